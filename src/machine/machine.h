@@ -1,0 +1,56 @@
+#pragma once
+// Public face of the machine layer, as the windows, the executable and the
+// script player use it. The machine helper owns the implementation and may
+// add to this header, but keeps these calls.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "hardware/bus.h"
+#include "machine/screens.h"
+#include "machine/state.h"
+#include "machine/view.h"
+#include "machine/window.h"
+#include "platform/modem_lines.h"
+#include "platform/random.h"
+#include "platform/timer.h"
+
+namespace machine {
+
+class Machine {
+public:
+    // `card` names the card in use for the status lines ("Simulated card").
+    Machine(hardware::Bus& bus, platform::Timers& timers, platform::ModemLinesFactory& serial, View& view,
+            std::string card);
+    ~Machine();
+
+    // Start-up: start-up values, ports, reset check (which creates the operator
+    // and PID windows), outputs off, main window shown.
+    void Main();
+    // The exit sequence; ends the program through View::quit.
+    void Shut_Down();
+    bool ended() const;
+
+    // Operator actions, forwarded by the windows. A click on a control that does
+    // not exist, or on a window that is not shown, does nothing and returns false.
+    bool click(Window w, std::string_view control);
+    // The Escape key: presses the window's cancel button, if it has one.
+    bool escape(Window w);
+    // The window system's close control.
+    void close(Window w);
+    // Shows a window (creating it first), as the navigation buttons do.
+    void show(Window w);
+
+    Screens& screens();
+    State& state();
+    // A machine-state variable by its name (flags as -1 / 0), or nullopt.
+    std::optional<long long> variable(std::string_view name) const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace machine

@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "machine/window.h"
+
+namespace machine {
+
+// What the windows must show. Screens keeps the model (which windows exist,
+// captions, colours, printed lines, timers) and tells the view each change;
+// the Qt windows implement it, tests may ignore it.
+class View {
+public:
+    virtual ~View() = default;
+    // The window was created: build it from its layout with the design captions, maximised, hidden.
+    virtual void created(Window w) = 0;
+    // Destroyed by its close control (or with the program).
+    virtual void destroyed(Window w) = 0;
+    // Show modeless and bring to the front.
+    virtual void shown(Window w) = 0;
+    virtual void caption(Window w, std::string_view control, const std::string& text) = 0;
+    virtual void colour(Window w, std::string_view control, Colour c) = 0;
+    // Repaint one control at once (the reset check shows each status as it is read).
+    virtual void repaint(Window w, std::string_view control) = 0;
+    // A printed item on the window's surface; `end_line` starts a new line after it.
+    virtual void print(Window w, const std::string& text, bool end_line) = 0;
+    // The status line at the bottom of the window: card in use and faults.
+    virtual void status(Window w, const std::string& text) = 0;
+    // End the program at once: no unload step, no further event.
+    virtual void quit() = 0;
+};
+
+}  // namespace machine

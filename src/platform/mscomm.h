@@ -1,0 +1,55 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/modem_lines.h"
+#include "platform/timer.h"
+
+namespace platform {
+
+// CommEvent values the homing looks at.
+inline constexpr int comEvCTS = 3;
+inline constexpr int comEvDSR = 4;
+inline constexpr int comEvCD = 5;
+inline constexpr int comEvRing = 6;
+
+// The serial-communications control MSComm1: only the modem-status events are used.
+// While the port is open it polls the line counters on a window timer every
+// few milliseconds and raises OnComm once per carrier-detect or clear-to-send
+// transition (CommEvent 5 or 3); none while closed. A port that cannot be
+// opened leaves PortOpen false and says why in fault().
+class MSComm {
+public:
+    static constexpr int poll_ms = 2;
+
+    MSComm(Timers& timers, ModemLinesFactory& factory);
+    ~MSComm();
+
+    int CommPort = 1;
+    std::string Settings = "9600,N,8,1";
+    int InputLen = 0;
+    int RThreshold = 0;
+    int SThreshold = 0;
+
+    void PortOpen(bool open);
+    bool PortOpen() const;
+    int CommEvent() const { return event_; }
+    std::function<void()> OnComm;
+
+    // Empty while all is well; otherwise a sentence for the status line, naming the device and the reason.
+    const std::string& fault() const { return fault_; }
+
+private:
+    void poll();
+
+    ModemLinesFactory& factory_;
+    std::unique_ptr<Timer> poll_timer_;
+    std::unique_ptr<ModemLines> lines_;
+    LineCounts last_{};
+    bool open_ = false;
+    int event_ = 0;
+    std::string fault_;
+};
+
+}  // namespace platform

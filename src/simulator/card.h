@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "hardware/port.h"
+#include "platform/clock.h"
+#include "platform/modem_lines.h"
+
+namespace simulator {
+
+enum class Axis { Main, Polish };  // chip 0, chip 1
+
+// Faults the simulated card and machine can be told to show.
+enum class Fault {
+    Card_Absent,          // bus reads 0xFF, busy never clears
+    Chip0_Stuck_Busy,
+    Chip1_Stuck_Busy,
+    Chip0_Never_Completes,  // trajectory complete never set
+    Chip1_Never_Completes,
+    Chip0_No_Reset,       // does not come out of reset
+    Chip1_No_Reset,
+    Main_Encoder_Lost,    // real position stops counting
+    Polish_Encoder_Lost,
+    Main_Switch_Stuck,    // home switch never changes
+    Polish_Switch_Stuck,
+    Serial_Missing,       // serial port 2 cannot be opened
+};
+struct FaultName {
+    Fault fault;
+    std::string_view name;  // as scripts and the README name it, e.g. "card-absent"
+};
+std::span<const FaultName> fault_names();
+std::optional<Fault> fault_named(std::string_view name);
+
+// The interface card and the machine behind it, advanced in whole 512 us samples
+// from the injected clock whenever it is touched.
+class Card final : public hardware::Port {
+public:
+    explicit Card(platform::Clock& clock);
+    ~Card() override;
+
+    void Out32(std::uint16_t address, std::uint8_t value) override;
+    std::uint8_t Inp32(std::uint16_t address) override;
+
+    void set_fault(Fault fault, bool on);
+    bool fault(Fault fault) const;
+
+    // Pushes an axis by hand by `counts` (a disturbance of the load and encoder).
+    void push(Axis axis, std::int32_t counts);
+
+    // Outputs as the auxiliary port drives them, and when each last changed.
+    bool valve_open();
+    bool rotary_on();
+    platform::Duration valve_switched_at();
+    platform::Duration rotary_switched_at();
+
+    // Probes for tests and benchmarks (they bring the model up to the clock first).
+    std::int32_t real_position(Axis axis);
+    std::int32_t desired_position(Axis axis);
+    bool home_switch(Axis axis);
+
+    // Serial port 2's modem lines: carrier detect = main switch, clear to send = polish switch.
+    platform::ModemLinesFactory& serial();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace simulator
