@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -72,16 +74,22 @@ public:
     Long Read_Index_Position(Byte chip);
     Long Read_Desired_Position(Byte chip);
 
-    // How long Motor_Off waits for trajectory complete before switching the motor off anyway.
+    // How long Motor_Off waits for trajectory complete before switching the motor off
+    // anyway: twice the longest stop from the loaded profiles, plus stop_margin.
     platform::Duration stop_bound(Byte chip) const;
+    static constexpr platform::Duration sample_period = std::chrono::microseconds(512);
+    static constexpr int stop_safety_factor = 2;
+    static constexpr platform::Duration stop_margin = std::chrono::milliseconds(500);
 
     hardware::Bus& bus() { return bus_; }
 
 private:
     hardware::Bus& bus_;
+    // The slowest stop each chip can be asked to make: the largest velocity and the
+    // smallest acceleration (at least 1) loaded since start, as magnitudes.
     struct Profile {
-        Long max_velocity = 0;
-        Long min_acceleration = 0;
+        std::int64_t max_velocity = 0;
+        std::int64_t min_acceleration = std::numeric_limits<std::int64_t>::max();
     };
     std::array<Profile, 2> loaded_{};
 };

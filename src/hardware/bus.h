@@ -1,8 +1,8 @@
 #pragma once
 #include <array>
-#include <string>
 #include <string_view>
 
+#include "hardware/hex.h"
 #include "hardware/port.h"
 #include "hardware/types.h"
 #include "platform/clock.h"
@@ -12,7 +12,7 @@ namespace hardware {
 // What the program has seen go wrong with a chip, for the windows' status lines.
 struct ChipHealth {
     bool responding = true;        // false after a busy wait gave up, until a status read finds it ready
-    unsigned busy_timeouts = 0;    // busy waits that gave up
+    unsigned busy_timeouts = 0;    // busy waits that ran out their bound
     unsigned trajectory_timeouts = 0;  // Motor_Off waits for trajectory complete that gave up
 };
 
@@ -65,10 +65,12 @@ private:
     Port& port_;
     platform::Clock& clock_;
     std::array<ChipHealth, 2> health_{};
-};
 
-// Hexadecimal text conversions used by the position reads and the bench self-test.
-std::string Hex_Word(Long value);
-Long Hex_To_Long(std::string_view text);
+    // One line change: the bit to its level in the image, then the image to the port.
+    void drive(Byte mask, bool high);
+    // A line setter: `low` clears the bit, `high` sets it, any other word leaves it;
+    // the image is written in every case.
+    void drive_word(Byte mask, std::string_view word, std::string_view low, std::string_view high);
+};
 
 }  // namespace hardware

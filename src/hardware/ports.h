@@ -25,7 +25,8 @@ inline constexpr Byte Chip_Select_0 = 0x10;
 inline constexpr Byte Chip_Select_1 = 0x20;
 inline constexpr Byte Read_Latch = 0x40;
 inline constexpr Byte Write_Enable = 0x80;
-inline constexpr Byte chip_select(Byte chip) { return static_cast<Byte>(Chip_Select_0 << chip); }
+// Only chips 0 and 1 exist; the low bit keeps any other number on one of them.
+inline constexpr Byte chip_select(Byte chip) { return static_cast<Byte>(Chip_Select_0 << (chip & 1)); }
 }  // namespace line
 
 // Auxiliary output bits.

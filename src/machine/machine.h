@@ -47,7 +47,9 @@ public:
     // A machine-state variable by its name (flags as -1 / 0), or nullopt.
     std::optional<long long> variable(std::string_view name) const;
 
+    // Everything inside: the handlers by their own names (tests call them directly).
     struct Impl;
+    Impl& impl();
 
 private:
     std::unique_ptr<Impl> impl_;

@@ -1,0 +1,40 @@
+#include "controller/commands.h"
+
+#include <algorithm>
+
+namespace controller {
+
+namespace {
+
+constexpr std::array<Command, 10> commands{{
+    {code::STT, "STT", 0, 0},
+    {code::DFH, "DFH", 0, 0},
+    {code::SIP, "SIP", 0, 0},
+    {code::UDF, "UDF", 0, 0},
+    {code::RDDP, "RDDP", 0, 2},
+    {code::RDIP, "RDIP", 0, 2},
+    {code::RDRP, "RDRP", 0, 2},
+    {code::RSTI, "RSTI", 1, 0},
+    {code::LFIL, "LFIL", -1, 0},
+    {code::LTRJ, "LTRJ", -1, 0},
+}};
+
+}  // namespace
+
+std::span<const Command> command_table() { return commands; }
+
+std::optional<Command> command(Byte code) {
+    const auto found = std::find_if(commands.begin(), commands.end(), [code](const Command& c) { return c.code == code; });
+    if (found == commands.end()) return std::nullopt;
+    return *found;
+}
+
+std::string Status_Text(Byte status) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    if (status >= 0x10) text += digits[status >> 4];
+    text += digits[status & 0xF];
+    return text;
+}
+
+}  // namespace controller

@@ -1,0 +1,30 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "hardware/types.h"
+
+namespace hardware {
+
+// What a recorded port trace ("W 181 FB" / "R 180 C4" lines) meant on the chips' bus,
+// seen as the chips see it: a byte is taken on the write strobe's rising edge.
+enum class BusEventKind {
+    Command,       // byte written to a chip's command port
+    Data_Written,  // byte written to a chip's data port
+    Status,        // byte read from a chip's command port
+    Data_Read,     // byte read from a chip's data port
+    Reset,         // the common reset line asserted
+    Aux,           // byte written to the auxiliary outputs
+};
+
+struct BusEvent {
+    BusEventKind kind;
+    Byte chip;  // 0 for Reset and Aux
+    Byte value;
+    bool operator==(const BusEvent&) const = default;
+};
+
+// Lines that are not port accesses are skipped.
+std::vector<BusEvent> decode(std::string_view trace);
+
+}  // namespace hardware

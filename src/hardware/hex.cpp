@@ -1,0 +1,78 @@
+#include "hardware/hex.h"
+
+#include <array>
+#include <cstdint>
+
+namespace hardware {
+
+namespace {
+
+constexpr std::uint8_t not_hex = 0xFF;
+
+constexpr std::array<std::uint8_t, 256> digit_values = [] {
+    std::array<std::uint8_t, 256> t{};
+    t.fill(not_hex);
+    for (int c = '0'; c <= '9'; ++c) t[c] = static_cast<std::uint8_t>(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c) t[c] = static_cast<std::uint8_t>(c - 'A' + 10);
+    for (int c = 'a'; c <= 'f'; ++c) t[c] = static_cast<std::uint8_t>(c - 'a' + 10);
+    return t;
+}();
+
+std::uint8_t digit_value(char c) { return digit_values[static_cast<unsigned char>(c)]; }
+
+constexpr char upper_digits[] = "0123456789ABCDEF";
+
+// Reads at most `limit` hex digits of `text` from `pos` onto `v`, stopping at the first other character.
+std::uint32_t read_digits(std::string_view text, std::size_t pos, int limit, std::uint32_t v) {
+    for (int n = 0; n < limit && pos < text.size(); ++n, ++pos) {
+        const std::uint8_t d = digit_value(text[pos]);
+        if (d == not_hex) break;
+        v = (v << 4) | d;
+    }
+    return v;
+}
+
+// Up to 0xFFFF the value is a signed 16-bit number, above it a signed 32-bit one.
+Long signed_value(std::uint32_t v) {
+    if (v <= 0xFFFF) return static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
+    return static_cast<Long>(v);
+}
+
+}  // namespace
+
+std::string Hex_Word(Long value) {
+    // Unsigned arithmetic: the sum wraps instead of overflowing, and a negative sum
+    // is then its 32-bit two's complement, as the text form shows it.
+    const std::uint32_t sum = static_cast<std::uint32_t>(value) + 0x10000u;
+    char text[4];
+    int length = 4;
+    if (sum >= 0x1000) {
+        for (int k = 0; k < 4; ++k) text[k] = upper_digits[(sum >> (12 - 4 * k)) & 0xF];
+    } else {
+        length = 0;
+        for (int shift = 8; shift > 0; shift -= 4)
+            if (length > 0 || (sum >> shift) != 0) text[length++] = upper_digits[(sum >> shift) & 0xF];
+        text[length++] = upper_digits[sum & 0xF];
+    }
+    return std::string(text, static_cast<std::size_t>(length));
+}
+
+Long hex_value(std::string_view text) {
+    if (text.size() < 2 || text[0] != '&' || (text[1] != 'h' && text[1] != 'H')) return 0;
+    return signed_value(read_digits(text, 2, 8, 0));
+}
+
+// The plain conversion turns texts of a zero high word and a low word of 0x8000 or
+// more negative; those are rebuilt with a 1 above the low word and taken back down.
+Long Hex_To_Long(std::string_view text) {
+    if (text.size() >= 7 && text.substr(0, 6) == "&h0000") {
+        const std::uint8_t seventh = digit_value(text[6]);
+        if (seventh != not_hex && seventh > 7) {
+            const std::uint32_t rebuilt = read_digits(text.substr(text.size() - 4), 0, 4, 1);
+            return static_cast<Long>(static_cast<std::int64_t>(signed_value(rebuilt)) - 65536);
+        }
+    }
+    return hex_value(text);
+}
+
+}  // namespace hardware

@@ -1,0 +1,37 @@
+#include "machine/window.h"
+
+#include <array>
+
+namespace machine {
+
+namespace {
+
+struct Named {
+    Window window;
+    std::string_view name;
+};
+
+constexpr std::array windows{
+    Named{Window::xMain, "xMain"},
+    Named{Window::Traj_form, "Traj_form"},
+    Named{Window::PID_form, "PID_form"},
+    Named{Window::xtestform, "xtestform"},
+    Named{Window::Open_File_Form, "Open_File_Form"},
+    Named{Window::Save_As_File_Form, "Save_As_File_Form"},
+};
+
+}  // namespace
+
+std::string_view name_of(Window w) {
+    for (const Named& n : windows)
+        if (n.window == w) return n.name;
+    return {};
+}
+
+std::optional<Window> window_named(std::string_view name) {
+    for (const Named& n : windows)
+        if (n.name == name) return n.window;
+    return std::nullopt;
+}
+
+}  // namespace machine

@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+
+namespace simulator {
+
+// Drive, motor and load of one axis in counts and samples. A voltage amplifier
+// feeds a DC motor: the DAC value sets the torque less the back-EMF, which
+// appears as viscous damping; dry friction brakes a moving load and stiction
+// holds a resting one, so an axis with too little drive stays exactly put.
+struct PlantParameters {
+    double gain;             // counts/sample^2 per DAC step
+    double damping;          // per sample: velocity lost per sample per unit of velocity
+    double dry_friction;     // counts/sample^2 while moving
+    double static_friction;  // counts/sample^2 a resting load withstands
+};
+
+class AxisPlant {
+public:
+    explicit AxisPlant(const PlantParameters& p) : p_(p) {}
+
+    // One sample at the given DAC value.
+    void step(std::int16_t dac);
+    // Moves the load by hand.
+    void push(double counts) { position_ += counts; }
+
+    // True when a step at this DAC value leaves the load where it is.
+    bool at_rest(std::int16_t dac) const;
+
+    double position() const { return position_; }
+    double velocity() const { return velocity_; }
+
+    // Placed mid-count, so that the encoder reads a steady count at rest.
+    static constexpr double start_position = 0.5;
+
+private:
+    PlantParameters p_;
+    double position_ = start_position;
+    double velocity_ = 0;
+};
+
+}  // namespace simulator

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+
+namespace simulator {
+
+// A quadrature encoder (counts x 4) with one index pulse per revolution, at every
+// whole multiple of `counts_per_revolution` of the load's position. A lost
+// encoder stops counting and gives no index pulses; counting resumes from where
+// it stopped when it comes back.
+class Encoder {
+public:
+    explicit Encoder(std::int32_t counts_per_revolution) : per_revolution_(counts_per_revolution) {}
+
+    // Follows the load to `position`; returns the count at the index pulse if one was passed.
+    std::optional<std::int32_t> update(double position, bool lost);
+
+    std::int32_t count() const { return count_; }
+
+    friend bool operator==(const Encoder&, const Encoder&) = default;
+
+private:
+    std::int32_t per_revolution_;
+    std::int64_t line_ = 0;  // whole counts of the load's position when last followed
+    std::int32_t count_ = 0;
+};
+
+}  // namespace simulator

@@ -1,0 +1,27 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "simulator/axis_plant.h"
+
+namespace simulator {
+
+// The simulated machine, one entry per axis (main = chip 0, polish = chip 1),
+// in counts and 512 us samples. Chosen so that the machine's default filters
+// follow its default strokes well inside their following-error limits and a
+// badly tuned filter visibly does not; tests/simulator measures them.
+struct AxisParameters {
+    PlantParameters plant;
+    double switch_position;      // counts from the power-on position
+    double switch_hysteresis;    // counts
+    std::int32_t counts_per_revolution;
+};
+
+inline constexpr std::array<AxisParameters, 2> machine_parameters{{
+    // Main stroke axis: 0.0208 counts/sample of speed per DAC step, 100-sample time constant.
+    {{2.08e-4, 0.01, 0.005, 0.008}, 30000.0, 150.0, 4000},
+    // Polish axis: 0.08 counts/sample per DAC step, 60-sample time constant.
+    {{1.33e-3, 0.0167, 0.01, 0.015}, 50000.0, 150.0, 4000},
+}};
+
+}  // namespace simulator

@@ -1,0 +1,265 @@
+#include "simulator/motion_chip.h"
+
+#include <bit>
+
+#include "controller/commands.h"
+#include "hardware/ports.h"
+
+namespace simulator {
+
+namespace st = hardware::status;
+namespace tr = controller::trajectory;
+
+namespace {
+
+constexpr std::uint8_t reset_command = 0x00;
+constexpr std::uint8_t latched_flags = 0x7E;  // status bits 1 to 6
+constexpr std::uint8_t status_after_reset = st::Breakpoint | st::Trajectory_Complete;
+
+// LFIL control word: high byte the derivative interval, low bits which words follow.
+constexpr std::uint16_t kp_follows = 0x08;
+constexpr std::uint16_t ki_follows = 0x04;
+constexpr std::uint16_t kd_follows = 0x02;
+constexpr std::uint16_t il_follows = 0x01;
+constexpr std::uint16_t filter_words = kp_follows | ki_follows | kd_follows | il_follows;
+constexpr std::uint16_t trajectory_values = tr::Acceleration_Follows | tr::Velocity_Follows | tr::Position_Follows;
+constexpr std::uint16_t trajectory_modes = tr::Stop_Smoothly | tr::Stop_Abruptly | tr::Motor_Off;
+
+// Data words that follow a control word, as the control word announces them.
+int words_announced(std::uint8_t code, std::uint16_t control) {
+    if (code == controller::code::LFIL) return std::popcount(static_cast<unsigned>(control & filter_words));
+    return 2 * std::popcount(static_cast<unsigned>(control & trajectory_values));
+}
+
+}  // namespace
+
+MotionChip::MotionChip(Time power_on) { clear(power_on); }
+
+void MotionChip::clear(Time now) {
+    ready_at_ = now + reset_time;
+    busy_until_ = {};
+    code_ = reset_command;
+    words_due_ = 0;
+    high_byte_taken_ = false;
+    word_count_ = 0;
+    read_due_ = 0;
+    reading_byte_ = false;
+    flags_ = status_after_reset;
+    motor_off_ = true;
+    trajectory_ = {};
+    filter_buffer_ = {};
+    filter_update_due_ = false;
+    filter_.load({});
+    filter_.clear();
+    home_ = encoder_;
+    profile_.hold_at(0);
+    index_armed_ = false;
+    index_position_ = 0;
+}
+
+void MotionChip::hold_reset(Time now) {
+    clear(now);
+    held_ = true;
+}
+
+void MotionChip::release_reset(Time now, bool stays_in_reset) {
+    clear(now);
+    held_ = stays_in_reset;
+}
+
+std::uint8_t MotionChip::status(Time now) const {
+    if (!ready(now)) return 0x00;
+    std::uint8_t s = flags_;
+    if (motor_off_) s |= st::Motor_Off;
+    if (busy(now)) s |= st::Busy;
+    return s;
+}
+
+std::uint8_t MotionChip::driven(bool data, Time now) const { return data ? out_ : status(now); }
+
+void MotionChip::complete() {
+    if (!never_completes_) flags_ |= st::Trajectory_Complete;
+}
+
+void MotionChip::write(bool data, std::uint8_t value, Time now) {
+    if (!ready(now) || busy(now)) return;  // the byte is lost
+    if (!data) {
+        begin_command(value, now);
+        return;
+    }
+    if (words_due_ == 0) {
+        flags_ |= st::Command_Error;
+        return;
+    }
+    if (!high_byte_taken_) {
+        high_byte_ = value;
+        high_byte_taken_ = true;
+        return;
+    }
+    high_byte_taken_ = false;
+    busy_until_ = now + busy_time;
+    take_word(static_cast<std::uint16_t>(high_byte_ << 8 | value));
+}
+
+void MotionChip::begin_command(std::uint8_t code, Time now) {
+    busy_until_ = now + busy_time;
+    code_ = code;
+    words_due_ = 0;
+    high_byte_taken_ = false;
+    word_count_ = 0;
+    read_due_ = 0;
+    if (code == reset_command) {
+        clear(now);
+        return;
+    }
+    const auto command = controller::command(code);
+    if (!command) return;  // not a command of this chip: ignored
+    if (command->words_written != 0) {
+        words_due_ = command->words_written < 0 ? 1 : command->words_written;  // -1: a control word first
+        return;
+    }
+    switch (code) {
+    case controller::code::RDDP: prepare_read(profile_.position()); break;
+    case controller::code::RDRP: prepare_read(real_position()); break;
+    case controller::code::RDIP: prepare_read(index_position_); break;
+    default: execute(); break;
+    }
+}
+
+void MotionChip::take_word(std::uint16_t word) {
+    words_[word_count_++] = word;
+    --words_due_;
+    const auto command = controller::command(code_);
+    if (word_count_ == 1 && command && command->words_written < 0) words_due_ = words_announced(code_, word);
+    if (words_due_ == 0) execute();
+}
+
+void MotionChip::prepare_read(std::int32_t value) {
+    const auto v = static_cast<std::uint32_t>(value);
+    read_bytes_ = {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+                   static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
+    read_due_ = 4;
+    read_next_ = 0;
+}
+
+void MotionChip::begin_read(bool data, Time now) {
+    reading_byte_ = false;
+    if (!data || !ready(now) || busy(now)) return;  // a busy chip leaves the old buffer out
+    if (read_due_ == 0) {
+        flags_ |= st::Command_Error;
+        return;
+    }
+    out_ = read_bytes_[read_next_];
+    reading_byte_ = true;
+}
+
+void MotionChip::end_read(bool data, Time now) {
+    if (!data || !reading_byte_) return;
+    reading_byte_ = false;
+    ++read_next_;
+    --read_due_;
+    if (read_next_ % 2 == 0) busy_until_ = now + busy_time;  // fetching the next word
+}
+
+void MotionChip::execute() {
+    switch (code_) {
+    case controller::code::STT: start_trajectory(); break;
+    case controller::code::DFH: define_home(); break;
+    case controller::code::SIP: index_armed_ = true; break;
+    case controller::code::UDF: filter_update_due_ = true; break;
+    case controller::code::RSTI: flags_ &= static_cast<std::uint8_t>(words_[0] | ~latched_flags); break;
+    case controller::code::LFIL: load_filter(); break;
+    case controller::code::LTRJ: load_trajectory(); break;
+    default: break;
+    }
+}
+
+// The stop and motor-off bits of the last control word act at this STT only;
+// without them STT (re)starts the move to the target held in the buffer.
+void MotionChip::start_trajectory() {
+    flags_ &= static_cast<std::uint8_t>(~st::Trajectory_Complete);
+    const std::uint16_t mode = trajectory_.control & trajectory_modes;
+    trajectory_.control &= static_cast<std::uint16_t>(~trajectory_modes);
+    if (mode & tr::Motor_Off) {
+        motor_off_ = true;
+        profile_.hold_at(real_position());
+        filter_.clear();
+        complete();
+    } else if (mode & tr::Stop_Abruptly) {
+        profile_.stop_abruptly();
+    } else if (mode & tr::Stop_Smoothly) {
+        profile_.stop_smoothly(trajectory_.acceleration);
+    } else {
+        motor_off_ = false;
+        profile_.start_move(trajectory_.position, trajectory_.acceleration, trajectory_.velocity);
+    }
+}
+
+// The present position becomes 0; the profile moves with it, so the error and
+// the physical end of a move in progress stay as they were.
+void MotionChip::define_home() {
+    const std::int32_t shift = real_position();
+    home_ += shift;
+    profile_.shift(shift);
+}
+
+void MotionChip::load_filter() {
+    const std::uint16_t control = words_[0];
+    filter_buffer_.derivative_interval = static_cast<std::uint8_t>(control >> 8);
+    int next = 1;
+    if (control & kp_follows) filter_buffer_.kp = words_[next++];
+    if (control & ki_follows) filter_buffer_.ki = words_[next++];
+    if (control & kd_follows) filter_buffer_.kd = words_[next++];
+    if (control & il_follows) filter_buffer_.il = words_[next++];
+}
+
+void MotionChip::load_trajectory() {
+    trajectory_.control = words_[0];
+    int next = 1;
+    const auto value = [&] {
+        const auto v = static_cast<std::int32_t>(static_cast<std::uint32_t>(words_[next]) << 16 | words_[next + 1]);
+        next += 2;
+        return v;
+    };
+    if (trajectory_.control & tr::Acceleration_Follows) trajectory_.acceleration = value();
+    if (trajectory_.control & tr::Velocity_Follows) trajectory_.velocity = value();
+    if (trajectory_.control & tr::Position_Follows) trajectory_.position = value();
+}
+
+void MotionChip::index_pulse(std::int32_t count) {
+    if (!index_armed_) return;
+    index_armed_ = false;
+    index_position_ = count - home_;
+    flags_ |= st::Index_Captured;
+}
+
+std::int16_t MotionChip::output() const { return held_ || motor_off_ ? 0 : filter_.output(); }
+
+std::int16_t MotionChip::step() {
+    if (held_) return 0;
+    if (filter_update_due_) {
+        filter_.load(filter_buffer_);
+        filter_update_due_ = false;
+    }
+    if (motor_off_) {
+        // The profile follows the free axis; a stop asked for meanwhile ends at once.
+        const bool stopping = !profile_.idle();
+        profile_.hold_at(real_position());
+        if (stopping) complete();
+        return 0;
+    }
+    if (profile_.step()) complete();
+    return filter_.step(profile_.position(), real_position());
+}
+
+bool MotionChip::quiet() const {
+    if (held_) return true;
+    if (filter_update_due_ || !profile_.idle()) return false;
+    return motor_off_ ? profile_.position() == real_position() : filter_.settled(profile_.position(), real_position());
+}
+
+void MotionChip::skip(std::int64_t samples) {
+    if (!held_ && !motor_off_) filter_.skip(samples);
+}
+
+}  // namespace simulator

@@ -1,0 +1,60 @@
+#include "simulator/servo_filter.h"
+
+#include <algorithm>
+
+namespace simulator {
+
+namespace {
+
+constexpr std::int64_t integral_scale = 256;
+constexpr std::int64_t dac_scale = 16;
+constexpr std::int64_t output_limit = 32767;
+
+}  // namespace
+
+void ServoFilter::clear() {
+    sum_ = 0;
+    derivative_ = 0;
+    sampled_error_ = 0;
+    last_error_ = 0;
+    phase_ = 0;
+    output_ = 0;
+}
+
+std::int32_t ServoFilter::error(std::int32_t desired, std::int32_t real) {
+    const std::int64_t e = std::int64_t{desired} - real;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(e, -32768, 32767));
+}
+
+std::int64_t ServoFilter::sum_limit() const {
+    return c_.ki == 0 ? 0 : integral_scale * c_.il / c_.ki;
+}
+
+std::int16_t ServoFilter::step(std::int32_t desired, std::int32_t real) {
+    const std::int32_t e = error(desired, real);
+    last_error_ = e;
+    const std::int64_t limit = sum_limit();
+    sum_ = std::clamp<std::int64_t>(sum_ + e, -limit, limit);
+    if (++phase_ > c_.derivative_interval) {
+        phase_ = 0;
+        derivative_ = e - sampled_error_;
+        sampled_error_ = e;
+    }
+    const std::int64_t u = std::int64_t{c_.kp} * e + std::int64_t{c_.ki} * sum_ / integral_scale +
+                           std::int64_t{c_.kd} * derivative_;
+    output_ = static_cast<std::int16_t>(std::clamp(u, -output_limit - 1, output_limit) / dac_scale);
+    return output_;
+}
+
+bool ServoFilter::settled(std::int32_t desired, std::int32_t real) const {
+    const std::int32_t e = error(desired, real);
+    const std::int64_t limit = sum_limit();
+    const bool sum_held = std::clamp<std::int64_t>(sum_ + e, -limit, limit) == sum_;
+    return sum_held && derivative_ == 0 && sampled_error_ == e && last_error_ == e;
+}
+
+void ServoFilter::skip(std::int64_t samples) {
+    phase_ = static_cast<int>((phase_ + samples) % (c_.derivative_interval + 1));
+}
+
+}  // namespace simulator

@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+
+namespace simulator {
+
+// The chip's PID filter coefficients as LFIL loads them.
+struct FilterCoefficients {
+    std::uint16_t kp = 0;
+    std::uint16_t ki = 0;
+    std::uint16_t kd = 0;
+    std::uint16_t il = 0;
+    std::uint8_t derivative_interval = 0;  // the derivative is taken every interval + 1 samples
+    friend bool operator==(const FilterCoefficients&, const FilterCoefficients&) = default;
+};
+
+// The digital PID filter, stepped once per sample:
+//   u = kp e + ki S / 256 + kd D,   e = desired - real saturated to 16 bits,
+// S the sum of errors held so that the integral term stays within +-il, D the
+// difference of the errors taken every (interval + 1) samples. u saturates at
+// 16 bits and drives a 12-bit DAC (u / 16), so one DAC step is 16 filter units.
+class ServoFilter {
+public:
+    static constexpr int dac_max = 2047;
+
+    void load(const FilterCoefficients& c) { c_ = c; }
+    const FilterCoefficients& coefficients() const { return c_; }
+    // Clears the filter's memory and output (reset, motor off).
+    void clear();
+
+    // One sample; returns the DAC value, -2048 to 2047.
+    std::int16_t step(std::int32_t desired, std::int32_t real);
+    std::int16_t output() const { return output_; }
+
+    // True when another step with the same error would change nothing but the
+    // derivative phase: the idle stretches the card may skip.
+    bool settled(std::int32_t desired, std::int32_t real) const;
+    // Advances the derivative phase over `samples` settled samples.
+    void skip(std::int64_t samples);
+
+private:
+    static std::int32_t error(std::int32_t desired, std::int32_t real);
+    std::int64_t sum_limit() const;
+
+    FilterCoefficients c_;
+    std::int64_t sum_ = 0;
+    std::int32_t derivative_ = 0;
+    std::int32_t sampled_error_ = 0;
+    std::int32_t last_error_ = 0;  // the error behind output_
+    int phase_ = 0;
+    std::int16_t output_ = 0;
+};
+
+}  // namespace simulator

@@ -1,0 +1,80 @@
+#include "simulator/trajectory_generator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace simulator {
+
+namespace {
+
+std::int64_t sign(std::int64_t v) { return (v > 0) - (v < 0); }
+
+}  // namespace
+
+void TrajectoryGenerator::start_move(std::int32_t target, std::int64_t acceleration, std::int64_t velocity) {
+    target_ = std::int64_t{target} << fraction_bits;
+    acceleration_ = std::llabs(acceleration);
+    max_velocity_ = std::llabs(velocity);
+    mode_ = Mode::Moving;
+}
+
+void TrajectoryGenerator::stop_smoothly(std::int64_t acceleration) {
+    acceleration_ = std::llabs(acceleration);
+    mode_ = Mode::Stopping;
+}
+
+void TrajectoryGenerator::stop_abruptly() {
+    velocity_ = 0;
+    mode_ = Mode::Stopping;
+}
+
+void TrajectoryGenerator::hold_at(std::int32_t position) {
+    position_ = std::int64_t{position} << fraction_bits;
+    velocity_ = 0;
+    mode_ = Mode::Idle;
+}
+
+void TrajectoryGenerator::shift(std::int32_t shift) {
+    const std::int64_t by = std::int64_t{shift} << fraction_bits;
+    position_ -= by;
+    target_ -= by;
+}
+
+// The speed towards the target is capped by the braking parabola v = sqrt(2 a d),
+// so the profile accelerates, cruises and brakes at the loaded rate and lands on
+// the target; the change of speed per sample never exceeds the acceleration, so a
+// target loaded too close to stop for is overshot and approached from the far side.
+bool TrajectoryGenerator::step() {
+    switch (mode_) {
+    case Mode::Idle:
+        return false;
+    case Mode::Stopping: {
+        velocity_ -= sign(velocity_) * std::min(std::llabs(velocity_), acceleration_);
+        position_ += velocity_;
+        if (velocity_ != 0) return false;
+        mode_ = Mode::Idle;
+        return true;
+    }
+    case Mode::Moving: {
+        const std::int64_t distance = target_ - position_;
+        const double braking = std::sqrt(2.0 * static_cast<double>(acceleration_) * static_cast<double>(std::llabs(distance)));
+        const std::int64_t wanted = sign(distance) * std::min(max_velocity_, static_cast<std::int64_t>(braking));
+        const std::int64_t next = velocity_ + std::clamp(wanted - velocity_, -acceleration_, acceleration_);
+        const bool reaches = distance == 0 || (sign(next) == sign(distance) && std::llabs(next) >= std::llabs(distance));
+        const bool slow = std::llabs(next) <= std::llabs(wanted) + 2 * acceleration_;
+        if (reaches && slow) {
+            position_ = target_;
+            velocity_ = 0;
+            mode_ = Mode::Idle;
+            return true;
+        }
+        velocity_ = next;
+        position_ += velocity_;
+        return false;
+    }
+    }
+    return false;
+}
+
+}  // namespace simulator

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "controller/commands.h"
+#include "support/bus_flow.h"
+#include "support/scripted_port.h"
+
+namespace {
+
+using controller::Byte;
+using controller::Chips;
+using test_support::BusRig;
+using test_support::flow;
+
+struct Shown {
+    int chip;
+    std::string caption;
+    bool operator==(const Shown&) const = default;
+};
+
+TEST(ResetControllers, CaptionsFromEachChipsStatus) {
+    struct Case {
+        std::uint8_t status0, status1;
+        const char* caption0;
+        const char* caption1;
+    };
+    const Case cases[] = {
+        {0x84, 0xC4, "84", "C4"},      {0xC4, 0x84, "C4", "84"},       {0xC0, 0x04, "not reset", "not reset"},
+        {0x00, 0xFF, "not reset", "not reset"}, {0x85, 0xC5, "not reset", "not reset"},
+    };
+    for (const Case& c : cases) {
+        BusRig rig;
+        rig.card.statuses(0, {c.status0});
+        rig.card.statuses(1, {c.status1});
+        Chips chips(rig.bus);
+        std::vector<Shown> shown;
+        chips.Reset_Controllers([&](Byte chip, const std::string& caption) { shown.push_back({chip, caption}); });
+        EXPECT_EQ(shown, (std::vector<Shown>{{0, c.caption0}, {1, c.caption1}}));
+        EXPECT_EQ(chips.Status_Byte, c.status1);
+    }
+}
+
+TEST(ResetControllers, PulsesResetThenWaitsThenReadsEachStatus) {
+    BusRig rig;
+    Chips chips(rig.bus);
+    chips.Reset_Controllers([](Byte, const std::string&) {});
+    EXPECT_EQ(rig.trace().substr(0, 18), "W 181 FB\nW 181 FF\n");
+    EXPECT_EQ(rig.bus.Control_Byte, 0xFF);
+    EXPECT_EQ(flow(rig.trace()), "reset ? ?");
+    EXPECT_GE(rig.clock.now(), 1000000 * hardware::Bus::delay_iteration);
+}
+
+// The first caption creates the operator window, which loads both chips before
+// chip 1's status is read.
+TEST(ResetControllers, ShowsChipZeroBeforeReadingChipOne) {
+    BusRig rig;
+    Chips chips(rig.bus);
+    chips.Reset_Controllers([&](Byte chip, const std::string&) {
+        if (chip == 0) chips.Define_Home(1);
+    });
+    EXPECT_EQ(flow(rig.trace(), 1), "? C02 ?");
+    EXPECT_EQ(flow(rig.trace()), "reset ? ? C02 ?");
+}
+
+}  // namespace
