@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace hardware {
 
@@ -22,6 +23,13 @@ std::uint8_t digit_value(char c) { return digit_values[static_cast<unsigned char
 
 constexpr char upper_digits[] = "0123456789ABCDEF";
 
+// The two upper-case digits of every byte.
+constexpr std::array<std::array<char, 2>, 256> digit_pairs = [] {
+    std::array<std::array<char, 2>, 256> t{};
+    for (int b = 0; b < 256; ++b) t[b] = {upper_digits[b >> 4], upper_digits[b & 0xF]};
+    return t;
+}();
+
 // Reads at most `limit` hex digits of `text` from `pos` onto `v`, stopping at the first other character.
 std::uint32_t read_digits(std::string_view text, std::size_t pos, int limit, std::uint32_t v) {
     for (int n = 0; n < limit && pos < text.size(); ++n, ++pos) {
@@ -29,6 +37,22 @@ std::uint32_t read_digits(std::string_view text, std::size_t pos, int limit, std
         if (d == not_hex) break;
         v = (v << 4) | d;
     }
+    return v;
+}
+
+// Eight hex digits from `pos` as one number, when there are eight: independent
+// lookups instead of a chain, as position reads and the self-test always give eight.
+std::optional<std::uint32_t> eight_digits(std::string_view text, std::size_t pos) {
+    if (text.size() - pos < 8) return std::nullopt;
+    std::uint32_t v = 0;
+    std::uint8_t invalid = 0;
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < 8; ++k) {
+        const std::uint8_t d = digit_value(text[pos + k]);
+        invalid |= d & 0xF0;
+        v |= static_cast<std::uint32_t>(d & 0x0F) << (28 - 4 * k);
+    }
+    if (invalid) return std::nullopt;
     return v;
 }
 
@@ -40,26 +64,36 @@ Long signed_value(std::uint32_t v) {
 
 }  // namespace
 
-std::string Hex_Word(Long value) {
+int hex_word_digits(Long value, char* out) {
     // Unsigned arithmetic: the sum wraps instead of overflowing, and a negative sum
     // is then its 32-bit two's complement, as the text form shows it.
     const std::uint32_t sum = static_cast<std::uint32_t>(value) + 0x10000u;
-    char text[4];
-    int length = 4;
     if (sum >= 0x1000) {
-        for (int k = 0; k < 4; ++k) text[k] = upper_digits[(sum >> (12 - 4 * k)) & 0xF];
-    } else {
-        length = 0;
-        for (int shift = 8; shift > 0; shift -= 4)
-            if (length > 0 || (sum >> shift) != 0) text[length++] = upper_digits[(sum >> shift) & 0xF];
-        text[length++] = upper_digits[sum & 0xF];
+        const char* high = digit_pairs[(sum >> 8) & 0xFF].data();
+        const char* low = digit_pairs[sum & 0xFF].data();
+        out[0] = high[0];
+        out[1] = high[1];
+        out[2] = low[0];
+        out[3] = low[1];
+        return 4;
     }
-    return std::string(text, static_cast<std::size_t>(length));
+    int length = 0;
+    for (int shift = 8; shift > 0; shift -= 4)
+        if (length > 0 || (sum >> shift) != 0) out[length++] = upper_digits[(sum >> shift) & 0xF];
+    out[length++] = upper_digits[sum & 0xF];
+    return length;
+}
+
+std::string Hex_Word(Long value) {
+    char digits[4];
+    const int length = hex_word_digits(value, digits);
+    return std::string(digits, static_cast<std::size_t>(length));
 }
 
 Long hex_value(std::string_view text) {
     if (text.size() < 2 || text[0] != '&' || (text[1] != 'h' && text[1] != 'H')) return 0;
-    return signed_value(read_digits(text, 2, 8, 0));
+    const auto eight = eight_digits(text, 2);
+    return signed_value(eight ? *eight : read_digits(text, 2, 8, 0));
 }
 
 // The plain conversion turns texts of a zero high word and a low word of 0x8000 or

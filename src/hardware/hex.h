@@ -11,6 +11,8 @@ namespace hardware {
 // The last four upper-case digits of value + 65536 (all of them when fewer):
 // "0000" to "FFFF" for 0 to 65535.
 std::string Hex_Word(Long value);
+// Hex_Word's digits written to `out` (room for 4) without building a string; returns how many.
+int hex_word_digits(Long value, char* out);
 
 // The signed 32-bit value of "&h" and eight hex digits; texts whose high word is
 // zero are taken as positive although the plain conversion makes them negative.

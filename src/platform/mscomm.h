@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +43,9 @@ public:
 
 private:
     void poll();
+    void close();
+    // Raises `count` events of one kind; false when a handler closed or reopened the port.
+    bool raise(int event, std::uint32_t count, int session);
 
     ModemLinesFactory& factory_;
     std::unique_ptr<Timer> poll_timer_;
@@ -50,6 +54,9 @@ private:
     bool open_ = false;
     int event_ = 0;
     std::string fault_;
+    // Changes on every open and close (and at destruction), so a poll notices
+    // that a handler has closed the port, or destroyed the control, under it.
+    std::shared_ptr<int> session_ = std::make_shared<int>(0);
 };
 
 }  // namespace platform

@@ -61,9 +61,16 @@ public:
     std::int32_t real_position(Axis axis);
     std::int32_t desired_position(Axis axis);
     bool home_switch(Axis axis);
+    // Where the load is on the machine: counts from its power-on place, whatever home the chip has.
+    double machine_position(Axis axis);
 
     // Serial port 2's modem lines: carrier detect = main switch, clear to send = polish switch.
     platform::ModemLinesFactory& serial();
+
+    // Idle stretches are skipped (on by default); off only to check that skipping changes nothing.
+    void skip_idle(bool on);
+    // Every edge of each home switch so far (carrier detect = main, clear to send = polish).
+    platform::LineCounts switch_edges();
 
     struct Impl;
 

@@ -12,6 +12,8 @@
 
 namespace simulator {
 
+inline constexpr std::size_t fault_count = 12;
+
 // One axis of the machine behind its chip.
 struct MachineAxis {
     explicit MachineAxis(int index);
@@ -27,7 +29,7 @@ struct Card::Impl {
     static constexpr Time sample_period = std::chrono::microseconds(512);
     static constexpr Time bus_access_time = std::chrono::microseconds(1);
 
-    explicit Impl(platform::Clock& clock);
+    Impl(Card& card, platform::Clock& clock);
 
     // Brings the model up to the clock's time in whole samples.
     void advance();
@@ -49,7 +51,8 @@ struct Card::Impl {
     ParallelPort aux_port;
     std::array<MotionChip, 2> chips;
     std::array<MachineAxis, 2> axes;
-    std::bitset<12> faults;
+    std::bitset<fault_count> faults;
+    bool skip_idle = true;
     bool valve_open = false;
     bool rotary_on = false;
     Time valve_switched_at{};

@@ -2,25 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace simulator {
 
 namespace {
 
 std::int64_t sign(std::int64_t v) { return (v > 0) - (v < 0); }
+std::int64_t magnitude(std::int64_t v) { return v < 0 ? -v : v; }
 
 }  // namespace
 
 void TrajectoryGenerator::start_move(std::int32_t target, std::int64_t acceleration, std::int64_t velocity) {
     target_ = std::int64_t{target} << fraction_bits;
-    acceleration_ = std::llabs(acceleration);
-    max_velocity_ = std::llabs(velocity);
+    acceleration_ = magnitude(acceleration);
+    max_velocity_ = magnitude(velocity);
     mode_ = Mode::Moving;
 }
 
 void TrajectoryGenerator::stop_smoothly(std::int64_t acceleration) {
-    acceleration_ = std::llabs(acceleration);
+    acceleration_ = magnitude(acceleration);
     mode_ = Mode::Stopping;
 }
 
@@ -50,7 +50,7 @@ bool TrajectoryGenerator::step() {
     case Mode::Idle:
         return false;
     case Mode::Stopping: {
-        velocity_ -= sign(velocity_) * std::min(std::llabs(velocity_), acceleration_);
+        velocity_ -= sign(velocity_) * std::min(magnitude(velocity_), acceleration_);
         position_ += velocity_;
         if (velocity_ != 0) return false;
         mode_ = Mode::Idle;
@@ -58,11 +58,11 @@ bool TrajectoryGenerator::step() {
     }
     case Mode::Moving: {
         const std::int64_t distance = target_ - position_;
-        const double braking = std::sqrt(2.0 * static_cast<double>(acceleration_) * static_cast<double>(std::llabs(distance)));
+        const double braking = std::sqrt(2.0 * static_cast<double>(acceleration_) * static_cast<double>(magnitude(distance)));
         const std::int64_t wanted = sign(distance) * std::min(max_velocity_, static_cast<std::int64_t>(braking));
         const std::int64_t next = velocity_ + std::clamp(wanted - velocity_, -acceleration_, acceleration_);
-        const bool reaches = distance == 0 || (sign(next) == sign(distance) && std::llabs(next) >= std::llabs(distance));
-        const bool slow = std::llabs(next) <= std::llabs(wanted) + 2 * acceleration_;
+        const bool reaches = distance == 0 || (sign(next) == sign(distance) && magnitude(next) >= magnitude(distance));
+        const bool slow = magnitude(next) <= magnitude(wanted) + 2 * acceleration_;
         if (reaches && slow) {
             position_ = target_;
             velocity_ = 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hardware/hex.h"
+#include "hardware/self_test.h"
 
 namespace {
 
@@ -90,5 +91,7 @@ TEST(HexToLong, RoundTripOfWordPairs) {
             ASSERT_EQ(Hex_To_Long("&h" + Hex_Word(high) + Hex_Word(low)), expected) << high << ' ' << low;
         }
 }
+
+TEST(HexToLong, BenchSelfTestPassesEveryPair) { EXPECT_EQ(hardware::conversion_self_test(), std::nullopt); }
 
 }  // namespace

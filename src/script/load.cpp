@@ -1,0 +1,252 @@
+// Reads a script and checks every name in it before anything runs.
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+
+#include "machine/layout.h"
+#include "machine/machine.h"
+#include "machine/timers.h"
+#include "script/duration.h"
+#include "script/player.h"
+#include "script/script.h"
+#include "script/words.h"
+
+namespace script {
+
+namespace {
+
+using machine::Window;
+using machine::layout::Kind;
+
+// Thrown inside one line's parse; caught per line so every line is checked.
+struct Bad_Line {
+    std::string message;
+};
+
+[[noreturn]] void fail(std::string message) { throw Bad_Line{std::move(message)}; }
+
+std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+bool ends_with(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+Window window_word(std::string_view name) {
+    const auto w = machine::window_named(name);
+    if (!w) fail("unknown window " + quoted(name));
+    return *w;
+}
+
+struct Part {
+    Window window;
+    std::string name;
+};
+
+// WINDOW.NAME
+Part dotted(std::string_view word) {
+    const auto dot = word.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == word.size())
+        fail(quoted(word) + " is not WINDOW.CONTROL");
+    return {window_word(word.substr(0, dot)), std::string(word.substr(dot + 1))};
+}
+
+const machine::layout::Control& control_of(const Part& p, std::initializer_list<Kind> kinds, std::string_view what) {
+    const auto* c = machine::layout::control(p.window, p.name);
+    const std::string full = std::string(machine::name_of(p.window)) + "." + p.name;
+    if (!c) fail(std::string(machine::name_of(p.window)) + " has no control " + quoted(p.name));
+    if (std::find(kinds.begin(), kinds.end(), c->kind) == kinds.end()) fail(full + " is not " + std::string(what));
+    return *c;
+}
+
+bool choice(std::string_view word, std::string_view yes, std::string_view no) {
+    if (word == yes) return true;
+    if (word == no) return false;
+    fail(quoted(word) + " is neither " + std::string(yes) + " nor " + std::string(no));
+}
+
+template <class Int>
+Int integer(std::string_view word, std::string_view what) {
+    Int v{};
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (ec != std::errc{} || end != word.data() + word.size()) fail(quoted(word) + " is not " + std::string(what));
+    return v;
+}
+
+Duration duration(std::string_view word) {
+    const auto d = parse_duration(word);
+    if (!d) fail(quoted(word) + " is not a duration (0, 250ms, 3s, 2min, 1h)");
+    return *d;
+}
+
+class Line_Parser {
+public:
+    explicit Line_Parser(std::vector<Word> words) : words_(std::move(words)) {}
+
+    Command parse() {
+        const std::string verb = words_[0].text;
+        if (words_[0].quoted) fail("a line starts with a command, not a text");
+        if (verb == "click") {
+            expect_words(2, "click WINDOW.CONTROL");
+            const Part p = dotted(word(1));
+            control_of(p, {Kind::Button, Kind::GraphicalButton, Kind::CheckBox, Kind::MenuItem},
+                       "a button, check box or menu item");
+            return Click{p.window, p.name};
+        }
+        if (verb == "key") {
+            expect_words(3, "key WINDOW Escape|Enter|Return");
+            const Window w = window_word(word(1));
+            const std::string_view k = word(2);
+            if (k == "Escape") return Press{w, Key::Escape};
+            if (k == "Enter") return Press{w, Key::Enter};
+            if (k == "Return") return Press{w, Key::Return};
+            fail("unknown key " + quoted(k) + " (Escape, Enter or Return)");
+        }
+        if (verb == "close") {
+            expect_words(2, "close WINDOW");
+            return Close{window_word(word(1))};
+        }
+        if (verb == "wait") {
+            expect_words(2, "wait DURATION");
+            return Wait{duration(word(1))};
+        }
+        if (verb == "sim") return simulation();
+        if (verb.starts_with("expect")) return expectation(verb);
+        fail("unknown command " + quoted(verb));
+    }
+
+private:
+    Command simulation() {
+        if (words_.size() < 2) fail("usage: sim fault NAME on|off, or sim move main|polish COUNTS");
+        const std::string_view what = word(1);
+        if (what == "fault") {
+            expect_words(4, "sim fault NAME on|off");
+            const auto f = simulator::fault_named(word(2));
+            if (!f) fail("unknown fault " + quoted(word(2)));
+            return Set_Fault{*f, choice(word(3), "on", "off")};
+        }
+        if (what == "move") {
+            expect_words(4, "sim move main|polish COUNTS");
+            const auto axis = choice(word(2), "main", "polish") ? simulator::Axis::Main : simulator::Axis::Polish;
+            return Move_Axis{axis, integer<std::int32_t>(word(3), "a count")};
+        }
+        fail("unknown sim command " + quoted(what) + " (fault or move)");
+    }
+
+    Command expectation(const std::string& verb) {
+        // An optional "within DURATION" closes every expectation.
+        Expect e{Caption_Is{}, std::nullopt, {}};
+        if (words_.size() >= 3 && !words_[words_.size() - 2].quoted && words_[words_.size() - 2].text == "within") {
+            e.within_text = words_.back().text;
+            if (words_.back().quoted) fail("'within' takes a duration");
+            e.within = duration(e.within_text);
+            words_.resize(words_.size() - 2);
+        }
+        if (verb == "expect") {
+            expect_words(3, "expect WINDOW.CONTROL \"TEXT\"");
+            const Part p = dotted(word(1));
+            control_of(p, {Kind::Label, Kind::Button, Kind::GraphicalButton, Kind::CheckBox},
+                       "a label, button or check box");
+            e.what = Caption_Is{p.window, p.name, text(2)};
+        } else if (verb == "expect-colour") {
+            expect_words(3, "expect-colour WINDOW.CONTROL red|face");
+            const Part p = dotted(word(1));
+            control_of(p, {Kind::Button, Kind::GraphicalButton}, "a button");
+            e.what = Colour_Is{p.window, p.name, choice(word(2), "red", "face") ? machine::Colour::Red : machine::Colour::Face};
+        } else if (verb == "expect-var") {
+            expect_words(3, "expect-var NAME VALUE");
+            e.what = variable(word(1), word(2));
+        } else if (verb == "expect-timer") {
+            expect_words(3, "expect-timer WINDOW.TIMER on|off");
+            const Part p = dotted(word(1));
+            const auto designs = machine::timer_designs();
+            if (std::none_of(designs.begin(), designs.end(),
+                             [&](const machine::TimerDesign& t) { return t.window == p.window && t.name == p.name; }))
+                fail(std::string(machine::name_of(p.window)) + " has no timer " + quoted(p.name));
+            e.what = Timer_Is{p.window, p.name, choice(word(2), "on", "off")};
+        } else if (verb == "expect-window") {
+            expect_words(3, "expect-window WINDOW shown|hidden|absent");
+            const Window w = window_word(word(1));
+            const std::string_view s = word(2);
+            if (s == "shown") e.what = Window_Is{w, Presence::Shown};
+            else if (s == "hidden") e.what = Window_Is{w, Presence::Hidden};
+            else if (s == "absent") e.what = Window_Is{w, Presence::Absent};
+            else fail(quoted(s) + " is not shown, hidden or absent");
+        } else if (verb == "expect-output") {
+            expect_words(3, "expect-output valve open|closed, or expect-output rotary on|off");
+            if (word(1) == "valve") e.what = Output_Is{Output::Valve, choice(word(2), "open", "closed")};
+            else if (word(1) == "rotary") e.what = Output_Is{Output::Rotary, choice(word(2), "on", "off")};
+            else fail("unknown output " + quoted(word(1)) + " (valve or rotary)");
+        } else if (verb == "expect-printed") {
+            expect_words(3, "expect-printed WINDOW \"TEXT\"");
+            e.what = Printed_Is{window_word(word(1)), text(2)};
+        } else {
+            fail("unknown command " + quoted(verb));
+        }
+        return e;
+    }
+
+    static Variable_Is variable(std::string_view name, std::string_view value) {
+        const auto names = machine::variable_names();
+        if (std::find(names.begin(), names.end(), name) == names.end()) fail("unknown variable " + quoted(name));
+        const bool flag = ends_with(name, "_Flag");
+        if (value == "true" || value == "false") {
+            if (!flag) fail(std::string(name) + " is not a flag");
+            return {std::string(name), value == "true" ? -1 : 0};
+        }
+        return {std::string(name), integer<long long>(value, "an integer")};
+    }
+
+    void expect_words(std::size_t n, std::string_view usage) const {
+        if (words_.size() != n) fail("usage: " + std::string(usage));
+        // Only the texts of expect and expect-printed are quoted; every other word is plain.
+        for (std::size_t i = 1; i < n; ++i)
+            if (words_[i].quoted && !quoted_text_at(i)) fail("unexpected text " + quoted(words_[i].text));
+    }
+
+    bool quoted_text_at(std::size_t i) const {
+        return i == 2 && (words_[0].text == "expect" || words_[0].text == "expect-printed");
+    }
+
+    std::string_view word(std::size_t i) const { return words_[i].text; }
+
+    std::string text(std::size_t i) const {
+        if (!words_[i].quoted) fail("the text must be in double quotes");
+        return words_[i].text;
+    }
+
+    std::vector<Word> words_;
+};
+
+}  // namespace
+
+std::shared_ptr<const Script> load(const std::string& file, std::vector<std::string>& errors) {
+    std::ifstream in(file);
+    if (!in) {
+        errors.push_back(file + ": cannot be read");
+        return nullptr;
+    }
+    auto script = std::make_shared<Script>();
+    script->file = file;
+    const std::size_t errors_before = errors.size();
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const std::string where = file + ":" + std::to_string(number) + ": ";
+        std::string error;
+        std::vector<Word> words = split(line, error);
+        if (!error.empty()) {
+            errors.push_back(where + error);
+            continue;
+        }
+        if (words.empty()) continue;
+        try {
+            script->lines.push_back({number, Line_Parser(std::move(words)).parse()});
+        } catch (const Bad_Line& bad) {
+            errors.push_back(where + bad.message);
+        }
+    }
+    if (in.bad()) errors.push_back(file + ": cannot be read");
+    if (errors.size() != errors_before) return nullptr;
+    return script;
+}
+
+}  // namespace script

@@ -1,0 +1,21 @@
+#pragma once
+// The program's Qt windows as the operator meets them, found by object name.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "machine/window.h"
+
+class QObject;
+class QWidget;
+
+namespace script {
+
+// The top-level window named after `w`, if the program has built it.
+QWidget* window_widget(machine::Window w);
+// A control of that window: a widget, or a menu item (a QAction).
+QObject* control_object(machine::Window w, std::string_view control);
+// The caption the operator reads on a label or button.
+std::optional<std::string> control_text(machine::Window w, std::string_view control);
+
+}  // namespace script

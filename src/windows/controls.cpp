@@ -1,0 +1,87 @@
+#include "windows/controls.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+
+#include "windows/appearance.h"
+#include "windows/file_lists.h"
+#include "windows/shape.h"
+#include "windows/units.h"
+#include "windows/wrapped_buttons.h"
+
+namespace windows {
+
+using machine::layout::Align;
+using machine::layout::Control;
+using machine::layout::Kind;
+
+namespace {
+
+QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QWidget* make_label(const Control& c, QWidget* surface) {
+    auto* label = new QLabel(surface);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignTop | (c.align == Align::Right ? Qt::AlignRight : Qt::AlignLeft));
+    label->setText(text_of(c.caption));
+    if (auto fill = background_of(c.back, surface->palette())) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::Window, *fill);
+        label->setPalette(p);
+        label->setAutoFillBackground(true);
+    }
+    return label;
+}
+
+template <class Button>
+QWidget* make_button(const Control& c, QWidget* surface, const Click& click) {
+    auto* button = new Button(text_of(c.caption), surface);
+    const std::string_view name = c.name;
+    QObject::connect(button, &QAbstractButton::clicked, button, [click, name] { click(name); });
+    return button;
+}
+
+QWidget* make_widget(const Control& c, QWidget* surface, const Click& click) {
+    switch (c.kind) {
+        case Kind::Button:
+        case Kind::GraphicalButton: return make_button<Wrapped_Button>(c, surface, click);
+        case Kind::CheckBox: return make_button<Wrapped_Check_Box>(c, surface, click);
+        case Kind::Label: return make_label(c, surface);
+        case Kind::TextBox: return new QLineEdit(text_of(c.caption), surface);
+        case Kind::Shape: return new Filled_Circle(*background_of(c.back, surface->palette()), surface);
+        case Kind::DirList: return new Dir_List(surface);
+        case Kind::DriveList: return new Drive_List(surface);
+        case Kind::FileList: return new File_List(surface);
+        case Kind::Menu:
+        case Kind::MenuItem:
+        case Kind::Separator: return nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QWidget* make_control(const Control& c, QWidget* surface, double dpi_x, double dpi_y, const Click& click) {
+    QWidget* w = make_widget(c, surface, click);
+    if (!w) return nullptr;
+    w->setObjectName(text_of(c.name));
+    w->setFont(font_of(c.font));
+    w->setGeometry(place_of(c, dpi_x, dpi_y));
+    return w;
+}
+
+void couple_file_lists(QWidget* surface) {
+    auto* drives = surface->findChild<Drive_List*>();
+    auto* dirs = surface->findChild<Dir_List*>();
+    auto* files = surface->findChild<File_List*>();
+    if (!drives || !dirs || !files) return;
+    drives->chosen = [dirs](const QString& drive) {
+        dirs->set_path(drive);
+        if (dirs->chosen) dirs->chosen(dirs->path());
+    };
+    dirs->chosen = [files](const QString& dir) { files->set_path(dir); };
+}
+
+}  // namespace windows

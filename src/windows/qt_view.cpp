@@ -1,0 +1,122 @@
+#include "windows/qt_view.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+
+#include "machine/layout.h"
+#include "windows/appearance.h"
+
+namespace windows {
+
+using machine::Window;
+
+namespace {
+
+std::size_t index_of(Window w) { return static_cast<std::size_t>(w); }
+
+QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+}  // namespace
+
+QtView::QtView() = default;
+
+QtView::~QtView() {
+    for (const QPointer<Window_Widget>& w : retired_) delete w.data();
+}
+
+void QtView::attach(machine::Machine& m) { machine_ = &m; }
+
+Window_Widget* QtView::window(Window w) const { return windows_[index_of(w)].get(); }
+
+QObject* QtView::find(Window w, std::string_view control) const {
+    Window_Widget* widget = window(w);
+    return widget ? widget->findChild<QObject*>(text_of(control)) : nullptr;
+}
+
+void QtView::created(Window w) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    Window_Widget::Hooks hooks{
+        .click = [this, w](std::string_view control) {
+            if (machine_) machine_->click(w, control);
+        },
+        .escape = [this, w] {
+            if (machine_) machine_->escape(w);
+        },
+        .close = [this, w] {
+            if (machine_ && !ended_) machine_->close(w);
+        },
+        .printed = [this, w]() -> const std::vector<std::string>& {
+            static const std::vector<std::string> none;
+            return machine_ ? machine_->screens().printed(w) : none;
+        },
+    };
+    windows_[index_of(w)] = std::make_unique<Window_Widget>(machine::layout::design(w), std::move(hooks),
+                                                            screen->logicalDotsPerInchX(),
+                                                            screen->logicalDotsPerInchY());
+}
+
+void QtView::destroyed(Window w) {
+    std::unique_ptr<Window_Widget>& slot = windows_[index_of(w)];
+    if (!slot) return;
+    slot->hide();
+    slot->setObjectName(QString());
+    Window_Widget* dying = slot.release();
+    dying->deleteLater();
+    std::erase_if(retired_, [](const QPointer<Window_Widget>& p) { return p.isNull(); });
+    retired_.emplace_back(dying);
+}
+
+void QtView::shown(Window w) {
+    Window_Widget* widget = window(w);
+    if (!widget) return;
+    widget->show();
+    widget->raise();
+    widget->activateWindow();
+}
+
+void QtView::caption(Window w, std::string_view control, const std::string& text) {
+    QObject* target = find(w, control);
+    const QString t = QString::fromStdString(text);
+    if (auto* label = qobject_cast<QLabel*>(target))
+        label->setText(t);
+    else if (auto* button = qobject_cast<QAbstractButton*>(target))
+        button->setText(t);
+    else if (auto* box = qobject_cast<QLineEdit*>(target))
+        box->setText(t);
+    else if (auto* action = qobject_cast<QAction*>(target))
+        action->setText(t);
+}
+
+void QtView::colour(Window w, std::string_view control, machine::Colour c) {
+    auto* button = qobject_cast<QAbstractButton*>(find(w, control));
+    if (!button) return;
+    QPalette p = button->palette();
+    p.setColor(QPalette::Button, face_of(c, QGuiApplication::palette()));
+    button->setPalette(p);
+}
+
+void QtView::repaint(Window w, std::string_view control) {
+    if (auto* widget = qobject_cast<QWidget*>(find(w, control))) widget->repaint();
+}
+
+void QtView::print(Window w, const std::string&, bool) {
+    if (Window_Widget* widget = window(w)) widget->surface()->update();
+}
+
+void QtView::status(Window w, const std::string& text) {
+    if (Window_Widget* widget = window(w)) widget->set_status(QString::fromStdString(text));
+}
+
+void QtView::quit() {
+    ended_ = true;
+    for (const std::unique_ptr<Window_Widget>& w : windows_)
+        if (w) w->hide();
+    QCoreApplication::exit(0);
+}
+
+}  // namespace windows

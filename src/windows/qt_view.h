@@ -1,0 +1,48 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "machine/machine.h"
+#include "machine/view.h"
+#include "windows/window_widget.h"
+
+namespace windows {
+
+// The machine's windows as Qt widgets. Each window is a top-level widget named
+// after it ("Traj_form"), each control a child named after the control
+// ("Run_Main"), each menu item a QAction so named ("mnuExit"). Clicks, the
+// Escape key and the close control go to the attached machine.
+class QtView final : public machine::View {
+public:
+    QtView();
+    ~QtView() override;
+    // Where the windows send what the operator does; set before Main runs.
+    void attach(machine::Machine& m);
+
+    // The window's widget while it exists, else nullptr.
+    Window_Widget* window(machine::Window w) const;
+
+    void created(machine::Window w) override;
+    void destroyed(machine::Window w) override;
+    void shown(machine::Window w) override;
+    void caption(machine::Window w, std::string_view control, const std::string& text) override;
+    void colour(machine::Window w, std::string_view control, machine::Colour c) override;
+    void repaint(machine::Window w, std::string_view control) override;
+    void print(machine::Window w, const std::string& text, bool end_line) override;
+    void status(machine::Window w, const std::string& text) override;
+    void quit() override;
+
+private:
+    QObject* find(machine::Window w, std::string_view control) const;
+
+    machine::Machine* machine_ = nullptr;
+    bool ended_ = false;
+    std::array<std::unique_ptr<Window_Widget>, 6> windows_;
+    // Destroyed windows wait for the event loop to delete them (one may be inside its own close event).
+    std::vector<QPointer<Window_Widget>> retired_;
+};
+
+}  // namespace windows

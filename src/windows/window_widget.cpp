@@ -1,0 +1,96 @@
+#include "windows/window_widget.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+#include "windows/appearance.h"
+#include "windows/units.h"
+
+namespace windows {
+
+using machine::layout::Control;
+using machine::layout::Design;
+using machine::layout::Kind;
+
+namespace {
+
+QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+}  // namespace
+
+Window_Widget::Window_Widget(const Design& design, Hooks hooks, double dpi_x, double dpi_y)
+    : hooks_(std::move(hooks)) {
+    setObjectName(text_of(machine::name_of(design.window)));
+    setWindowTitle(text_of(design.caption));
+    setFont(font_of(design.font));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    build_menus(design, this);
+
+    surface_ = new Surface(hooks_.printed, this);
+    QSize extent;
+    for (const Control& c : design.controls) {
+        if (QWidget* w = make_control(c, surface_, dpi_x, dpi_y, hooks_.click))
+            extent = extent.expandedTo(QSize(w->geometry().right() + 1, w->geometry().bottom() + 1));
+    }
+    if (design.window == machine::Window::Open_File_Form) couple_file_lists(surface_);
+    surface_->setMinimumSize(extent);
+    column->addWidget(surface_, 1);
+
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("status_line"));
+    status_->setTextFormat(Qt::PlainText);
+    status_->setFrameShape(QFrame::StyledPanel);
+    status_->setFrameShadow(QFrame::Sunken);
+    status_->setFont(font_of(machine::layout::Font::Default));
+    column->addWidget(status_);
+
+    resize(QSize(to_pixels(design.width, dpi_x), to_pixels(design.height, dpi_y)).expandedTo(sizeHint()));
+    if (design.left >= 0 && design.top >= 0) move(to_pixels(design.left, dpi_x), to_pixels(design.top, dpi_y));
+    if (design.maximised) setWindowState(Qt::WindowMaximized);
+}
+
+void Window_Widget::build_menus(const Design& design, QWidget* holder) {
+    QMenuBar* bar = nullptr;
+    for (const Control& c : design.controls) {
+        if (c.kind != Kind::Menu) continue;
+        if (!bar) {
+            bar = new QMenuBar(holder);
+            layout()->setMenuBar(bar);
+        }
+        QMenu* menu = bar->addMenu(text_of(c.caption));
+        menu->setObjectName(text_of(c.name));
+        for (const Control& item : design.controls) {
+            if (item.parent != c.name) continue;
+            QAction* action = item.kind == Kind::Separator ? menu->addSeparator() : menu->addAction(text_of(item.caption));
+            action->setObjectName(text_of(item.name));
+            if (item.kind == Kind::MenuItem) {
+                const std::string_view name = item.name;
+                connect(action, &QAction::triggered, this, [this, name] { hooks_.click(name); });
+            }
+        }
+    }
+}
+
+void Window_Widget::set_status(const QString& text) { status_->setText(text); }
+
+void Window_Widget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        hooks_.escape();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Window_Widget::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    hooks_.close();
+}
+
+}  // namespace windows

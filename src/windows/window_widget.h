@@ -1,0 +1,42 @@
+#pragma once
+#include <QLabel>
+#include <QWidget>
+#include <functional>
+
+#include "machine/layout.h"
+#include "windows/controls.h"
+#include "windows/surface.h"
+
+namespace windows {
+
+// One top-level window built from its design: the menu bar (if designed), the
+// design area with every control, and a status line below it. It renders and
+// reports; what a click, the Escape key or the close control means is the
+// machine's business.
+class Window_Widget final : public QWidget {
+public:
+    struct Hooks {
+        Click click;
+        std::function<void()> escape;
+        std::function<void()> close;
+        Surface::Lines printed;
+    };
+    Window_Widget(const machine::layout::Design& design, Hooks hooks, double dpi_x, double dpi_y);
+
+    Surface* surface() const { return surface_; }
+    void set_status(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    // The window is never closed by Qt itself: the machine decides and destroys it.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build_menus(const machine::layout::Design& design, QWidget* holder);
+
+    Hooks hooks_;
+    Surface* surface_;
+    QLabel* status_;
+};
+
+}  // namespace windows

@@ -1,0 +1,28 @@
+#pragma once
+// Buttons and check boxes whose captions wrap at word breaks inside their
+// fixed design size, as the designed captions ("CHANNEL 1 UPDATE TRAJECTORY")
+// need. The caption stays the widget's text().
+#include <QCheckBox>
+#include <QPushButton>
+
+namespace windows {
+
+class Wrapped_Button final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+class Wrapped_Check_Box final : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    // The whole control takes the click, caption included.
+    bool hitButton(const QPoint& pos) const override;
+};
+
+}  // namespace windows

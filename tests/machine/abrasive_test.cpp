@@ -1,0 +1,105 @@
+// The abrasive valve by hand and its application timer during a main run.
+#include <gtest/gtest.h>
+
+#include "rig.h"
+
+namespace machine_test {
+namespace {
+
+struct Scripted_Abrasive : ::testing::Test {
+    Scripted_Rig r;
+    void SetUp() override {
+        r.machine.show(Window::Traj_form);
+        r.run_for(50ms);
+    }
+    void click(std::string_view control) { ASSERT_TRUE(r.machine.click(Window::Traj_form, control)) << control; }
+    std::optional<bool> application_timer() { return r.screens.timer_enabled(Window::Traj_form, "Abrasive_Application"); }
+};
+
+TEST_F(Scripted_Abrasive, Both_Buttons_Invert_One_Flag_And_Only_One_Touches_The_Valve) {
+    std::size_t at = r.mark();
+    click("Apply_Abrasive");
+    EXPECT_EQ(commands(r.trace_since(at)), std::vector<std::string>{"aux 03"});
+    EXPECT_EQ(r.screens.colour(Window::Traj_form, "Apply_Abrasive"), Colour::Red);
+    EXPECT_EQ(r.machine.variable("Abrasive_During_Run_Flag"), -1);
+    at = r.mark();
+    click("Apply_Abrasive_During_Run");
+    EXPECT_EQ(r.trace_since(at), "");
+    EXPECT_EQ(r.machine.variable("Abrasive_During_Run_Flag"), 0);
+    EXPECT_EQ(r.screens.colour(Window::Traj_form, "Apply_Abrasive_During_Run"), Colour::Face);
+    EXPECT_EQ(r.screens.colour(Window::Traj_form, "Apply_Abrasive"), Colour::Red);
+}
+
+TEST_F(Scripted_Abrasive, Arming_Needs_More_Than_33000_Counts) {
+    click("Apply_Abrasive_During_Run");
+    click("Run_Main");
+    r.positions(33000, 33000);
+    r.m.Run_Stroke_Main_Timer();
+    EXPECT_EQ(application_timer(), false);
+    EXPECT_EQ(r.machine.variable("Abrasive_Applied_Flag"), 0);
+    r.positions(33001, 33001);
+    r.m.Run_Stroke_Main_Timer();
+    EXPECT_EQ(application_timer(), true);
+    EXPECT_EQ(r.screens.timer_interval(Window::Traj_form, "Abrasive_Application"), 1);
+}
+
+TEST_F(Scripted_Abrasive, Application_Timer_Opens_Then_Closes_And_Stops) {
+    click("Decrement_Application_Time");  // 100 ms
+    r.machine.state().Abrasive_Applied_Flag = hardware::False;
+    std::size_t at = r.mark();
+    r.m.Abrasive_Application_Timer();
+    EXPECT_EQ(commands(r.trace_since(at)), std::vector<std::string>{"aux 03"});
+    EXPECT_EQ(r.machine.variable("Abrasive_Applied_Flag"), -1);
+    EXPECT_EQ(r.screens.timer_interval(Window::Traj_form, "Abrasive_Application"), 100);
+    at = r.mark();
+    r.m.Abrasive_Application_Timer();
+    EXPECT_EQ(commands(r.trace_since(at)), std::vector<std::string>{"aux 02"});
+    EXPECT_EQ(application_timer(), false);
+}
+
+// Samples the valve every millisecond of a main run with automatic application.
+struct Valve_Trace {
+    struct Opening {
+        platform::Duration at, length;
+    };
+    std::vector<Opening> openings;
+};
+
+Valve_Trace run_with_application(int decrements, int increments, platform::Duration how_long) {
+    Sim_Rig r;
+    r.machine.show(Window::Traj_form);
+    r.run_for(2s);
+    for (int i = 0; i < decrements; ++i) r.machine.click(Window::Traj_form, "Decrement_Application_Time");
+    for (int i = 0; i < increments; ++i) r.machine.click(Window::Traj_form, "Increment_Application_Time");
+    r.machine.click(Window::Traj_form, "Apply_Abrasive_During_Run");
+    r.machine.click(Window::Traj_form, "Run_Main");
+    Valve_Trace t;
+    bool open = false;
+    platform::Duration since{};
+    const platform::Duration end = r.clock.now() + how_long;
+    while (r.clock.now() < end) {
+        r.run_for(1ms);
+        const bool now_open = r.card.valve_open();
+        if (now_open && !open) since = r.card.valve_switched_at();
+        if (!now_open && open) t.openings.push_back({since, r.card.valve_switched_at() - since});
+        open = now_open;
+    }
+    return t;
+}
+
+// A dose shorter than the stroke tick: one dose of exactly the application time after each tick beyond +33000.
+TEST(Abrasive_Regimes, Short_Doses_After_Each_Tick_Beyond_The_Threshold) {
+    const Valve_Trace t = run_with_application(1, 0, 12s);  // 100 ms
+    ASSERT_GT(t.openings.size(), 5u);
+    for (const auto& o : t.openings) EXPECT_EQ(o.length, 100ms);
+}
+
+// A dose longer than the stroke tick: the valve stays open while the axis is on the positive side.
+TEST(Abrasive_Regimes, Long_Doses_Keep_The_Valve_Open_Over_The_Positive_Side) {
+    const Valve_Trace t = run_with_application(0, 3, 12s);  // 500 ms
+    ASSERT_GE(t.openings.size(), 1u);
+    for (const auto& o : t.openings) EXPECT_GT(o.length, 500ms);
+}
+
+}  // namespace
+}  // namespace machine_test

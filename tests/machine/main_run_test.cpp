@@ -1,0 +1,189 @@
+// The main-axis stroke run: strokes, limits, dither and the end of a run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "rig.h"
+
+namespace machine_test {
+namespace {
+
+const std::vector<std::string> motor_off_0 = {
+    "chip 0: LTRJ 1F data 04 00", "chip 0: STT 01",  // both axes stopped smoothly first
+    "chip 1: LTRJ 1F data 04 00", "chip 1: STT 01",
+    "chip 0: LTRJ 1F data 01 00", "chip 0: STT 01",
+};
+
+struct Scripted_Main_Run : ::testing::Test {
+    Scripted_Rig r;
+    void SetUp() override {
+        r.machine.show(Window::Traj_form);
+        r.run_for(50ms);  // the polish return after start-up is over at once on this card
+    }
+    void click(std::string_view control) { ASSERT_TRUE(r.machine.click(Window::Traj_form, control)) << control; }
+    bool running() { return *r.screens.timer_enabled(Window::Traj_form, "Run_Stroke_Main"); }
+};
+
+// On this card every move is complete at once, so every tick is a stroke.
+TEST_F(Scripted_Main_Run, Counts_N_Plus_1_Strokes_And_Alternates_The_Ends) {
+    r.machine.state().Run_Duration = 3;
+    click("Run_Rotary_Drive");
+    click("Run_Main");
+    EXPECT_EQ(r.screens.colour(Window::Traj_form, "Run_Main"), Colour::Red);
+    EXPECT_EQ(r.machine.variable("Run_Main_Flag"), -1);
+    EXPECT_EQ(r.machine.variable("Stroke_Target_Main"), 55000);
+    const std::size_t at = r.mark();
+    for (int tick = 0; tick < 4; ++tick) {
+        r.positions(0, 0);
+        r.m.Run_Stroke_Main_Timer();
+    }
+    EXPECT_TRUE(running());
+    EXPECT_EQ(r.machine.variable("Stroke_Counter"), 4);
+    EXPECT_EQ(r.screens.caption(Window::Traj_form, "Stroke_Counter_Readout"), " 4");
+    EXPECT_EQ(trajectory_loads(r.trace_since(at), 0),
+              (std::vector<Load>{{300, 1000000, -55000}, {300, 1000000, 55000}, {300, 1000000, -55000},
+                                 {300, 1000000, 55000}}));
+
+    const std::size_t end_at = r.mark();
+    r.positions(0, 0);
+    r.m.Run_Stroke_Main_Timer();
+    EXPECT_FALSE(running());
+    EXPECT_EQ(r.machine.variable("Stroke_Counter"), 4);
+    std::vector<std::string> expected = {"chip 0: RDDP 08 read 00 00 00 00", "chip 0: RDRP 0A read 00 00 00 00",
+                                         "chip 0: LTRJ 1F data 04 00",     "chip 0: STT 01",
+                                         "chip 0: RSTI 1D data 00 00"};
+    expected.insert(expected.end(), motor_off_0.begin(), motor_off_0.end());
+    expected.insert(expected.end(), {"aux 00", "aux 02"});  // valve closed, then the rotary drive off
+    EXPECT_EQ(commands(r.trace_since(end_at)), expected);
+    EXPECT_EQ(r.screens.colour(Window::Traj_form, "Run_Main"), Colour::Face);
+    EXPECT_EQ(r.screens.colour(Window::Traj_form, "Run_Rotary_Drive"), Colour::Face);
+    EXPECT_EQ(r.machine.variable("Rotary_Drive_Flag"), 0);
+    EXPECT_EQ(r.machine.variable("Run_Main_Flag"), 0);
+}
+
+TEST_F(Scripted_Main_Run, Following_Error_Limit_Is_8000) {
+    for (auto [error, stops] : {std::pair{8000, false}, std::pair{-8000, false}, std::pair{8001, true},
+                                std::pair{-8001, true}}) {
+        if (!running()) click("Run_Main");
+        r.positions(100000, 100000 + error);
+        r.m.Run_Stroke_Main_Timer();
+        EXPECT_EQ(running(), !stops) << error;
+        EXPECT_EQ(r.screens.caption(Window::Traj_form, "Main_Error"), std::to_string(error));
+    }
+}
+
+TEST_F(Scripted_Main_Run, A_Run_Past_Its_Limit_Ends_At_Its_First_Tick_With_The_Rotary_Drive_Left_Off) {
+    r.machine.state().Stroke_Counter = 1611;
+    click("Run_Main");
+    const std::size_t at = r.mark();
+    r.positions(0, 0);
+    r.m.Run_Stroke_Main_Timer();
+    EXPECT_FALSE(running());
+    const auto sent = commands(r.trace_since(at));
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), "aux 02");  // valve closed; the drive was off and is not touched
+    EXPECT_EQ(r.screens.caption(Window::Traj_form, "RP_Main"), "RP_Main");
+}
+
+TEST_F(Scripted_Main_Run, The_Toggle_Ends_A_Run_With_A_Smooth_Stop_Only) {
+    click("Run_Rotary_Drive");
+    click("Run_Main");
+    const std::size_t at = r.mark();
+    click("Run_Main");
+    EXPECT_FALSE(running());
+    EXPECT_EQ(commands(r.trace_since(at)),
+              (std::vector<std::string>{"chip 0: LTRJ 1F data 04 00", "chip 0: STT 01", "chip 0: RSTI 1D data 00 00"}));
+    EXPECT_EQ(r.machine.variable("Rotary_Drive_Flag"), -1);
+}
+
+TEST_F(Scripted_Main_Run, Every_Dither_Candidate_Is_Printed_And_The_Offsets_Do_Not_Add_Up) {
+    click("Set_Dither_Main_Flag");
+    EXPECT_EQ(r.screens.colour(Window::Traj_form, "Set_Dither_Main_Flag"), Colour::Red);
+    click("Run_Main");
+    const std::size_t at = r.mark();
+    constexpr int strokes = 400;
+    for (int tick = 0; tick < strokes; ++tick) {
+        r.positions(0, 0);
+        r.m.Run_Stroke_Main_Timer();
+    }
+    const auto loads = trajectory_loads(r.trace_since(at), 0);
+    ASSERT_EQ(loads.size(), static_cast<std::size_t>(strokes));
+    std::vector<long> kept;
+    for (const std::string& line : r.screens.printed(Window::Traj_form)) {
+        const long d = std::stol(line);
+        EXPECT_TRUE(line[0] == ' ' || line[0] == '-') << line;
+        if (std::labs(d) <= 9600) kept.push_back(d);
+    }
+    ASSERT_EQ(kept.size(), loads.size());
+    bool some_offset = false;
+    for (int k = 0; k < strokes; ++k) {
+        const long end = k % 2 == 0 ? -55000 : 55000;
+        EXPECT_EQ(loads[k].position - end, kept[k]) << k;
+        some_offset = some_offset || kept[k] != 0;
+    }
+    EXPECT_TRUE(some_offset);
+    EXPECT_EQ(r.machine.variable("Stroke_Target_Main"), 55000);
+}
+
+// The axis cannot move (filters and trajectories cleared by RESET, no velocity), so
+// a push of the load by hand makes an exact following error.
+TEST(Main_Run, Pushed_Axis_Trips_Above_8000_Counts) {
+    Sim_Rig r;
+    r.machine.show(Window::Traj_form);
+    r.run_for(2s);
+    r.machine.state().Velocity_Main = 0;
+    ASSERT_TRUE(r.machine.click(Window::Traj_form, "ResetButton"));
+    ASSERT_TRUE(r.machine.click(Window::Traj_form, "Run_Main"));
+    r.run_for(250ms);
+    r.card.push(simulator::Axis::Main, 8000);
+    r.run_for(300ms);
+    EXPECT_EQ(r.screens.caption(Window::Traj_form, "Main_Error"), "8000");
+    EXPECT_EQ(r.screens.timer_enabled(Window::Traj_form, "Run_Stroke_Main"), true);
+    r.card.push(simulator::Axis::Main, 1);
+    r.run_for(300ms);
+    EXPECT_EQ(r.screens.caption(Window::Traj_form, "Main_Error"), "8001");
+    EXPECT_EQ(r.screens.timer_enabled(Window::Traj_form, "Run_Stroke_Main"), false);
+}
+
+TEST(Main_Run, Strokes_On_The_Simulated_Card_Until_The_Limit) {
+    Sim_Rig r;
+    r.machine.show(Window::Traj_form);
+    r.run_for(2s);
+    r.machine.state().Run_Duration = 1;
+    ASSERT_TRUE(r.machine.click(Window::Traj_form, "Run_Rotary_Drive"));
+    ASSERT_TRUE(r.machine.click(Window::Traj_form, "Apply_Abrasive"));
+    EXPECT_TRUE(r.card.valve_open());
+    const std::size_t at = r.mark();
+    ASSERT_TRUE(r.machine.click(Window::Traj_form, "Run_Main"));
+    r.timers.run_until(r.clock.now() + 60s,
+                       [&] { return !*r.screens.timer_enabled(Window::Traj_form, "Run_Stroke_Main"); });
+    EXPECT_EQ(r.screens.timer_enabled(Window::Traj_form, "Run_Stroke_Main"), false);
+    EXPECT_EQ(r.machine.variable("Stroke_Counter"), 2);
+    EXPECT_EQ(trajectory_loads(r.trace_since(at), 0),
+              (std::vector<Load>{{300, 1000000, -55000}, {300, 1000000, 55000}}));
+    EXPECT_FALSE(r.card.valve_open());
+    EXPECT_FALSE(r.card.rotary_on());
+    const std::string status = r.screens.caption(Window::Traj_form, "Status_Main");
+    EXPECT_NE(r.m.bus.Read_Status(0) & hardware::status::Motor_Off, 0) << status;
+    EXPECT_EQ(r.screens.status_text(), "Simulated card");
+}
+
+TEST(Main_Run, A_Card_Removed_Mid_Run_Ends_The_Run_Within_Bounds) {
+    Sim_Rig r;
+    r.machine.show(Window::Traj_form);
+    ASSERT_TRUE(r.machine.click(Window::Traj_form, "Run_Rotary_Drive"));
+    ASSERT_TRUE(r.machine.click(Window::Traj_form, "Run_Main"));
+    r.run_for(1s);
+    r.card.set_fault(simulator::Fault::Card_Absent, true);
+    const platform::Duration start = r.clock.now();
+    r.timers.run_until(start + 10s, [&] { return !*r.screens.timer_enabled(Window::Traj_form, "Run_Stroke_Main"); });
+    EXPECT_EQ(r.screens.timer_enabled(Window::Traj_form, "Run_Stroke_Main"), false);
+    EXPECT_LT(r.clock.now() - start, 1s);
+    EXPECT_EQ(r.machine.variable("Rotary_Drive_Flag"), 0);
+    EXPECT_NE(r.screens.status_text().find("chip 0 (main axis) not responding"), std::string::npos)
+        << r.screens.status_text();
+    EXPECT_NE(r.view.find("status xMain " + r.screens.status_text()), nullptr);
+}
+
+}  // namespace
+}  // namespace machine_test

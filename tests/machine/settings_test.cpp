@@ -1,0 +1,126 @@
+// The operator window's editing buttons and readouts.
+#include <gtest/gtest.h>
+
+#include "rig.h"
+
+namespace machine_test {
+namespace {
+
+struct Settings : ::testing::Test {
+    Scripted_Rig r;
+    void SetUp() override { r.machine.show(Window::Traj_form); }
+    void press(std::string_view control, int times = 1) {
+        for (int i = 0; i < times; ++i) ASSERT_TRUE(r.machine.click(Window::Traj_form, control)) << control;
+    }
+    long long var(std::string_view name) { return *r.machine.variable(name); }
+    std::string readout(std::string_view control) { return r.screens.caption(Window::Traj_form, control); }
+};
+
+TEST_F(Settings, Editing_Limits) {
+    struct Case {
+        const char* first;  // a click before the presses, or nullptr
+        const char* button;
+        int presses;
+        const char* variable;
+        long long expected;
+    };
+    const Case cases[] = {
+        {nullptr, "Decrement_Velocity_Main", 10, "Velocity_Main", 0},
+        {nullptr, "Decrement_Velocity_Main", 12, "Velocity_Main", 0},
+        {nullptr, "Decrement_Velocity_Polish", 27, "Velocity_Polish", -7856},
+        {nullptr, "Decrement_Velocity_Polish", 30, "Velocity_Polish", -7856},
+        {nullptr, "Decrement_Runtime", 20, "Run_Duration", 10},
+        {nullptr, "Increment_Runtime", 90, "Run_Duration", 10010},
+        {nullptr, "Decrement_Acceleration_Main", 10, "Acceleration_Main", 50},
+        {nullptr, "Increment_Acceleration_Main", 80, "Acceleration_Main", 4000},
+        {nullptr, "Decrement_Acceleration_Polish", 10, "Acceleration_Polish", 50},
+        {nullptr, "Increment_Acceleration_Polish", 80, "Acceleration_Polish", 4000},
+        {nullptr, "Position_Decrement_Main", 21, "Position_Main", 4600},
+        {nullptr, "Position_Decrement_Main", 25, "Position_Main", 4600},
+        {nullptr, "Position_Increment_Main", 186, "Position_Main", 501400},
+        {nullptr, "Position_Increment_Main", 190, "Position_Main", 501400},
+        {"Main_Direction", "Position_Decrement_Main", 1, "Position_Main", -52600},
+        {"Main_Direction", "Position_Decrement_Main", 25, "Position_Main", -4600},
+        {"Main_Direction", "Position_Increment_Main", 1, "Position_Main", -57400},
+        {"Main_Direction", "Position_Increment_Main", 190, "Position_Main", -501400},
+        {nullptr, "Decrement_Position_Polish", 50, "Position_Polish", 4000},
+        {nullptr, "Increment_Position_Polish", 200, "Position_Polish", 500800},
+        {"Polish_Direction", "Decrement_Position_Polish", 3, "Position_Polish", -100000},
+        {"Polish_Direction", "Increment_Position_Polish", 1, "Position_Polish", -97600},
+        {"Polish_Direction", "Increment_Position_Polish", 43, "Position_Polish", 3200},
+        {nullptr, "Decrement_Application_Time", 2, "Application_Interval", 0},
+        {nullptr, "Decrement_Application_Time", 3, "Application_Interval", 0},
+        {nullptr, "Increment_Application_Time", 700, "Application_Interval", 65500},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(r.machine.click(Window::Traj_form, "Default_Traj"));
+        r.machine.state().Application_Interval = 200;
+        r.machine.state().Run_Duration = 1610;
+        if (c.first) press(c.first);
+        press(c.button, c.presses);
+        EXPECT_EQ(var(c.variable), c.expected) << c.button << " x" << c.presses;
+    }
+}
+
+TEST_F(Settings, Readouts_Follow_The_Edits) {
+    press("Main_Direction");
+    // The direction box does not refresh the readout.
+    EXPECT_EQ(readout("Position_Main_Readout"), " 2.2 inch      ");
+    press("Increment_Acceleration_Main");
+    EXPECT_EQ(readout("Position_Main_Readout"), "-2.3 inch      ");
+    EXPECT_EQ(readout("Acceleration_Main_Readout"), " .8 in/sec^2");
+    press("Decrement_Velocity_Main", 10);
+    EXPECT_EQ(readout("Velocity_Main_Readout"), " 0 in/sec   ");
+    press("Decrement_Runtime");
+    EXPECT_EQ(readout("Run_Duration_Readout"), " 1510");
+    press("Decrement_Application_Time");
+    EXPECT_EQ(readout("Application_Time"), " .1");
+    press("Decrement_Application_Time");
+    EXPECT_EQ(readout("Application_Time"), " 0");
+    press("Increment_Application_Time", 3);
+    EXPECT_EQ(readout("Application_Time"), " .3");
+}
+
+TEST_F(Settings, A_Refused_Edit_Changes_And_Refreshes_Nothing) {
+    press("Decrement_Runtime", 16);
+    const std::size_t captions = r.view.count_prefix("caption");
+    const std::size_t at = r.mark();
+    press("Decrement_Runtime");
+    press("Decrement_Application_Time", 3);
+    press("Decrement_Application_Time");
+    EXPECT_EQ(r.view.count_prefix("caption"), captions + 2);  // the two accepted time edits only
+    EXPECT_EQ(r.trace_since(at), "");
+}
+
+TEST_F(Settings, Edits_Reach_No_Chip_And_Direction_Boxes_Load_The_Reversed_Target) {
+    const std::size_t at = r.mark();
+    press("Increment_Velocity_Polish");
+    press("Position_Increment_Main");
+    EXPECT_EQ(r.trace_since(at), "");
+    press("Main_Direction");
+    press("Main_Direction");
+    press("Polish_Direction");
+    EXPECT_EQ(trajectory_loads(r.trace_since(at), 0),
+              (std::vector<Load>{{300, 1000000, -57400}, {300, 1000000, 57400}}));
+    EXPECT_EQ(trajectory_loads(r.trace_since(at), 1), (std::vector<Load>{{200, 272144, -100000}}));
+}
+
+TEST_F(Settings, Default_Trajectory_Sends_Four_Loads_And_Keeps_The_Counters) {
+    press("Decrement_Runtime");
+    r.machine.state().Stroke_Counter = 7;
+    press("Main_Direction");
+    const std::size_t at = r.mark();
+    press("Default_Traj");
+    const auto sent = commands(r.trace_since(at));
+    ASSERT_EQ(sent.size(), 6u);
+    EXPECT_EQ(sent[0].substr(0, 13), "chip 0: LFIL ");
+    EXPECT_EQ(sent[2].substr(0, 13), "chip 0: LTRJ ");
+    EXPECT_EQ(sent[3].substr(0, 13), "chip 1: LFIL ");
+    EXPECT_EQ(sent[5].substr(0, 13), "chip 1: LTRJ ");
+    EXPECT_EQ(var("Position_Main"), 55000);
+    EXPECT_EQ(var("Run_Duration"), 1510);
+    EXPECT_EQ(var("Stroke_Counter"), 7);
+}
+
+}  // namespace
+}  // namespace machine_test

@@ -1,0 +1,126 @@
+// What the windows do with the operator's clicks, keys and close control, and
+// how they follow what the machine tells them.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+#include "program.h"
+
+namespace windows_test {
+namespace {
+
+using machine::Window;
+
+TEST(Startup, main_window_shown_operator_and_tuning_windows_built_hidden_and_maximised) {
+    Program p;
+    EXPECT_TRUE(p.window(Window::xMain)->isVisible());
+    for (Window w : {Window::Traj_form, Window::PID_form}) {
+        ASSERT_NE(p.window(w), nullptr);
+        EXPECT_FALSE(p.window(w)->isVisible());
+        EXPECT_TRUE(p.window(w)->windowState() & Qt::WindowMaximized);
+    }
+    EXPECT_EQ(p.window(Window::xtestform), nullptr);
+}
+
+TEST(State_Buttons, turn_red_when_on_and_back_to_the_button_face_when_off) {
+    Program p;
+    p.click(Window::xMain, "Command2");
+    auto* button = p.control<QAbstractButton>(Window::Traj_form, "Run_Rotary_Drive");
+    const QColor face = QGuiApplication::palette().color(QPalette::Button);
+    EXPECT_EQ(button->palette().color(QPalette::Button), face);
+    button->click();
+    EXPECT_EQ(button->palette().color(QPalette::Button), QColor(255, 0, 0));
+    button->click();
+    EXPECT_EQ(button->palette().color(QPalette::Button), face);
+}
+
+TEST(Check_Boxes, forward_their_clicks) {
+    Program p;
+    p.click(Window::xMain, "Command2");
+    const auto before = p.machine.state().Position_Main;
+    p.click(Window::Traj_form, "Main_Direction");
+    EXPECT_EQ(p.machine.state().Position_Main, -before);
+}
+
+// Escape ends the program from the main, tuning and test windows; in the
+// operator window it loads the main trajectory instead, exactly as its button does.
+TEST(Escape, presses_the_cancel_control_of_each_window) {
+    for (Window w : {Window::xMain, Window::PID_form, Window::xtestform}) {
+        Program p;
+        p.show_all();
+        p.click(Window::xMain, w == Window::PID_form ? "Command1" : "TestForm");
+        QTest::keyClick(p.window(w), Qt::Key_Escape);
+        EXPECT_TRUE(p.machine.ended()) << machine::name_of(w);
+    }
+
+    Program by_key;
+    by_key.click(Window::xMain, "Command2");
+    by_key.port.clear();
+    QTest::keyClick(by_key.window(Window::Traj_form), Qt::Key_Escape);
+    EXPECT_FALSE(by_key.machine.ended());
+
+    Program by_click;
+    by_click.click(Window::xMain, "Command2");
+    by_click.port.clear();
+    by_click.click(Window::Traj_form, "Update_Traj_Main_Axis");
+    EXPECT_FALSE(by_key.port.text().empty());
+    EXPECT_EQ(by_key.port.text(), by_click.port.text());
+}
+
+TEST(Escape, reaches_the_window_from_a_focused_control) {
+    Program p;
+    QTest::keyClick(p.control(Window::xMain, "Command2"), Qt::Key_Escape);
+    EXPECT_TRUE(p.machine.ended());
+}
+
+TEST(Quit, hides_every_window_and_ignores_later_close_events) {
+    Program p;
+    p.show_all();
+    p.click(Window::xMain, "Command3");
+    ASSERT_TRUE(p.machine.ended());
+    for (Window w : {Window::xMain, Window::Traj_form, Window::PID_form, Window::xtestform})
+        EXPECT_FALSE(p.window(w)->isVisible()) << machine::name_of(w);
+    p.window(Window::Traj_form)->close();
+    EXPECT_TRUE(p.machine.screens().exists(Window::Traj_form));
+}
+
+TEST(Close, destroys_the_operator_window_and_the_next_show_builds_it_anew) {
+    Program p;
+    p.click(Window::xMain, "Command2");
+    QPointer<windows::Window_Widget> old = p.window(Window::Traj_form);
+    auto* velocity = p.control<QLabel>(Window::Traj_form, "Velocity_Main_Readout");
+    const QString designed = velocity->text();
+    p.click(Window::Traj_form, "Increment_Velocity_Main");
+    ASSERT_NE(velocity->text(), designed);
+
+    old->close();
+    EXPECT_EQ(p.window(Window::Traj_form), nullptr);
+    EXPECT_FALSE(p.machine.screens().exists(Window::Traj_form));
+    EXPECT_TRUE(old->objectName().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
+
+    p.click(Window::xMain, "Command2");
+    ASSERT_NE(p.window(Window::Traj_form), nullptr);
+    EXPECT_TRUE(p.window(Window::Traj_form)->isVisible());
+    EXPECT_EQ(p.control<QLabel>(Window::Traj_form, "Velocity_Main_Readout")->text(), designed);
+}
+
+TEST(Status_Line, shows_what_the_view_is_told_below_the_design_area) {
+    Program p;
+    auto* line = p.window(Window::xMain)->findChild<QLabel*>("status_line");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text().toStdString(), p.machine.screens().status_text());
+    EXPECT_FALSE(line->text().isEmpty());
+    p.view.status(Window::xMain, "Simulated card; chip 0 not responding");
+    EXPECT_EQ(line->text(), QString("Simulated card; chip 0 not responding"));
+    p.window(Window::xMain)->show();
+    EXPECT_GE(line->geometry().top(), p.window(Window::xMain)->surface()->geometry().bottom());
+}
+
+}  // namespace
+}  // namespace windows_test

@@ -1,0 +1,57 @@
+#pragma once
+// The whole program on the simulated card and a virtual clock, with its Qt windows,
+// after start-up: what an operator sees when the main window has come up.
+#include <QAbstractButton>
+#include <QString>
+#include <string_view>
+
+#include "hardware/bus.h"
+#include "hardware/recording_port.h"
+#include "machine/machine.h"
+#include "platform/clock.h"
+#include "platform/virtual_timers.h"
+#include "simulator/card.h"
+#include "windows/qt_view.h"
+
+namespace windows_test {
+
+inline QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+struct Program {
+    platform::VirtualClock clock;
+    simulator::Card card{clock};
+    hardware::RecordingPort port{card};
+    hardware::Bus bus{port, clock};
+    platform::VirtualTimers timers{clock};
+    windows::QtView view;
+    machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
+
+    Program() {
+        view.attach(machine);
+        machine.Main();
+    }
+
+    windows::Window_Widget* window(machine::Window w) const { return view.window(w); }
+
+    template <class T = QWidget>
+    T* control(machine::Window w, std::string_view name) const {
+        windows::Window_Widget* widget = window(w);
+        return widget ? widget->findChild<T*>(text_of(name)) : nullptr;
+    }
+
+    // The operator's click, through the button's own signal.
+    void click(machine::Window w, std::string_view name) const {
+        auto* button = control<QAbstractButton>(w, name);
+        ASSERT_NE(button, nullptr) << name;
+        button->click();
+    }
+
+    // Shows every window the way the operator reaches it.
+    void show_all() {
+        click(machine::Window::xMain, "Command2");
+        click(machine::Window::xMain, "Command1");
+        click(machine::Window::xMain, "TestForm");
+    }
+};
+
+}  // namespace windows_test
