@@ -38,7 +38,7 @@ int run_script(const Options& o, int& argc, char** argv) {
     machine::Machine machine(bus, timers, card.serial(), view, "Simulated card");
     view.attach(machine);
     machine.Main();
-    script::Session session{machine, timers, card};
+    script::Session session{machine, clock, timers, card, o.show};
     return script::play(*script, session);
 }
 

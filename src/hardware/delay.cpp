@@ -2,7 +2,7 @@
 
 namespace hardware {
 
-// Measured here at about 5 ns per iteration; the virtual clock is charged the same.
+// One iteration measured here at 5.5 to 9 ns; a virtual clock is charged this nominal cost.
 const platform::Duration Bus::delay_iteration = std::chrono::nanoseconds(5);
 
 namespace {

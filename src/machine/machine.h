@@ -4,6 +4,7 @@
 // add to this header, but keeps these calls.
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -54,5 +55,8 @@ public:
 private:
     std::unique_ptr<Impl> impl_;
 };
+
+// Every name Machine::variable knows, for checking scripts before any machine exists.
+std::span<const std::string_view> variable_names();
 
 }  // namespace machine

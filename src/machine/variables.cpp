@@ -41,6 +41,18 @@ constexpr std::array variables{
 
 }  // namespace
 
+namespace {
+
+constexpr auto names = [] {
+    std::array<std::string_view, variables.size()> n{};
+    for (std::size_t i = 0; i < variables.size(); ++i) n[i] = variables[i].name;
+    return n;
+}();
+
+}  // namespace
+
+std::span<const std::string_view> variable_names() { return names; }
+
 std::optional<long long> Machine::variable(std::string_view name) const {
     for (const Variable& v : variables)
         if (v.name == name) return v.get(*impl_);

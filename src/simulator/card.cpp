@@ -93,9 +93,10 @@ std::uint8_t Card::Impl::bus(std::uint8_t lines, Time now) const {
 }
 
 // The chips see edges between successive levels of the control lines.
-void Card::Impl::lines_changed(std::uint8_t before, Time now) {
-    const std::uint8_t after = control_lines();
+void Card::Impl::lines_changed(std::uint8_t after, Time now) {
+    const std::uint8_t before = lines;
     if (after == before) return;
+    lines = after;
     const auto fell = static_cast<std::uint8_t>(before & ~after);
     const auto rose = static_cast<std::uint8_t>(~before & after);
     if (fell & ln::Reset)
@@ -130,9 +131,8 @@ void Card::Impl::aux_changed(Time now) {
 void Card::Impl::write(std::uint16_t address, std::uint8_t value) {
     const Time now = clock.now();
     if (in_block(address, bus_base)) {
-        const std::uint8_t before = control_lines();
         bus_port.write(address - bus_base, value);
-        lines_changed(before, now);
+        lines_changed(control_lines(), now);
     } else if (in_block(address, aux_base)) {
         aux_port.write(address - aux_base, value);
         aux_changed(now);
@@ -143,7 +143,7 @@ std::uint8_t Card::Impl::read(std::uint16_t address) {
     constexpr std::uint8_t floating = 0xFF;
     if (in_block(address, bus_base)) {
         const unsigned port = address - bus_base;
-        return bus_port.read(port, port == ParallelPort::A ? bus(control_lines(), clock.now()) : floating);
+        return bus_port.read(port, port == ParallelPort::A ? bus(lines, clock.now()) : floating);
     }
     if (in_block(address, aux_base)) return aux_port.read(address - aux_base, floating);
     return floating;

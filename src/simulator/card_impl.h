@@ -38,7 +38,7 @@ struct Card::Impl {
 
     void write(std::uint16_t address, std::uint8_t value);
     std::uint8_t read(std::uint16_t address);
-    void lines_changed(std::uint8_t before, Time now);
+    void lines_changed(std::uint8_t after, Time now);
     std::uint8_t bus(std::uint8_t lines, Time now) const;
     void aux_changed(Time now);
     std::uint8_t control_lines() const;
@@ -48,6 +48,7 @@ struct Card::Impl {
     platform::Clock& clock;
     Time next_sample;
     ParallelPort bus_port;
+    std::uint8_t lines = 0xFF;  // the control lines as port B last drove them
     ParallelPort aux_port;
     std::array<MotionChip, 2> chips;
     std::array<MachineAxis, 2> axes;

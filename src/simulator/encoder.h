@@ -10,18 +10,20 @@ namespace simulator {
 // it stopped when it comes back.
 class Encoder {
 public:
-    explicit Encoder(std::int32_t counts_per_revolution) : per_revolution_(counts_per_revolution) {}
+    explicit Encoder(std::int32_t counts_per_revolution)
+        : per_revolution_(counts_per_revolution), next_index_(counts_per_revolution) {}
 
     // Follows the load to `position`; returns the count at the index pulse if one was passed.
     std::optional<std::int32_t> update(double position, bool lost);
 
     std::int32_t count() const { return count_; }
 
-    friend bool operator==(const Encoder&, const Encoder&) = default;
 
 private:
     std::int32_t per_revolution_;
     std::int64_t line_ = 0;  // whole counts of the load's position when last followed
+    std::int64_t index_ = 0;  // the index pulse at or below line_; the next one up is index_ + per_revolution_
+    std::int64_t next_index_;
     std::int32_t count_ = 0;
 };
 

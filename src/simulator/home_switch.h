@@ -17,7 +17,6 @@ public:
     // Every change so far, closing and opening alike.
     std::uint32_t edges() const { return edges_; }
 
-    friend bool operator==(const HomeSwitch&, const HomeSwitch&) = default;
 
 private:
     double position_;

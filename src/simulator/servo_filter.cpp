@@ -26,15 +26,15 @@ std::int32_t ServoFilter::error(std::int32_t desired, std::int32_t real) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(e, -32768, 32767));
 }
 
-std::int64_t ServoFilter::sum_limit() const {
-    return c_.ki == 0 ? 0 : integral_scale * c_.il / c_.ki;
+void ServoFilter::load(const FilterCoefficients& c) {
+    c_ = c;
+    sum_limit_ = c.ki == 0 ? 0 : integral_scale * c.il / c.ki;
 }
 
 std::int16_t ServoFilter::step(std::int32_t desired, std::int32_t real) {
     const std::int32_t e = error(desired, real);
     last_error_ = e;
-    const std::int64_t limit = sum_limit();
-    sum_ = std::clamp<std::int64_t>(sum_ + e, -limit, limit);
+    sum_ = std::clamp<std::int64_t>(sum_ + e, -sum_limit_, sum_limit_);
     if (++phase_ > c_.derivative_interval) {
         phase_ = 0;
         derivative_ = e - sampled_error_;
@@ -48,8 +48,7 @@ std::int16_t ServoFilter::step(std::int32_t desired, std::int32_t real) {
 
 bool ServoFilter::settled(std::int32_t desired, std::int32_t real) const {
     const std::int32_t e = error(desired, real);
-    const std::int64_t limit = sum_limit();
-    const bool sum_held = std::clamp<std::int64_t>(sum_ + e, -limit, limit) == sum_;
+    const bool sum_held = std::clamp<std::int64_t>(sum_ + e, -sum_limit_, sum_limit_) == sum_;
     return sum_held && derivative_ == 0 && sampled_error_ == e && last_error_ == e;
 }
 

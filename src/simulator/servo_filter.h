@@ -22,7 +22,7 @@ class ServoFilter {
 public:
     static constexpr int dac_max = 2047;
 
-    void load(const FilterCoefficients& c) { c_ = c; }
+    void load(const FilterCoefficients& c);
     const FilterCoefficients& coefficients() const { return c_; }
     // Clears the filter's memory and output (reset, motor off).
     void clear();
@@ -39,9 +39,9 @@ public:
 
 private:
     static std::int32_t error(std::int32_t desired, std::int32_t real);
-    std::int64_t sum_limit() const;
 
     FilterCoefficients c_;
+    std::int64_t sum_limit_ = 0;  // the sum at which ki S / 256 reaches il
     std::int64_t sum_ = 0;
     std::int32_t derivative_ = 0;
     std::int32_t sampled_error_ = 0;

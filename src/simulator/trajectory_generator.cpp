@@ -41,10 +41,18 @@ void TrajectoryGenerator::shift(std::int32_t shift) {
     target_ -= by;
 }
 
-// The speed towards the target is capped by the braking parabola v = sqrt(2 a d),
-// so the profile accelerates, cruises and brakes at the loaded rate and lands on
+// The speed towards the target is capped so that braking by the acceleration in
+// every later sample stops on the target (v + (v - a) + ... = d), so the profile accelerates, cruises and brakes at the loaded rate and lands on
 // the target; the change of speed per sample never exceeds the acceleration, so a
 // target loaded too close to stop for is overshot and approached from the far side.
+std::int64_t TrajectoryGenerator::braking_speed(std::int64_t distance) const {
+    const double a = static_cast<double>(acceleration_);
+    const double reach = a * a / 4 + 2 * a * static_cast<double>(magnitude(distance));
+    const double fast = static_cast<double>(max_velocity_) + a / 2;
+    if (fast * fast <= reach) return max_velocity_;  // far from braking: spare the root
+    return static_cast<std::int64_t>(std::sqrt(reach) - a / 2);
+}
+
 bool TrajectoryGenerator::step() {
     switch (mode_) {
     case Mode::Idle:
@@ -58,8 +66,7 @@ bool TrajectoryGenerator::step() {
     }
     case Mode::Moving: {
         const std::int64_t distance = target_ - position_;
-        const double braking = std::sqrt(2.0 * static_cast<double>(acceleration_) * static_cast<double>(magnitude(distance)));
-        const std::int64_t wanted = sign(distance) * std::min(max_velocity_, static_cast<std::int64_t>(braking));
+        const std::int64_t wanted = sign(distance) * std::min(max_velocity_, braking_speed(distance));
         const std::int64_t next = velocity_ + std::clamp(wanted - velocity_, -acceleration_, acceleration_);
         const bool reaches = distance == 0 || (sign(next) == sign(distance) && magnitude(next) >= magnitude(distance));
         const bool slow = magnitude(next) <= magnitude(wanted) + 2 * acceleration_;

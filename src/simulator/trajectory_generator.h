@@ -31,11 +31,13 @@ public:
     std::int64_t velocity() const { return velocity_; }
     std::int32_t target() const { return static_cast<std::int32_t>(target_ >> fraction_bits); }
 
-    friend bool operator==(const TrajectoryGenerator&, const TrajectoryGenerator&) = default;
 
     static constexpr int fraction_bits = 16;
 
 private:
+    // The highest speed from which braking at the acceleration stops within `distance`.
+    std::int64_t braking_speed(std::int64_t distance) const;
+
     std::int64_t position_ = 0;  // counts x 65536
     std::int64_t velocity_ = 0;  // signed
     std::int64_t target_ = 0;

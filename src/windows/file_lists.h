@@ -10,6 +10,8 @@ namespace windows {
 
 // The mounted file systems, by mount point; starts at the one holding the current directory.
 class Drive_List final : public QComboBox {
+    Q_OBJECT
+
 public:
     explicit Drive_List(QWidget* parent);
     QString drive() const;
@@ -20,6 +22,8 @@ public:
 // The current directory with its parents above it and its subdirectories below;
 // activating an entry (double-click, Enter) makes it the current directory.
 class Dir_List final : public QListWidget {
+    Q_OBJECT
+
 public:
     explicit Dir_List(QWidget* parent);
     const QString& path() const { return path_; }
@@ -34,6 +38,8 @@ private:
 
 // The files of one directory, by name.
 class File_List final : public QListWidget {
+    Q_OBJECT
+
 public:
     explicit File_List(QWidget* parent);
     const QString& path() const { return path_; }

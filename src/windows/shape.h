@@ -6,6 +6,8 @@ namespace windows {
 
 // A filled circle without border, the size of its control.
 class Filled_Circle final : public QWidget {
+    Q_OBJECT
+
 public:
     Filled_Circle(QColor fill, QWidget* parent);
 

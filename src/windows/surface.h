@@ -10,6 +10,8 @@ namespace windows {
 // painted on it behind them, from the top left, each below the last. When they
 // reach the lower edge the oldest go off the top, so the newest stay in view.
 class Surface final : public QWidget {
+    Q_OBJECT
+
 public:
     using Lines = std::function<const std::vector<std::string>&()>;
     Surface(Lines printed, QWidget* parent);

@@ -14,6 +14,8 @@ namespace windows {
 // reports; what a click, the Escape key or the close control means is the
 // machine's business.
 class Window_Widget final : public QWidget {
+    Q_OBJECT
+
 public:
     struct Hooks {
         Click click;

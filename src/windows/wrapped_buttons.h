@@ -8,6 +8,8 @@
 namespace windows {
 
 class Wrapped_Button final : public QPushButton {
+    Q_OBJECT
+
 public:
     using QPushButton::QPushButton;
 
@@ -16,6 +18,8 @@ protected:
 };
 
 class Wrapped_Check_Box final : public QCheckBox {
+    Q_OBJECT
+
 public:
     using QCheckBox::QCheckBox;
 

@@ -58,6 +58,8 @@ TEST_F(Scripted_Abrasive, Application_Timer_Opens_Then_Closes_And_Stops) {
 }
 
 // Samples the valve every millisecond of a main run with automatic application.
+// The first pass over the home switch redefines chip 0's zero, so the axis is
+// first beyond +33000 counts on its second positive stroke.
 struct Valve_Trace {
     struct Opening {
         platform::Duration at, length;
@@ -65,12 +67,12 @@ struct Valve_Trace {
     std::vector<Opening> openings;
 };
 
-Valve_Trace run_with_application(int decrements, int increments, platform::Duration how_long) {
+// The buttons step by 100 ms, so the application time is set directly.
+Valve_Trace run_with_application(hardware::Long application_ms, platform::Duration how_long) {
     Sim_Rig r;
     r.machine.show(Window::Traj_form);
     r.run_for(2s);
-    for (int i = 0; i < decrements; ++i) r.machine.click(Window::Traj_form, "Decrement_Application_Time");
-    for (int i = 0; i < increments; ++i) r.machine.click(Window::Traj_form, "Increment_Application_Time");
+    r.machine.state().Application_Interval = application_ms;
     r.machine.click(Window::Traj_form, "Apply_Abrasive_During_Run");
     r.machine.click(Window::Traj_form, "Run_Main");
     Valve_Trace t;
@@ -89,16 +91,19 @@ Valve_Trace run_with_application(int decrements, int increments, platform::Durat
 
 // A dose shorter than the stroke tick: one dose of exactly the application time after each tick beyond +33000.
 TEST(Abrasive_Regimes, Short_Doses_After_Each_Tick_Beyond_The_Threshold) {
-    const Valve_Trace t = run_with_application(1, 0, 12s);  // 100 ms
+    const Valve_Trace t = run_with_application(50, 30s);
     ASSERT_GT(t.openings.size(), 5u);
-    for (const auto& o : t.openings) EXPECT_EQ(o.length, 100ms);
+    for (const auto& o : t.openings) {
+        const double ms = std::chrono::duration<double, std::milli>(o.length).count();
+        EXPECT_NEAR(ms, 50, 0.1);
+    }
 }
 
 // A dose longer than the stroke tick: the valve stays open while the axis is on the positive side.
 TEST(Abrasive_Regimes, Long_Doses_Keep_The_Valve_Open_Over_The_Positive_Side) {
-    const Valve_Trace t = run_with_application(0, 3, 12s);  // 500 ms
+    const Valve_Trace t = run_with_application(500, 30s);
     ASSERT_GE(t.openings.size(), 1u);
-    for (const auto& o : t.openings) EXPECT_GT(o.length, 500ms);
+    for (const auto& o : t.openings) EXPECT_GT(o.length, 1s);
 }
 
 }  // namespace

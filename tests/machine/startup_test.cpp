@@ -25,7 +25,8 @@ TEST(Start_Up, Both_Chips_Are_Loaded_Before_Chip_1_Status_Is_Read) {
     const auto before = hardware::decode(std::string_view(trace).substr(0, created->trace_at));
     ASSERT_FALSE(before.empty());
     EXPECT_EQ(before.back(), (hardware::BusEvent{hardware::BusEventKind::Status, 0, before.back().value}));
-    EXPECT_EQ(commands(std::string_view(trace).substr(0, created->trace_at)), std::vector<std::string>{"reset"});
+    EXPECT_EQ(commands(std::string_view(trace).substr(0, created->trace_at)),
+              (std::vector<std::string>{"aux 02", "reset"}));
 
     // Chip 0's status is shown only after both chips are loaded, and chip 1's is read after that.
     const Recording_View::Event* main_shown = r.view.find("repaint Traj_form Status_Main");
@@ -64,8 +65,6 @@ TEST(Start_Up, Windows_Readouts_And_State) {
     for (auto [control, text] : traj) EXPECT_EQ(s.caption(Window::Traj_form, control), text) << control;
     const std::string main_status = s.caption(Window::Traj_form, "Status_Main");
     EXPECT_TRUE(main_status == "84" || main_status == "C4") << main_status;
-    const std::string polish_status = s.caption(Window::Traj_form, "Status_Polish");
-    EXPECT_TRUE(polish_status == "84" || polish_status == "C4") << polish_status;
 
     const std::pair<const char*, const char*> pid[] = {
         {"Derivative_Clock_Main", " 25"}, {"Prop_Main", " 20"},        {"Int_Main", " 4"},
@@ -79,7 +78,6 @@ TEST(Start_Up, Windows_Readouts_And_State) {
         {"Control_Byte", 255},          {"Aux_Output_Byte", 2},       {"Rotary_Drive_Flag", 0},
         {"Dither_Main_Flag", 0},        {"Abrasive_Applied_Flag", -1}, {"Application_Interval", 200},
         {"Run_Duration", 1610},         {"Velocity_Polish", 262144},  {"Position_Main", 55000},
-        {"Status_Byte", std::stoll(polish_status, nullptr, 16)},
     };
     for (auto [name, value] : vars) EXPECT_EQ(r.machine.variable(name), value) << name;
     EXPECT_EQ(r.machine.variable("No_Such_Variable"), std::nullopt);

@@ -83,7 +83,7 @@ TEST(Windows, Every_Exit_Control_Runs_The_Same_Sequence) {
         EXPECT_EQ(commands(r.trace_since(at)), expected) << (control ? control : "close");
         EXPECT_TRUE(r.machine.ended());
         EXPECT_EQ(r.view.quits, 1);
-        EXPECT_EQ(r.serial.closes, 0);  // no unload step
+        EXPECT_EQ(r.view.count_prefix("destroyed"), 0u);  // no window is unloaded
     }
 }
 

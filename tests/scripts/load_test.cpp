@@ -140,10 +140,13 @@ TEST_F(Load, ReportsEveryErrorWithItsLine) {
 }
 
 TEST_F(Load, AFileThatCannotBeReadIsAnError) {
-    const std::string missing = file + ".missing";
-    EXPECT_FALSE(script::load(missing, errors));
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], missing + ": cannot be read");
+    const std::string directory = std::filesystem::temp_directory_path().string();
+    for (const std::string& path : {file + ".missing", directory}) {
+        errors.clear();
+        EXPECT_FALSE(script::load(path, errors));
+        ASSERT_EQ(errors.size(), 1u) << path;
+        EXPECT_EQ(errors[0], path + ": cannot be read");
+    }
 }
 
 }  // namespace

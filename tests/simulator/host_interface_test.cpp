@@ -13,7 +13,10 @@ using hardware::Byte;
 
 class HostInterface : public testing::Test {
 protected:
-    Byte status(Byte chip = 0) { return rig.bus.Read_Status(chip); }
+    Byte status(Byte chip = 0) {
+        rig.bus.Wait_Until_Ready(chip);
+        return rig.bus.Read_Status(chip);
+    }
     void settle(Byte chip, platform::Duration limit = 60s) {
         const auto end = rig.clock.now() + limit;
         while (!rig.chips.Trajectory_Complete(chip) && rig.clock.now() < end) rig.wait(10ms);
@@ -104,9 +107,9 @@ TEST_F(HostInterface, ReadsWhileBusyReturnTheOldBufferAndDoNotAdvance) {
     load(rig, 0, Trajectory{300, 1000000, 0x12345});
     rig.chips.Start_Trajectory(0);
     settle(0);
+    EXPECT_EQ(rig.chips.Read_Desired_Position(0), 0x12345);  // leaves 0x45 in the buffer
     rig.bus.Write_Command(0, code::RDDP);
-    const Byte early = rig.bus.Read_Bus_Byte(0);  // still busy with the command
-    EXPECT_NE(early, 0x00);                      // the previous buffer, not the value's first byte
+    EXPECT_EQ(rig.bus.Read_Bus_Byte(0), 0x45);  // still busy with the command
     EXPECT_EQ(rig.bus.Read_Data_Long(0), 0x12345);
 }
 
@@ -142,6 +145,7 @@ TEST_F(HostInterface, StartedTrajectoryReadsBackItsTarget) {
     rig.chips.Start_Trajectory(0);
     settle(0);
     EXPECT_EQ(rig.chips.Read_Desired_Position(0), -20000);
+    rig.wait(2s);
     EXPECT_NEAR(rig.chips.Read_Real_Position(0), -20000, 50);
 }
 

@@ -49,7 +49,7 @@ TEST_F(Motion, MoveCompletesInTheTrapezoidTime) {
 
 TEST_F(Motion, SmoothStopClearsCompleteAtItsStartAndSetsItAtRestAndStartResumesToTheHeldTarget) {
     load(rig, 0, main_filter);
-    load(rig, 0, main_trajectory);
+    load(rig, 0, Trajectory{300, 1000000, 200000});
     rig.chips.Start_Trajectory(0);
     rig.wait(2s);  // cruising
     rig.chips.Stop_Smoothly(0);
@@ -57,14 +57,14 @@ TEST_F(Motion, SmoothStopClearsCompleteAtItsStartAndSetsItAtRestAndStartResumesT
     const double samples = std::chrono::duration<double, std::micro>(until_complete(0)).count() / sample_us;
     EXPECT_NEAR(samples, 1000000.0 / 300, 2.0);
     const hardware::Long stopped = rig.chips.Read_Desired_Position(0);
-    EXPECT_LT(stopped, 55000);
+    EXPECT_LT(stopped, 200000);
     rig.wait(1s);
     EXPECT_EQ(rig.chips.Read_Desired_Position(0), stopped);
 
     rig.chips.Start_Trajectory(0);  // no new load: on to the target in the buffer
     EXPECT_EQ(status(0) & st::Trajectory_Complete, 0);
     until_complete(0);
-    EXPECT_EQ(rig.chips.Read_Desired_Position(0), 55000);
+    EXPECT_EQ(rig.chips.Read_Desired_Position(0), 200000);
 }
 
 TEST_F(Motion, AbruptStopHoldsTheDesiredPositionAtOnce) {

@@ -52,7 +52,6 @@ TEST(Escape, presses_the_cancel_control_of_each_window) {
     for (Window w : {Window::xMain, Window::PID_form, Window::xtestform}) {
         Program p;
         p.show_all();
-        p.click(Window::xMain, w == Window::PID_form ? "Command1" : "TestForm");
         QTest::keyClick(p.window(w), Qt::Key_Escape);
         EXPECT_TRUE(p.machine.ended()) << machine::name_of(w);
     }

@@ -61,8 +61,9 @@ TEST_F(Everything_Shown, every_control_of_the_design_is_built_under_its_name) {
                 continue;
             }
             if (c.kind == Kind::Label || c.kind == Kind::Button || c.kind == Kind::GraphicalButton ||
-                c.kind == Kind::CheckBox || c.kind == Kind::TextBox || c.kind == Kind::MenuItem)
+                c.kind == Kind::CheckBox || c.kind == Kind::TextBox || c.kind == Kind::MenuItem) {
                 EXPECT_EQ(shown_text(o).toStdString(), p.machine.screens().caption(w, c.name));
+            }
             if (c.kind == Kind::Menu || c.kind == Kind::MenuItem) continue;
             auto* widget = qobject_cast<QWidget*>(o);
             ASSERT_NE(widget, nullptr);

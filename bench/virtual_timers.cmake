@@ -1,0 +1,2 @@
+add_executable(bench_virtual_timers ${CMAKE_CURRENT_LIST_DIR}/virtual_timers.cpp)
+target_link_libraries(bench_virtual_timers PRIVATE polisher_platform benchmark::benchmark)

@@ -1,0 +1,118 @@
+// Homing on the simulated card's switches (main at +30000 counts, polish at
+// +50000 counts from where the axes start).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "rig.h"
+
+namespace machine_test {
+namespace {
+
+struct Homing : ::testing::Test {
+    Sim_Rig r;
+    void SetUp() override {
+        r.machine.show(Window::Traj_form);
+        r.run_for(2s);  // the polish return after start-up
+    }
+    void click(std::string_view control) { ASSERT_TRUE(r.machine.click(Window::Traj_form, control)) << control; }
+    bool timer(std::string_view name) { return *r.screens.timer_enabled(Window::Traj_form, name); }
+    long long var(std::string_view name) { return *r.machine.variable(name); }
+    bool port_open() { return r.screens.serial_control()->PortOpen(); }
+    // Runs until the flag is false again, at most `limit`.
+    void run_until_clear(std::string_view flag, platform::Duration limit) {
+        r.timers.run_until(r.clock.now() + limit, [&] { return var(flag) == 0; });
+    }
+};
+
+TEST_F(Homing, Main_Axis_Homes_At_Its_Switch_And_Returns_To_Zero) {
+    const std::size_t at = r.mark();
+    click("Seek_Home_Main");
+    EXPECT_EQ(r.screens.colour(Window::Traj_form, "Seek_Home_Main"), Colour::Red);
+    EXPECT_TRUE(timer("Position_Monitor"));
+    r.timers.run_until(r.clock.now() + 30s, [&] { return var("Home_Found_Main_Flag") != 0; });
+    ASSERT_EQ(var("Home_Found_Main_Flag"), -1);
+    EXPECT_FALSE(port_open());
+    EXPECT_TRUE(timer("Seek_Scan_Main"));
+    EXPECT_NEAR(var("Home_Position_Main"), 30000, 300);
+
+    run_until_clear("Seek_Home_Main_Flag", 30s);
+    EXPECT_EQ(var("Seek_Home_Main_Flag"), 0);
+    EXPECT_EQ(var("Return_Home_Main_Flag"), 0);
+    EXPECT_FALSE(timer("Seek_Scan_Main"));
+    EXPECT_TRUE(port_open());
+    EXPECT_TRUE(timer("Position_Monitor"));  // left running
+    EXPECT_EQ(r.screens.colour(Window::Traj_form, "Seek_Home_Main"), Colour::Face);
+    EXPECT_EQ(commands(r.trace_since(at))[1], "chip 0: LFIL 1E data 19 0F 00 1E 00 01 00 32 07 D0");
+    EXPECT_EQ(trajectory_loads(r.trace_since(at), 0),
+              (std::vector<Load>{{300, 163840, 55000}, {300, 1966080, 0}, {300, 1000000, 55000}}));
+    // Home is where the switch was seen, and the axis settles there.
+    r.run_for(1s);
+    EXPECT_LE(std::abs(r.m.chips.Read_Real_Position(0)), 100);
+    // The main PID settings keep their values; the position monitor shows the desired position.
+    EXPECT_EQ(var("Proportional_Main"), 20);
+    EXPECT_EQ(r.screens.caption(Window::Traj_form, "Main_Error"), std::to_string(var("Desired_Position_Main")));
+}
+
+TEST_F(Homing, Cancelled_Half_Way) {
+    click("Seek_Home_Main");
+    r.run_for(3s);
+    const std::size_t at = r.mark();
+    click("Seek_Home_Main");
+    EXPECT_EQ(commands(r.trace_since(at)),
+              (std::vector<std::string>{"chip 0: RSTI 1D data 00 00", "chip 0: LTRJ 1F data 04 00", "chip 0: STT 01",
+                                        "chip 0: LTRJ 1F data 00 2A 00 00 01 2C 00 0F 42 40 00 00 D6 D8"}));
+    EXPECT_FALSE(timer("Position_Monitor"));
+    EXPECT_EQ(r.screens.colour(Window::Traj_form, "Seek_Home_Main"), Colour::Face);
+    r.run_for(5s);
+    EXPECT_EQ(var("Home_Found_Main_Flag"), 0);
+    EXPECT_FALSE(timer("Seek_Scan_Main"));
+    EXPECT_TRUE(port_open());
+}
+
+TEST_F(Homing, A_Seek_Away_From_The_Switch_Ends_At_Its_Target) {
+    click("Main_Direction");
+    click("Seek_Home_Main");
+    r.run_for(20s);
+    EXPECT_EQ(var("Home_Found_Main_Flag"), 0);
+    EXPECT_EQ(var("Seek_Home_Main_Flag"), -1);
+    EXPECT_EQ(r.screens.colour(Window::Traj_form, "Seek_Home_Main"), Colour::Red);
+    EXPECT_FALSE(timer("Seek_Scan_Main"));
+    EXPECT_TRUE(timer("Position_Monitor"));
+    EXPECT_NEAR(r.card.real_position(simulator::Axis::Main), -55000, 50);
+    EXPECT_EQ(r.screens.caption(Window::Traj_form, "Main_Error"), "-55000");
+}
+
+TEST_F(Homing, Polish_Axis_Homes_With_Its_Seek_Filter_Stored) {
+    click("Seek_Home_Polish");
+    r.timers.run_until(r.clock.now() + 30s, [&] { return var("Home_Found_Polish_Flag") != 0; });
+    ASSERT_EQ(var("Home_Found_Polish_Flag"), -1);
+    EXPECT_NEAR(var("Home_Position_Polish"), 50000, 300);
+    run_until_clear("Seek_Home_Polish_Flag", 30s);
+    EXPECT_TRUE(port_open());
+    EXPECT_FALSE(timer("Seek_Scan_Polish"));
+    EXPECT_EQ(r.screens.colour(Window::Traj_form, "Seek_Home_Polish"), Colour::Face);
+    const std::pair<const char*, long long> filter[] = {
+        {"DClock_Polish", 25}, {"Proportional_Polish", 20}, {"Integral_Polish", 4},
+        {"Derivative_Polish", 30}, {"ILimit_Polish", 2000}};
+    for (auto [name, value] : filter) EXPECT_EQ(var(name), value) << name;
+    r.run_for(1s);
+    EXPECT_LE(std::abs(r.m.chips.Read_Real_Position(1)), 100);
+}
+
+// With the port open and no seek, a pass over the switch still redefines home.
+TEST_F(Homing, A_Switch_Event_Without_A_Seek_Defines_Home_Only) {
+    click("Start_Traj_Main");
+    r.timers.run_until(r.clock.now() + 20s, [&] { return r.card.home_switch(simulator::Axis::Main); });
+    r.run_for(20ms);
+    EXPECT_NE(var("Home_Position_Main"), 0);
+    EXPECT_TRUE(port_open());
+    EXPECT_FALSE(timer("Seek_Scan_Main"));
+    EXPECT_EQ(var("Home_Found_Main_Flag"), 0);
+    r.run_for(10s);
+    // The target moved with the zero, so the axis stops where it was sent.
+    EXPECT_NEAR(r.m.chips.Read_Real_Position(0), 55000 - var("Home_Position_Main"), 100);
+}
+
+}  // namespace
+}  // namespace machine_test
