@@ -8,10 +8,12 @@ namespace {
 using namespace std::chrono_literals;
 using simulator::Rig;
 
-// Both axes stroking with their default filters, polled every 100 ms as the
-// runs poll them (both statuses, desired and real position, the next stroke on
-// trajectory complete). Reports machine seconds per wall second.
+// Both axes stroking with their default filters, polled as the runs poll them
+// (both statuses, desired and real position, the next stroke on trajectory
+// complete) every `poll` ms: 100 as the runs do; 2000 to show the model's own
+// cost apart from the bus traffic. Reports machine seconds per wall second.
 void BM_StrokeRuns(benchmark::State& state) {
+    const auto poll = std::chrono::milliseconds(state.range(0));
     Rig rig;
     load(rig, 0, simulator::main_filter);
     load(rig, 1, simulator::polish_filter);
@@ -22,7 +24,7 @@ void BM_StrokeRuns(benchmark::State& state) {
     }
     const auto start = rig.clock.now();
     for (auto _ : state) {
-        rig.wait(100ms);
+        rig.wait(poll);
         for (hardware::Byte chip : {0, 1}) {
             rig.bus.Read_Status(0);
             rig.bus.Read_Status(1);
@@ -38,7 +40,7 @@ void BM_StrokeRuns(benchmark::State& state) {
     const double machine_seconds = std::chrono::duration<double>(rig.clock.now() - start).count();
     state.counters["machine_s_per_s"] = benchmark::Counter(machine_seconds, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_StrokeRuns)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StrokeRuns)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 // One status read's worth of port accesses on an idle card, counted per access.
 void BM_PortAccess(benchmark::State& state) {

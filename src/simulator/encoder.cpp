@@ -1,13 +1,21 @@
 #include "simulator/encoder.h"
 
-#include <cmath>
-
 namespace simulator {
+
+namespace {
+
+// floor() without the library call the baseline instruction set needs for it.
+std::int64_t whole_counts(double position) {
+    const auto truncated = static_cast<std::int64_t>(position);
+    return truncated - (static_cast<double>(truncated) > position);
+}
+
+}  // namespace
 
 // The revolution is tracked by its two bounding index pulses, so a sample that
 // stays within one revolution costs two comparisons.
 std::optional<std::int32_t> Encoder::update(double position, bool lost) {
-    const auto line = static_cast<std::int64_t>(std::floor(position));
+    const std::int64_t line = whole_counts(position);
     const std::int64_t moved = line - line_;
     line_ = line;
     if (moved == 0) return std::nullopt;

@@ -9,7 +9,7 @@ using machine::layout::Font;
 
 QFont font_of(Font f) {
     QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(f == Font::Bold975 ? 9.75 : 8.25);
     font.setBold(f != Font::Default);

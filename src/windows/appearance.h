@@ -10,7 +10,7 @@
 
 namespace windows {
 
-// "MS Sans Serif" does not exist here: a sans-serif of the same size stands in.
+// "MS Sans Serif" does not exist here: a narrow sans-serif of the same size stands in.
 QFont font_of(machine::layout::Font f);
 
 // A label's fill, or nullopt when it shows the window's own background.

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = start - 2; i < start; ++i)
         if (lines[i].rfind("aux ", 0) != 0) return fail("the outputs are not switched before the chips", lines);
     const auto last_aux = static_cast<unsigned>(std::stoul(lines[start - 1].substr(4), nullptr, 16));
-    if (last_aux & hardware::Abrasive_Valve) return fail("the valve is left open", lines);
-    if (!(last_aux & hardware::Rotary_Drive)) return fail("the rotary drive is left on", lines);
+    if (last_aux & hardware::aux::Abrasive_Valve) return fail("the valve is left open", lines);
+    if (!(last_aux & hardware::aux::Rotary_Drive)) return fail("the rotary drive is left on", lines);
     return 0;
 }

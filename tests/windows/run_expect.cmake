@@ -1,6 +1,7 @@
-# Runs PROGRAM with ARGS (a ;-list) and checks its exit status (STATUS, or
+# Runs PROGRAM with ARGS (words separated by blanks) and checks its exit status (STATUS, or
 # "nonzero") and, if given, that its output matches OUTPUT.
-execute_process(COMMAND ${PROGRAM} ${ARGS} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+separate_arguments(args UNIX_COMMAND "${ARGS}")
+execute_process(COMMAND ${PROGRAM} ${args} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(STATUS STREQUAL "nonzero")
   if(status EQUAL 0)
     message(FATAL_ERROR "expected a non-zero exit status, got 0\n${out}${err}")
