@@ -24,8 +24,11 @@ void Chips::Reset_Controllers(const std::function<void(Byte chip, const std::str
     bus_.Write_Control_Port(static_cast<Byte>(bus_.Control_Byte & ~hardware::line::Reset));
     bus_.Write_Control_Port(static_cast<Byte>(bus_.Control_Byte | hardware::line::Reset));
     bus_.Delay(1000000);
+    // A chip still busy with its last data word is not a chip that failed its
+    // reset: at start-up chip 1 is read right after its trajectory load, so the
+    // check waits (bounded) for a status that is not busy.
     for (Byte chip = 0; chip < 2; ++chip) {
-        Status_Byte = bus_.Read_Status(chip);
+        Status_Byte = bus_.Wait_Until_Ready(chip);
         show(chip, properly_reset(Status_Byte) ? Status_Text(Status_Byte) : std::string("not reset"));
     }
 }

@@ -71,17 +71,19 @@ Byte Bus::Read_Status(Byte chip) {
 // Bounded so that an absent card or a chip stuck busy cannot freeze the program:
 // the first wait on such a chip gives up after busy_bound, and later ones right
 // after their one status read until the chip is seen ready again.
-void Bus::Wait_Until_Ready(Byte chip) {
+Byte Bus::Wait_Until_Ready(Byte chip) {
     const platform::Duration start = clock_.now();
-    while (Read_Status(chip) & status::Busy) {
+    Byte s;
+    while ((s = Read_Status(chip)) & status::Busy) {
         ChipHealth& h = health(chip);
-        if (!h.responding) return;
+        if (!h.responding) return s;
         if (clock_.now() - start >= busy_bound) {
             h.responding = false;
             ++h.busy_timeouts;
-            return;
+            return s;
         }
     }
+    return s;
 }
 
 void Bus::Write_Command(Byte chip, Byte code) {

@@ -42,7 +42,8 @@ public:
     void Write_Bus_Byte(Byte chip, Byte value);
     Byte Read_Bus_Byte(Byte chip);
     Byte Read_Status(Byte chip);
-    void Wait_Until_Ready(Byte chip);
+    // Returns the last status read (not busy, unless the wait gave up).
+    Byte Wait_Until_Ready(Byte chip);
     void Write_Command(Byte chip, Byte code);
     void Delay(Long n);
     void Set_Abrasive(std::string_view word);

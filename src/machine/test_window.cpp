@@ -1,6 +1,6 @@
 // The bench-test window: bus cycles, position reads, the index display and the
 // self-test of the hexadecimal conversion. Every chip operation is on chip 0.
-#include "hardware/hex.h"
+#include "hardware/self_test.h"
 #include "machine/impl.h"
 #include "machine/readouts.h"
 
@@ -49,18 +49,9 @@ void Machine::Impl::Timer2_Timer() {
 // Every 24-bit value written as eight hex digits must read back unchanged; the
 // first mismatch is reported and ends the test.
 void Machine::Impl::Command1_Click() {
-    for (Long i = 0; i <= 255; ++i) {
-        const std::string high = "&h" + hardware::Hex_Word(i);
-        for (Long j = 0; j <= 65535; ++j) {
-            const Long d = hardware::Hex_To_Long(high + hardware::Hex_Word(j));
-            if (d != 65536 * i + j) {
-                screens.print(Window::xtestform,
-                              "error= " + Plain_Text(i) + " " + Plain_Text(j) + " " + Plain_Text(d), true);
-                screens.print(Window::xtestform, "done", true);
-                return;
-            }
-        }
-    }
+    if (const auto m = hardware::conversion_self_test())
+        screens.print(Window::xtestform, "error= " + Plain_Text(m->i) + " " + Plain_Text(m->j) + " " + Plain_Text(m->d),
+                      true);
     screens.print(Window::xtestform, "done", true);
 }
 

@@ -22,7 +22,9 @@ public:
     virtual void colour(Window w, std::string_view control, Colour c) = 0;
     // Repaint one control at once (the reset check shows each status as it is read).
     virtual void repaint(Window w, std::string_view control) = 0;
-    // A printed item on the window's surface; `end_line` starts a new line after it.
+    // A printed item on the window's surface, to append to its current line (an
+    // item that is not the first on its line comes with one separating space
+    // already); `end_line` starts a new line after it. Screens keeps every line.
     virtual void print(Window w, const std::string& text, bool end_line) = 0;
     // The status line at the bottom of the window: card in use and faults.
     virtual void status(Window w, const std::string& text) = 0;

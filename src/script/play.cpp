@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
+#include <functional>
 #include <iostream>
 
 #include "script/checks.h"

@@ -45,23 +45,28 @@ Card::Impl::Impl(Card& card, platform::Clock& c)
 
 // Idle stretches are skipped only where a sample would change nothing, so the
 // result is exactly that of stepping through them.
-void Card::Impl::advance() {
+platform::Duration Card::Impl::advance() {
     const Time now = clock.now();
     while (next_sample <= now) {
         if (skip_idle && quiet()) {
             const std::int64_t samples = (now - next_sample) / sample_period + 1;
             for (MotionChip& chip : chips) chip.skip(samples);
             next_sample += samples * sample_period;
-            return;
+            break;
         }
         step_sample();
         next_sample += sample_period;
     }
+    return now;
 }
 
 bool Card::Impl::quiet() const {
-    for (std::size_t i = 0; i < chips.size(); ++i)
-        if (!chips[i].quiet() || !axes[i].plant.at_rest(chips[i].output())) return false;
+    for (std::size_t i = 0; i < chips.size(); ++i) {
+        const MachineAxis& axis = axes[i];
+        if (!chips[i].quiet() || !axis.plant.at_rest(chips[i].output()) ||
+            !axis.home_switch.settled(axis.plant.position(), has(switch_stuck[i])))
+            return false;
+    }
     return true;
 }
 
@@ -69,8 +74,7 @@ void Card::Impl::step_sample() {
     for (std::size_t i = 0; i < chips.size(); ++i) {
         MachineAxis& axis = axes[i];
         axis.plant.step(chips[i].step());
-        if (const auto pulse = axis.encoder.update(axis.plant.position(), has(encoder_lost[i])))
-            chips[i].index_pulse(*pulse);
+        if (axis.encoder.update(axis.plant.position(), has(encoder_lost[i]))) chips[i].index_pulse(axis.encoder.pulse_count());
         chips[i].encoder(axis.encoder.count());
         axis.home_switch.update(axis.plant.position(), has(switch_stuck[i]));
     }
@@ -103,7 +107,8 @@ void Card::Impl::lines_changed(std::uint8_t after, Time now) {
         for (MotionChip& chip : chips) chip.hold_reset(now);
     if (rose & ln::Reset)
         for (std::size_t i = 0; i < chips.size(); ++i) chips[i].release_reset(now, has(no_reset[i]));
-    for (std::size_t i = 0; i < chips.size(); ++i) {
+    constexpr std::uint8_t strobes = ln::Read_Strobe | ln::Write_Strobe | ln::Chip_Select_0 | ln::Chip_Select_1;
+    for (std::size_t i = 0; i < chips.size() && ((fell | rose) & strobes); ++i) {
         const std::uint8_t select = ln::chip_select(static_cast<hardware::Byte>(i));
         const std::uint8_t write = select | ln::Write_Strobe;
         const std::uint8_t read = select | ln::Read_Strobe;
@@ -128,8 +133,7 @@ void Card::Impl::aux_changed(Time now) {
     }
 }
 
-void Card::Impl::write(std::uint16_t address, std::uint8_t value) {
-    const Time now = clock.now();
+void Card::Impl::write(std::uint16_t address, std::uint8_t value, Time now) {
     if (in_block(address, bus_base)) {
         bus_port.write(address - bus_base, value);
         lines_changed(control_lines(), now);
@@ -139,11 +143,11 @@ void Card::Impl::write(std::uint16_t address, std::uint8_t value) {
     }
 }
 
-std::uint8_t Card::Impl::read(std::uint16_t address) {
+std::uint8_t Card::Impl::read(std::uint16_t address, Time now) {
     constexpr std::uint8_t floating = 0xFF;
     if (in_block(address, bus_base)) {
         const unsigned port = address - bus_base;
-        return bus_port.read(port, port == ParallelPort::A ? bus(lines, clock.now()) : floating);
+        return bus_port.read(port, port == ParallelPort::A ? bus(lines, now) : floating);
     }
     if (in_block(address, aux_base)) return aux_port.read(address - aux_base, floating);
     return floating;
@@ -154,16 +158,16 @@ Card::~Card() = default;
 
 void Card::Out32(std::uint16_t address, std::uint8_t value) {
     impl_->clock.spend(Impl::bus_access_time);
-    impl_->advance();
+    const platform::Duration now = impl_->advance();
     if (impl_->has(Fault::Card_Absent)) return;
-    impl_->write(address, value);
+    impl_->write(address, value, now);
 }
 
 std::uint8_t Card::Inp32(std::uint16_t address) {
     impl_->clock.spend(Impl::bus_access_time);
-    impl_->advance();
+    const platform::Duration now = impl_->advance();
     if (impl_->has(Fault::Card_Absent)) return 0xFF;
-    return impl_->read(address);
+    return impl_->read(address, now);
 }
 
 void Card::set_fault(Fault f, bool on) {
@@ -182,7 +186,7 @@ void Card::push(Axis axis, std::int32_t counts) {
     const std::size_t i = index(axis);
     MachineAxis& a = impl_->axes[i];
     a.plant.push(counts);
-    if (const auto pulse = a.encoder.update(a.plant.position(), impl_->has(encoder_lost[i]))) impl_->chips[i].index_pulse(*pulse);
+    if (a.encoder.update(a.plant.position(), impl_->has(encoder_lost[i]))) impl_->chips[i].index_pulse(a.encoder.pulse_count());
     impl_->chips[i].encoder(a.encoder.count());
 }
 

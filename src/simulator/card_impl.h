@@ -31,13 +31,13 @@ struct Card::Impl {
 
     Impl(Card& card, platform::Clock& clock);
 
-    // Brings the model up to the clock's time in whole samples.
-    void advance();
+    // Brings the model up to the clock's time in whole samples; returns that time.
+    Time advance();
     void step_sample();
     bool quiet() const;
 
-    void write(std::uint16_t address, std::uint8_t value);
-    std::uint8_t read(std::uint16_t address);
+    void write(std::uint16_t address, std::uint8_t value, Time now);
+    std::uint8_t read(std::uint16_t address, Time now);
     void lines_changed(std::uint8_t after, Time now);
     std::uint8_t bus(std::uint8_t lines, Time now) const;
     void aux_changed(Time now);

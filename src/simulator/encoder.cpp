@@ -14,26 +14,29 @@ std::int64_t whole_counts(double position) {
 
 // The revolution is tracked by its two bounding index pulses, so a sample that
 // stays within one revolution costs two comparisons.
-std::optional<std::int32_t> Encoder::update(double position, bool lost) {
+bool Encoder::update(double position, bool lost) {
     const std::int64_t line = whole_counts(position);
     const std::int64_t moved = line - line_;
     line_ = line;
-    if (moved == 0) return std::nullopt;
-    std::optional<std::int64_t> pulse;
+    if (moved == 0) return false;
+    bool passed = false;
+    std::int64_t pulse = 0;
     while (line >= next_index_) {
+        passed = true;
         pulse = next_index_;
         index_ = next_index_;
         next_index_ += per_revolution_;
     }
     while (line < index_) {
+        passed = true;
         pulse = index_;
         next_index_ = index_;
         index_ -= per_revolution_;
     }
-    if (lost) return std::nullopt;
+    if (lost) return false;
     count_ = static_cast<std::int32_t>(count_ + moved);
-    if (!pulse) return std::nullopt;
-    return static_cast<std::int32_t>(count_ - (line - *pulse));
+    if (passed) pulse_count_ = static_cast<std::int32_t>(count_ - (line - pulse));
+    return passed;
 }
 
 }  // namespace simulator

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <optional>
 
 namespace simulator {
 
@@ -13,10 +12,11 @@ public:
     explicit Encoder(std::int32_t counts_per_revolution)
         : per_revolution_(counts_per_revolution), next_index_(counts_per_revolution) {}
 
-    // Follows the load to `position`; returns the count at the index pulse if one was passed.
-    std::optional<std::int32_t> update(double position, bool lost);
+    // Follows the load to `position`; true when it passed an index pulse, whose count is then pulse_count().
+    bool update(double position, bool lost);
 
     std::int32_t count() const { return count_; }
+    std::int32_t pulse_count() const { return pulse_count_; }
 
 
 private:
@@ -25,6 +25,7 @@ private:
     std::int64_t index_ = 0;  // the index pulse at or below line_; the next one up is index_ + per_revolution_
     std::int64_t next_index_;
     std::int32_t count_ = 0;
+    std::int32_t pulse_count_ = 0;
 };
 
 }  // namespace simulator

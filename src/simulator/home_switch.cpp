@@ -3,10 +3,8 @@
 namespace simulator {
 
 bool HomeSwitch::update(double load, bool stuck) {
-    if (stuck) return false;
-    const bool closed = closed_ ? load > position_ - half_band_ : load >= position_ + half_band_;
-    if (closed == closed_) return false;
-    closed_ = closed;
+    if (settled(load, stuck)) return false;
+    closed_ = !closed_;
     ++edges_;
     return true;
 }

@@ -12,6 +12,8 @@ public:
 
     // Follows the load; true when the switch changed. A stuck switch never changes.
     bool update(double load, bool stuck);
+    // True when update() would change nothing.
+    bool settled(double load, bool stuck) const { return stuck || closes(load) == closed_; }
 
     bool closed() const { return closed_; }
     // Every change so far, closing and opening alike.
@@ -19,6 +21,8 @@ public:
 
 
 private:
+    bool closes(double load) const { return closed_ ? load > position_ - half_band_ : load >= position_ + half_band_; }
+
     double position_;
     double half_band_;
     bool closed_ = false;

@@ -1,5 +1,6 @@
 #include "simulator/motion_chip.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "controller/commands.h"
@@ -118,11 +119,19 @@ void MotionChip::begin_command(std::uint8_t code, Time now) {
         words_due_ = command->words_written < 0 ? 1 : command->words_written;  // -1: a control word first
         return;
     }
+    if (command->words_read > 0) {
+        prepare_read(read_value(code), command->words_read);
+        return;
+    }
+    execute();
+}
+
+std::int32_t MotionChip::read_value(std::uint8_t code) const {
     switch (code) {
-    case controller::code::RDDP: prepare_read(profile_.position()); break;
-    case controller::code::RDRP: prepare_read(real_position()); break;
-    case controller::code::RDIP: prepare_read(index_position_); break;
-    default: execute(); break;
+    case controller::code::RDDP: return profile_.position();
+    case controller::code::RDRP: return real_position();
+    case controller::code::RDIP: return index_position_;
+    default: return 0;
     }
 }
 
@@ -134,12 +143,13 @@ void MotionChip::take_word(std::uint16_t word) {
     if (words_due_ == 0) execute();
 }
 
-void MotionChip::prepare_read(std::int32_t value) {
+// Words go out high byte first, a 32-bit value high word first.
+void MotionChip::prepare_read(std::int32_t value, int words) {
     const auto v = static_cast<std::uint32_t>(value);
     read_bytes_ = {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
                    static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
-    read_due_ = 4;
-    read_next_ = 0;
+    read_due_ = 2 * std::min(words, 2);
+    read_next_ = static_cast<int>(read_bytes_.size()) - read_due_;
 }
 
 void MotionChip::begin_read(bool data, Time now) {

@@ -67,7 +67,8 @@ private:
     void define_home();
     void load_filter();
     void load_trajectory();
-    void prepare_read(std::int32_t value);
+    std::int32_t read_value(std::uint8_t code) const;
+    void prepare_read(std::int32_t value, int words);
     void complete();
 
     // Host interface

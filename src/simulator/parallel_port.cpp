@@ -29,14 +29,6 @@ void ParallelPort::write(unsigned index, std::uint8_t value) {
     output_latch_ = {};
 }
 
-ParallelPort::Direction ParallelPort::direction(unsigned index) const {
-    switch (index) {
-    case A: return a_;
-    case B: return b_;
-    default: return c_upper_;
-    }
-}
-
 std::uint8_t ParallelPort::read(unsigned index, std::uint8_t pins) const {
     if (index == Mode) return floating;
     if (index == C) {
@@ -50,13 +42,6 @@ std::uint8_t ParallelPort::read(unsigned index, std::uint8_t pins) const {
     case Direction::In: break;
     }
     return pins;
-}
-
-std::optional<std::uint8_t> ParallelPort::drive(unsigned index) const {
-    if (index == Mode) return std::nullopt;
-    if (index == C) return c_upper_ == Direction::Out || c_lower_ == Direction::Out ? std::optional(output_latch_[C]) : std::nullopt;
-    if (direction(index) == Direction::In) return std::nullopt;
-    return output_latch_[index];
 }
 
 }  // namespace simulator

@@ -17,9 +17,12 @@ public:
     void write(unsigned index, std::uint8_t value);
     // A read of the port; `pins` is what the outside world puts on the port's pins.
     std::uint8_t read(unsigned index, std::uint8_t pins) const;
-    // What the port drives onto its pins: nullopt when it drives nothing. For a
+    // What port A or B drives onto its pins: nullopt when it drives nothing. For a
     // bidirectional port A this is its output latch, to be gated by the acknowledge line.
-    std::optional<std::uint8_t> drive(unsigned index) const;
+    std::optional<std::uint8_t> drive(unsigned index) const {
+        if (index > B || direction(index) == Direction::In) return std::nullopt;
+        return output_latch_[index];
+    }
     // The strobe of a bidirectional port A: loads the input latch from the pins.
     void strobe(std::uint8_t pins) { input_latch_ = pins; }
 
@@ -27,7 +30,7 @@ public:
 
 private:
     enum class Direction : std::uint8_t { In, Out, Both };
-    Direction direction(unsigned index) const;
+    Direction direction(unsigned index) const { return index == A ? a_ : index == B ? b_ : c_upper_; }
 
     Direction a_ = Direction::In;
     Direction b_ = Direction::In;

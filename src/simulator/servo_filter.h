@@ -10,7 +10,6 @@ struct FilterCoefficients {
     std::uint16_t kd = 0;
     std::uint16_t il = 0;
     std::uint8_t derivative_interval = 0;  // the derivative is taken every interval + 1 samples
-    friend bool operator==(const FilterCoefficients&, const FilterCoefficients&) = default;
 };
 
 // The digital PID filter, stepped once per sample:
@@ -23,7 +22,6 @@ public:
     static constexpr int dac_max = 2047;
 
     void load(const FilterCoefficients& c);
-    const FilterCoefficients& coefficients() const { return c_; }
     // Clears the filter's memory and output (reset, motor off).
     void clear();
 

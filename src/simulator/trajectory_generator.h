@@ -24,7 +24,6 @@ public:
     // One sample; true when a move or a stop finished in it.
     bool step();
 
-    Mode mode() const { return mode_; }
     bool idle() const { return mode_ == Mode::Idle; }
     // Whole counts of the desired position.
     std::int32_t position() const { return static_cast<std::int32_t>(position_ >> fraction_bits); }

@@ -1,5 +1,6 @@
 #include "windows/wrapped_buttons.h"
 
+#include <QApplication>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -15,6 +16,13 @@ void Wrapped_Button::paintEvent(QPaintEvent*) {
     initStyleOption(&option);
     option.text.clear();
     painter.drawControl(QStyle::CE_PushButton, option);
+    // A face colour of its own (a state button that is on) fills the face solid,
+    // as the style would only tint its gradient with it.
+    const QColor face = palette().color(QPalette::Button);
+    if (face != QApplication::palette(this).color(QPalette::Button)) {
+        const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+        painter.fillRect(rect().adjusted(frame + 1, frame + 1, -frame - 1, -frame - 1), face);
+    }
     const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     painter.drawText(contents, Qt::AlignCenter | wrap_flags, text());

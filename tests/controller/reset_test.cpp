@@ -42,6 +42,19 @@ TEST(ResetControllers, CaptionsFromEachChipsStatus) {
     }
 }
 
+// A chip still busy with its last data word is read again until it is ready;
+// one that stays busy gives up at the busy bound and shows "not reset".
+TEST(ResetControllers, WaitsOutABusyChipBeforeJudgingItsReset) {
+    BusRig rig;
+    rig.card.statuses(1, {0xC5, 0xC5, 0xC4});
+    Chips chips(rig.bus);
+    std::vector<Shown> shown;
+    chips.Reset_Controllers([&](Byte chip, const std::string& caption) { shown.push_back({chip, caption}); });
+    EXPECT_EQ(shown, (std::vector<Shown>{{0, "84"}, {1, "C4"}}));
+    EXPECT_EQ(flow(rig.trace()), "reset ? ? ? ?");
+    EXPECT_TRUE(rig.bus.health(1).responding);
+}
+
 TEST(ResetControllers, PulsesResetThenWaitsThenReadsEachStatus) {
     BusRig rig;
     Chips chips(rig.bus);

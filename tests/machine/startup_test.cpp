@@ -37,9 +37,14 @@ TEST(Start_Up, Both_Chips_Are_Loaded_Before_Chip_1_Status_Is_Read) {
               default_loads);
     const auto between = hardware::decode(
         std::string_view(trace).substr(main_shown->trace_at, polish_shown->trace_at - main_shown->trace_at));
-    ASSERT_EQ(between.size(), 1u);
-    EXPECT_EQ(between[0].kind, hardware::BusEventKind::Status);
-    EXPECT_EQ(between[0].chip, 1);
+    // Only status reads of chip 1: it may still be busy with its last word, and
+    // the check waits for a status that is not.
+    ASSERT_FALSE(between.empty());
+    for (const hardware::BusEvent& e : between) {
+        EXPECT_EQ(e.kind, hardware::BusEventKind::Status);
+        EXPECT_EQ(e.chip, 1);
+    }
+    EXPECT_EQ(between.back().value & hardware::status::Busy, 0);
 
     // Then both outputs off; nothing else reaches the bus.
     EXPECT_EQ(commands(r.trace_since(polish_shown->trace_at)), (std::vector<std::string>{"aux 02", "aux 02"}));
@@ -63,8 +68,10 @@ TEST(Start_Up, Windows_Readouts_And_State) {
         {"Application_Time", "Application_Interval"},
     };
     for (auto [control, text] : traj) EXPECT_EQ(s.caption(Window::Traj_form, control), text) << control;
-    const std::string main_status = s.caption(Window::Traj_form, "Status_Main");
-    EXPECT_TRUE(main_status == "84" || main_status == "C4") << main_status;
+    for (const char* readout : {"Status_Main", "Status_Polish"}) {
+        const std::string status = s.caption(Window::Traj_form, readout);
+        EXPECT_TRUE(status == "84" || status == "C4") << readout << ": " << status;
+    }
 
     const std::pair<const char*, const char*> pid[] = {
         {"Derivative_Clock_Main", " 25"}, {"Prop_Main", " 20"},        {"Int_Main", " 4"},

@@ -42,9 +42,9 @@ TEST(Encoder, CountsWholeCountsAndPulsesOncePerRevolutionEitherWay) {
     Encoder e(4000);
     std::vector<std::int32_t> pulses;
     for (double x = 0.5; x < 8100; x += 7.25)
-        if (auto p = e.update(x, false)) pulses.push_back(*p);
+        if (e.update(x, false)) pulses.push_back(e.pulse_count());
     for (double x = 8100; x > -100; x -= 7.25)
-        if (auto p = e.update(x, false)) pulses.push_back(*p);
+        if (e.update(x, false)) pulses.push_back(e.pulse_count());
     EXPECT_EQ(pulses, (std::vector<std::int32_t>{4000, 8000, 8000, 4000, 0}));
     e.update(-99.5, false);
     EXPECT_EQ(e.count(), -100);

@@ -67,6 +67,21 @@ TEST_F(Motion, SmoothStopClearsCompleteAtItsStartAndSetsItAtRestAndStartResumesT
     EXPECT_EQ(rig.chips.Read_Desired_Position(0), 200000);
 }
 
+TEST_F(Motion, TrajectoryLoadedDuringAMoveWaitsForItsStart) {
+    load(rig, 0, main_filter);
+    load(rig, 0, Trajectory{300, 1000000, 200000});
+    rig.chips.Start_Trajectory(0);
+    rig.wait(2s);
+    load(rig, 0, Trajectory{300, 500000, -10000});
+    rig.wait(1s);
+    const hardware::Long before = rig.chips.Read_Desired_Position(0);
+    rig.wait(100ms);
+    EXPECT_GT(rig.chips.Read_Desired_Position(0), before + 1000);  // still on the old move
+    rig.chips.Start_Trajectory(0);
+    until_complete(0);
+    EXPECT_EQ(rig.chips.Read_Desired_Position(0), -10000);
+}
+
 TEST_F(Motion, AbruptStopHoldsTheDesiredPositionAtOnce) {
     load(rig, 0, main_filter);
     load(rig, 0, main_trajectory);

@@ -44,12 +44,18 @@ TEST_P(PerAxis, RestingOnTheSwitchPointDoesNotChatter) {
     load(rig, c.chip, c.filter);
     const auto at = static_cast<hardware::Long>(machine_parameters[c.chip].switch_position);
     run_move(rig, c.chip, Trajectory{300, 262144, at}, 120s);
+    rig.wait(60s);  // servo at rest on the switch point
+    rig.chips.Motor_Off(c.chip);
     const std::uint32_t seen = edges(rig, c.chip);
-    for (std::int32_t push : {30, -60, 40, -20}) {  // within the band
+    EXPECT_LE(seen, 1u);
+    for (std::int32_t push : {30, -60, 40, -20}) {  // by hand, within the band
         rig.card.push(c.axis, push);
-        rig.wait(3s);
+        rig.wait(1s);
     }
     EXPECT_EQ(edges(rig, c.chip), seen);
+    rig.card.push(c.axis, rig.card.home_switch(c.axis) ? -150 : 150);
+    rig.wait(1s);
+    EXPECT_EQ(edges(rig, c.chip), seen + 1);
 }
 
 // Seek, define home at the switch edge, stop, return to the new zero, as the homing does.

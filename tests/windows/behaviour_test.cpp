@@ -32,10 +32,14 @@ TEST(State_Buttons, turn_red_when_on_and_back_to_the_button_face_when_off) {
     auto* button = p.control<QAbstractButton>(Window::Traj_form, "Run_Rotary_Drive");
     const QColor face = QGuiApplication::palette().color(QPalette::Button);
     EXPECT_EQ(button->palette().color(QPalette::Button), face);
+    const QPoint inside(6, button->height() / 2);
+    const QColor drawn_off = button->grab().toImage().pixelColor(inside);
     button->click();
     EXPECT_EQ(button->palette().color(QPalette::Button), QColor(255, 0, 0));
+    EXPECT_EQ(button->grab().toImage().pixelColor(inside), QColor(255, 0, 0));
     button->click();
     EXPECT_EQ(button->palette().color(QPalette::Button), face);
+    EXPECT_EQ(button->grab().toImage().pixelColor(inside), drawn_off);
 }
 
 TEST(Check_Boxes, forward_their_clicks) {
