@@ -19,10 +19,11 @@ void spin(Long n) {
 
 }  // namespace
 
+// On a virtual clock the delay's time is charged instead of spun: its only
+// effect is the time it takes.
 void Bus::Delay(Long n) {
     if (n < 1) return;
-    spin(n);
-    clock_.spend(n * delay_iteration);
+    if (!clock_.spend(n * delay_iteration)) spin(n);
 }
 
 }  // namespace hardware

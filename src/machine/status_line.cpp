@@ -20,7 +20,7 @@ std::string Machine::Impl::status_line() const {
                     " timed out";
     }
     if (const platform::MSComm* comm = screens.serial_control(); comm && !comm->fault().empty())
-        text += " | " + comm->fault() + "; home switch events unavailable";
+        text += " | " + comm->fault();
     return text;
 }
 

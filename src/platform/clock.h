@@ -13,21 +13,25 @@ public:
     // Time since an arbitrary epoch.
     virtual Duration now() const = 0;
     // The program has just used `d` on busy work (a port access, a delay loop).
-    // A real clock ignores this: the time has passed by itself.
-    virtual void spend(Duration d) = 0;
+    // A virtual clock moves on by `d` and returns true; a real clock returns
+    // false: there the time passes by itself, so the work must really be done.
+    virtual bool spend(Duration d) = 0;
 };
 
 class RealClock final : public Clock {
 public:
     Duration now() const override;
-    void spend(Duration) override {}
+    bool spend(Duration) override { return false; }
 };
 
 // Stands still except when the program spends time or the scheduler advances it.
 class VirtualClock final : public Clock {
 public:
     Duration now() const override { return now_; }
-    void spend(Duration d) override { now_ += d; }
+    bool spend(Duration d) override {
+        now_ += d;
+        return true;
+    }
     // Moves time forward to `t`; never backwards.
     void advance_to(Duration t) {
         if (t > now_) now_ = t;

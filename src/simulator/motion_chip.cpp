@@ -136,7 +136,7 @@ std::int32_t MotionChip::read_value(std::uint8_t code) const {
 }
 
 void MotionChip::take_word(std::uint16_t word) {
-    words_[word_count_++] = word;
+    if (word_count_ < static_cast<int>(words_.size())) words_[word_count_++] = word;
     --words_due_;
     const auto command = controller::command(code_);
     if (word_count_ == 1 && command && command->words_written < 0) words_due_ = words_announced(code_, word);

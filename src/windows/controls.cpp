@@ -2,11 +2,11 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QString>
 
 #include "windows/appearance.h"
 #include "windows/file_lists.h"
 #include "windows/shape.h"
+#include "windows/text.h"
 #include "windows/units.h"
 #include "windows/wrapped_buttons.h"
 
@@ -17,8 +17,6 @@ using machine::layout::Control;
 using machine::layout::Kind;
 
 namespace {
-
-QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QWidget* make_label(const Control& c, QWidget* surface) {
     auto* label = new QLabel(surface);
@@ -50,7 +48,10 @@ QWidget* make_widget(const Control& c, QWidget* surface, const Click& click) {
         case Kind::CheckBox: return make_button<Wrapped_Check_Box>(c, surface, click);
         case Kind::Label: return make_label(c, surface);
         case Kind::TextBox: return new QLineEdit(text_of(c.caption), surface);
-        case Kind::Shape: return new Filled_Circle(*background_of(c.back, surface->palette()), surface);
+        case Kind::Shape:
+            return new Filled_Circle(
+                background_of(c.back, surface->palette()).value_or(surface->palette().color(QPalette::Window)),
+                surface);
         case Kind::DirList: return new Dir_List(surface);
         case Kind::DriveList: return new Drive_List(surface);
         case Kind::FileList: return new File_List(surface);

@@ -10,6 +10,7 @@
 
 #include "machine/layout.h"
 #include "windows/appearance.h"
+#include "windows/text.h"
 
 namespace windows {
 
@@ -18,8 +19,6 @@ using machine::Window;
 namespace {
 
 std::size_t index_of(Window w) { return static_cast<std::size_t>(w); }
-
-QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 }  // namespace
 

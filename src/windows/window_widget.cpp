@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "windows/appearance.h"
+#include "windows/text.h"
 #include "windows/units.h"
 
 namespace windows {
@@ -15,12 +16,6 @@ namespace windows {
 using machine::layout::Control;
 using machine::layout::Design;
 using machine::layout::Kind;
-
-namespace {
-
-QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-}  // namespace
 
 Window_Widget::Window_Widget(const Design& design, Hooks hooks, double dpi_x, double dpi_y)
     : hooks_(std::move(hooks)) {
@@ -31,7 +26,7 @@ Window_Widget::Window_Widget(const Design& design, Hooks hooks, double dpi_x, do
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    build_menus(design, this);
+    build_menus(design);
 
     surface_ = new Surface(hooks_.printed, this);
     QSize extent;
@@ -56,12 +51,12 @@ Window_Widget::Window_Widget(const Design& design, Hooks hooks, double dpi_x, do
     if (design.maximised) setWindowState(Qt::WindowMaximized);
 }
 
-void Window_Widget::build_menus(const Design& design, QWidget* holder) {
+void Window_Widget::build_menus(const Design& design) {
     QMenuBar* bar = nullptr;
     for (const Control& c : design.controls) {
         if (c.kind != Kind::Menu) continue;
         if (!bar) {
-            bar = new QMenuBar(holder);
+            bar = new QMenuBar(this);
             layout()->setMenuBar(bar);
         }
         QMenu* menu = bar->addMenu(text_of(c.caption));

@@ -34,7 +34,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void build_menus(const machine::layout::Design& design, QWidget* holder);
+    void build_menus(const machine::layout::Design& design);
 
     Hooks hooks_;
     Surface* surface_;

@@ -126,7 +126,7 @@ TEST(Start_Up, Serial_Port_Missing_Is_Reported_And_The_Program_Starts) {
     EXPECT_FALSE(machine.screens().serial_control()->PortOpen());
     const std::string status = machine.screens().status_text();
     EXPECT_EQ(status.rfind("Scripted card | ", 0), 0u) << status;
-    EXPECT_NE(status.find("home switch events unavailable"), std::string::npos) << status;
+    EXPECT_NE(status.find("home switch events are off"), std::string::npos) << status;
     EXPECT_NE(view.find("status xMain " + status), nullptr);
 }
 

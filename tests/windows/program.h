@@ -12,10 +12,11 @@
 #include "platform/virtual_timers.h"
 #include "simulator/card.h"
 #include "windows/qt_view.h"
+#include "windows/text.h"
 
 namespace windows_test {
 
-inline QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+using windows::text_of;
 
 struct Program {
     platform::VirtualClock clock;
