@@ -1,6 +1,7 @@
 // The main-axis stroke run: strokes, limits, dither and the end of a run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "rig.h"
@@ -59,6 +60,24 @@ TEST_F(Scripted_Main_Run, Counts_N_Plus_1_Strokes_And_Alternates_The_Ends) {
     EXPECT_EQ(r.screens.colour(Window::Traj_form, "Run_Rotary_Drive"), Colour::Face);
     EXPECT_EQ(r.machine.variable("Rotary_Drive_Flag"), 0);
     EXPECT_EQ(r.machine.variable("Run_Main_Flag"), 0);
+}
+
+// One tick, access by access: two status readouts (9 port accesses each), two
+// position reads (a command behind its busy wait, 18, then four bytes behind two
+// more, 46) and the trajectory-complete read (9); a stroke adds a trajectory
+// load (179) and a start (18). The abrasive arming step puts nothing on the bus.
+TEST_F(Scripted_Main_Run, Port_Accesses_Per_Tick) {
+    click("Run_Main");
+    auto accesses = [&](std::uint8_t status) {
+        r.card.statuses(0, {status});
+        r.positions(0, 0);
+        const std::size_t at = r.mark();
+        r.m.Run_Stroke_Main_Timer();
+        const std::string_view t = r.trace_since(at);
+        return std::count(t.begin(), t.end(), '\n');
+    };
+    EXPECT_EQ(accesses(0x80), 2 * 9 + 2 * (18 + 46) + 9);
+    EXPECT_EQ(accesses(0x84), 2 * 9 + 2 * (18 + 46) + 9 + 179 + 18);
 }
 
 TEST_F(Scripted_Main_Run, Following_Error_Limit_Is_8000) {
