@@ -16,8 +16,9 @@ const char* const usage =
     "                    with --hardware only\n"
     "  --trace FILE      record every port access into FILE, one line each\n"
     "  --script FILE     play FILE as the operator on the simulated card and a virtual\n"
-    "                    clock, without showing the windows; the exit status tells\n"
-    "                    how it went (0 held, 1 an expectation failed, 2 unreadable)\n"
+    "                    clock, without showing the windows; exit status 0 when\n"
+    "                    every line ran and held, 1 when one failed or lines were\n"
+    "                    left unrun, 2 when FILE cannot be read or has errors\n"
     "  --show            show the windows while a script plays\n"
     "  --help            show this text and exit\n";
 

@@ -30,7 +30,8 @@ int run_script(const Options& o, int& argc, char** argv) {
         return 2;
     }
 
-    if (!o.show && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Headless unless asked to show, whatever platform the environment names.
+    if (!o.show) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     hardware::Bus bus(traced.port(), clock);
     platform::VirtualTimers timers(clock);

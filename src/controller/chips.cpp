@@ -13,12 +13,15 @@ namespace {
 // The two status bytes a chip shows right after a good reset.
 bool properly_reset(Byte status) { return status == 0xC4 || status == 0x84; }
 
-Byte high_byte(unsigned word) { return static_cast<Byte>(word >> 8); }
-Byte low_byte(unsigned word) { return static_cast<Byte>(word & 0xFF); }
-
 }  // namespace
 
 Chips::Chips(hardware::Bus& bus) : bus_(bus) {}
+
+// A command byte and its first data word, high byte first behind a busy wait.
+void Chips::command_with_word(Byte chip, Byte code, unsigned word) {
+    bus_.Write_Command(chip, code);
+    bus_.Write_Data_Word(chip, static_cast<Long>(word));
+}
 
 void Chips::Reset_Controllers(const std::function<void(Byte chip, const std::string& caption)>& show) {
     bus_.Write_Control_Port(static_cast<Byte>(bus_.Control_Byte & ~hardware::line::Reset));
@@ -38,10 +41,7 @@ bool Chips::Trajectory_Complete(Byte chip) { return (bus_.Read_Status(chip) & st
 void Chips::Start_Trajectory(Byte chip) { bus_.Write_Command(chip, code::STT); }
 
 void Chips::Stop_Smoothly(Byte chip) {
-    bus_.Write_Command(chip, code::LTRJ);
-    bus_.Wait_Until_Ready(chip);
-    bus_.Write_Bus_Byte(chip, high_byte(trajectory::Stop_Smoothly));
-    bus_.Write_Bus_Byte(chip, low_byte(trajectory::Stop_Smoothly));
+    command_with_word(chip, code::LTRJ, trajectory::Stop_Smoothly);
     Start_Trajectory(chip);
 }
 
@@ -60,10 +60,7 @@ void Chips::Motor_Off(Byte chip) {
             break;
         }
     }
-    bus_.Write_Command(chip, code::LTRJ);
-    bus_.Wait_Until_Ready(chip);
-    bus_.Write_Bus_Byte(chip, high_byte(trajectory::Motor_Off));
-    bus_.Write_Bus_Byte(chip, low_byte(trajectory::Motor_Off));
+    command_with_word(chip, code::LTRJ, trajectory::Motor_Off);
     Start_Trajectory(chip);
 }
 
@@ -78,10 +75,7 @@ void Chips::Load_Trajectory(Byte chip, Long acceleration, Long velocity, Long po
     p.max_velocity = std::max<std::int64_t>(p.max_velocity, std::llabs(velocity));
     p.min_acceleration = std::min<std::int64_t>(p.min_acceleration, std::max<std::int64_t>(std::llabs(acceleration), 1));
 
-    bus_.Write_Command(chip, code::LTRJ);
-    bus_.Wait_Until_Ready(chip);
-    bus_.Write_Bus_Byte(chip, high_byte(trajectory::Absolute_Load));
-    bus_.Write_Bus_Byte(chip, low_byte(trajectory::Absolute_Load));
+    command_with_word(chip, code::LTRJ, trajectory::Absolute_Load);
     bus_.Split_Long(acceleration);
     bus_.Write_Data_Long(chip);
     bus_.Split_Long(velocity);
@@ -91,11 +85,8 @@ void Chips::Load_Trajectory(Byte chip, Long acceleration, Long velocity, Long po
 }
 
 void Chips::Load_Filter(Byte chip, Byte interval, Long kp, Long ki, Long kd, Long il) {
-    constexpr Byte all_four_follow = 0x0F;  // kp, ki, kd, il
-    bus_.Write_Command(chip, code::LFIL);
-    bus_.Wait_Until_Ready(chip);
-    bus_.Write_Bus_Byte(chip, interval);
-    bus_.Write_Bus_Byte(chip, all_four_follow);
+    constexpr unsigned all_four_follow = 0x0F;  // kp, ki, kd, il
+    command_with_word(chip, code::LFIL, unsigned{interval} << 8 | all_four_follow);
     bus_.Write_Data_Word(chip, kp);
     bus_.Write_Data_Word(chip, ki);
     bus_.Write_Data_Word(chip, kd);
@@ -107,10 +98,7 @@ void Chips::Load_Filter(Byte chip, Byte interval, Long kp, Long ki, Long kd, Lon
 void Chips::Define_Home(Byte chip) { bus_.Write_Command(chip, code::DFH); }
 
 void Chips::Reset_Interrupts(Byte chip, Byte mask) {
-    bus_.Write_Command(chip, code::RSTI);
-    bus_.Wait_Until_Ready(chip);
-    bus_.Write_Bus_Byte(chip, 0x00);
-    bus_.Write_Bus_Byte(chip, mask);
+    command_with_word(chip, code::RSTI, mask);
 }
 
 void Chips::Set_Index_Position(Byte chip) { bus_.Write_Command(chip, code::SIP); }

@@ -6,7 +6,7 @@ namespace controller {
 
 namespace {
 
-constexpr std::array<Command, 10> commands{{
+constexpr std::array<Command, 17> commands{{
     {code::STT, "STT", 0, 0},
     {code::DFH, "DFH", 0, 0},
     {code::SIP, "SIP", 0, 0},
@@ -17,6 +17,13 @@ constexpr std::array<Command, 10> commands{{
     {code::RSTI, "RSTI", 1, 0},
     {code::LFIL, "LFIL", -1, 0},
     {code::LTRJ, "LTRJ", -1, 0},
+    {code::RDDV, "RDDV", 0, 2},
+    {code::RDRV, "RDRV", 0, 1},
+    {code::RDSIGS, "RDSIGS", 0, 1},
+    {code::RDSUM, "RDSUM", 0, 1},
+    {code::LPES, "LPES", 1, 0},
+    {code::LPEI, "LPEI", 1, 0},
+    {code::MSKI, "MSKI", 1, 0},
 }};
 
 }  // namespace

@@ -15,8 +15,9 @@ namespace controller {
 using hardware::Byte;
 using hardware::Long;
 
-// Every command the program sends, described once: the encoder, the simulated
-// chip and the trace decoder all take the data words from here.
+// The chips' commands, described once: the encoder, the simulated chip and the
+// trace decoder all take the data words from here. The program sends the first
+// ten; the others are listed so that the simulated chip knows their data words.
 struct Command {
     Byte code;
     std::string_view mnemonic;
@@ -37,6 +38,13 @@ inline constexpr Byte RDRP = 0x0A;
 inline constexpr Byte RSTI = 0x1D;
 inline constexpr Byte LFIL = 0x1E;
 inline constexpr Byte LTRJ = 0x1F;
+inline constexpr Byte RDDV = 0x07;
+inline constexpr Byte RDRV = 0x0B;
+inline constexpr Byte RDSIGS = 0x0C;
+inline constexpr Byte RDSUM = 0x0D;
+inline constexpr Byte LPES = 0x1A;
+inline constexpr Byte LPEI = 0x1B;
+inline constexpr Byte MSKI = 0x1C;
 }  // namespace code
 
 // Trajectory control word bits.
@@ -85,6 +93,7 @@ public:
 
 private:
     hardware::Bus& bus_;
+    void command_with_word(Byte chip, Byte code, unsigned word);
     // The slowest stop each chip can be asked to make: the largest velocity and the
     // smallest acceleration (at least 1) loaded since start, as magnitudes.
     struct Profile {

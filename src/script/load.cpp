@@ -27,10 +27,6 @@ struct Bad_Line {
 
 std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
-bool ends_with(std::string_view s, std::string_view tail) {
-    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
 Window window_word(std::string_view name) {
     const auto w = machine::window_named(name);
     if (!w) fail("unknown window " + quoted(name));
@@ -188,7 +184,7 @@ private:
     static Variable_Is variable(std::string_view name, std::string_view value) {
         const auto names = machine::variable_names();
         if (std::find(names.begin(), names.end(), name) == names.end()) fail("unknown variable " + quoted(name));
-        const bool flag = ends_with(name, "_Flag");
+        const bool flag = name.ends_with("_Flag");
         if (value == "true" || value == "false") {
             if (!flag) fail(std::string(name) + " is not a flag");
             return {std::string(name), value == "true" ? -1 : 0};

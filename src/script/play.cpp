@@ -134,10 +134,11 @@ private:
             s_.timers.run_until(until, stop);
             return;
         }
-        while (s_.clock.now() < until) {
+        // At least one slice, so that ticks already overdue fire on a "wait 0" as they do headless.
+        do {
             if (s_.timers.run_until(std::min(until, s_.clock.now() + show_slice), stop)) return;
             paint();
-        }
+        } while (s_.clock.now() < until);
     }
 
     // Only for a visible session: the program's timers are virtual, so this fires none of them.

@@ -53,6 +53,8 @@ void MotionChip::clear(Time now) {
     filter_.load({});
     filter_.clear();
     home_ = encoder_;
+    sampled_encoder_ = encoder_;
+    real_velocity_ = 0;
     profile_.hold_at(0);
     index_armed_ = false;
     index_position_ = 0;
@@ -131,8 +133,21 @@ std::int32_t MotionChip::read_value(std::uint8_t code) const {
     case controller::code::RDDP: return profile_.position();
     case controller::code::RDRP: return real_position();
     case controller::code::RDIP: return index_position_;
+    case controller::code::RDDV: return static_cast<std::int32_t>(profile_.velocity());
+    case controller::code::RDRV: return real_velocity_;
+    case controller::code::RDSUM: return static_cast<std::int32_t>(std::clamp<std::int64_t>(filter_.sum(), -32768, 32767));
+    case controller::code::RDSIGS: return signals();
     default: return 0;
     }
+}
+
+// The signals word as far as this model keeps it: the status bits 1 to 7, and in
+// bit 0 an index capture still armed.
+std::uint16_t MotionChip::signals() const {
+    std::uint16_t s = flags_;
+    if (motor_off_) s |= st::Motor_Off;
+    if (index_armed_) s |= 0x01;
+    return s;
 }
 
 void MotionChip::take_word(std::uint16_t word) {
@@ -247,6 +262,8 @@ std::int16_t MotionChip::output() const { return held_ || motor_off_ ? 0 : filte
 
 std::int16_t MotionChip::step() {
     if (held_) return 0;
+    real_velocity_ = encoder_ - sampled_encoder_;
+    sampled_encoder_ = encoder_;
     if (filter_update_due_) {
         filter_.load(filter_buffer_);
         filter_update_due_ = false;
@@ -264,7 +281,7 @@ std::int16_t MotionChip::step() {
 
 bool MotionChip::quiet() const {
     if (held_) return true;
-    if (filter_update_due_ || !profile_.idle()) return false;
+    if (filter_update_due_ || !profile_.idle() || real_velocity_ != 0 || encoder_ != sampled_encoder_) return false;
     return motor_off_ ? profile_.position() == real_position() : filter_.settled(profile_.position(), real_position());
 }
 

@@ -68,6 +68,7 @@ private:
     void load_filter();
     void load_trajectory();
     std::int32_t read_value(std::uint8_t code) const;
+    std::uint16_t signals() const;
     void prepare_read(std::int32_t value, int words);
     void complete();
 
@@ -98,6 +99,8 @@ private:
     TrajectoryGenerator profile_;
     ServoFilter filter_;
     std::int32_t encoder_ = 0;
+    std::int32_t sampled_encoder_ = 0;  // the count at the last sample
+    std::int32_t real_velocity_ = 0;    // counts moved in the last sample
     std::int32_t home_ = 0;  // encoder count of position 0
     bool index_armed_ = false;
     std::int32_t index_position_ = 0;

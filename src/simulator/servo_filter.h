@@ -28,6 +28,8 @@ public:
     // One sample; returns the DAC value, -2048 to 2047.
     std::int16_t step(std::int32_t desired, std::int32_t real);
     std::int16_t output() const { return output_; }
+    // The running sum of errors behind the integral term.
+    std::int64_t sum() const { return sum_; }
 
     // True when another step with the same error would change nothing but the
     // derivative phase: the idle stretches the card may skip.

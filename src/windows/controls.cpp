@@ -78,8 +78,8 @@ void couple_file_lists(QWidget* surface) {
     auto* dirs = surface->findChild<Dir_List*>();
     auto* files = surface->findChild<File_List*>();
     if (!drives || !dirs || !files) return;
-    drives->chosen = [dirs](const QString& drive) {
-        dirs->set_path(drive);
+    drives->chosen = [dirs](const QString& directory) {
+        dirs->set_path(directory);
         if (dirs->chosen) dirs->chosen(dirs->path());
     };
     dirs->chosen = [files](const QString& dir) { files->set_path(dir); };

@@ -15,11 +15,16 @@ Drive_List::Drive_List(QWidget* parent) : QComboBox(parent) {
     const QString here = QStorageInfo(QDir::currentPath()).rootPath();
     setCurrentIndex(findText(here));
     connect(this, &QComboBox::activated, this, [this](int) {
-        if (chosen) chosen(drive());
+        if (chosen) chosen(current_directory());
     });
 }
 
 QString Drive_List::drive() const { return currentText(); }
+
+QString Drive_List::current_directory() const {
+    const QString here = QDir::currentPath();
+    return QStorageInfo(here).rootPath() == drive() ? here : drive();
+}
 
 Dir_List::Dir_List(QWidget* parent) : QListWidget(parent) {
     set_path(QDir::currentPath());

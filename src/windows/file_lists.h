@@ -15,7 +15,10 @@ class Drive_List final : public QComboBox {
 public:
     explicit Drive_List(QWidget* parent);
     QString drive() const;
-    // Told the mount point the operator chose.
+    // The chosen drive's current directory: the process's own on the drive that
+    // holds it, the mount point on any other.
+    QString current_directory() const;
+    // Told the current directory of the drive the operator chose.
     std::function<void(const QString&)> chosen;
 };
 

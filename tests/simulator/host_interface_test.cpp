@@ -139,6 +139,69 @@ TEST_F(HostInterface, FilterLoadTakesTheWordsItsControlWordAnnounces) {
     EXPECT_EQ(status() & st::Command_Error, st::Command_Error);
 }
 
+// Words read after a command, each behind a busy wait, high byte first.
+std::int64_t read_words(Rig& rig, Byte chip, int words) {
+    std::int64_t v = 0;
+    for (int w = 0; w < words; ++w) {
+        rig.bus.Wait_Until_Ready(chip);
+        v = v << 8 | rig.bus.Read_Bus_Byte(chip);
+        v = v << 8 | rig.bus.Read_Bus_Byte(chip);
+    }
+    return v;
+}
+
+// The chip's commands the program does not send still take their own data words.
+TEST_F(HostInterface, OtherCommandsTakeTheirDataWords) {
+    load(rig, 0, main_filter);
+    load(rig, 0, Trajectory{300, 1000000, 200000});
+    rig.chips.Start_Trajectory(0);
+    rig.wait(2s);  // cruising at 1000000 / 65536 counts per sample
+    struct Case {
+        Byte code;
+        int written, read;
+    };
+    for (const Case c : {Case{code::MSKI, 1, 0}, Case{code::LPEI, 1, 0}, Case{code::LPES, 1, 0},
+                         Case{code::RDSIGS, 0, 1}, Case{code::RDRV, 0, 1}, Case{code::RDSUM, 0, 1},
+                         Case{code::RDDV, 0, 2}}) {
+        rig.chips.Reset_Interrupts(0, 0);
+        rig.bus.Write_Command(0, c.code);
+        for (int w = 0; w < c.written; ++w) rig.bus.Write_Data_Word(0, 0x7FFF);
+        const std::int64_t value = read_words(rig, 0, c.read);
+        if (c.code == code::RDRV) {
+            EXPECT_NEAR(value, 15, 1);
+        }
+        if (c.code == code::RDDV) {
+            EXPECT_EQ(value, 1000000);
+        }
+        EXPECT_EQ(status() & st::Command_Error, 0) << int(c.code);
+        rig.bus.Write_Data_Word(0, 0);  // nothing more is due
+        EXPECT_EQ(status() & st::Command_Error, st::Command_Error) << int(c.code);
+    }
+}
+
+// A write cycle that leaves write enable high puts nothing on the bus: the chip
+// takes the pulled-up 0xFF, which is no command, and the flags stay.
+TEST_F(HostInterface, WriteWithoutWriteEnableDeliversPulledUpBus) {
+    namespace ln = hardware::line;
+    const auto cycle = [&](Byte value, bool enable) {
+        rig.bus.Wait_Until_Ready(0);
+        Byte lines = static_cast<Byte>(0xFF & ~ln::Port_Select);
+        rig.card.Out32(hardware::Data_Port, value);
+        if (enable) lines &= static_cast<Byte>(~ln::Write_Enable);
+        for (Byte assert : {ln::Chip_Select_0, ln::Write_Strobe}) {
+            lines &= static_cast<Byte>(~assert);
+            rig.card.Out32(hardware::Control_Port, lines);
+        }
+        rig.card.Out32(hardware::Control_Port, 0xFF);
+    };
+    cycle(code::RSTI, false);
+    rig.bus.Write_Data_Word(0, 0);
+    EXPECT_EQ(status(), 0xC4 | st::Command_Error);
+    cycle(code::RSTI, true);
+    rig.bus.Write_Data_Word(0, 0);
+    EXPECT_EQ(status(), 0x80);
+}
+
 TEST_F(HostInterface, StartedTrajectoryReadsBackItsTarget) {
     load(rig, 0, main_filter);
     load(rig, 0, Trajectory{300, 1000000, -20000});

@@ -77,13 +77,14 @@ TEST_F(File_Windows, open_file_lists_follow_the_drive_and_the_directory) {
     EXPECT_EQ(files->path(), here + "/a");
     EXPECT_EQ(entries(files), QStringList{"inner.txt"});
 
-    const QString root = QStorageInfo(here).rootPath();
-    const int index = drives->findText(root);
-    ASSERT_GE(index, 0);
-    drives->setCurrentIndex(index);
-    emit drives->activated(index);
-    EXPECT_EQ(dirs->path(), QDir::cleanPath(root));
-    EXPECT_EQ(files->path(), QDir::cleanPath(root));
+    // Choosing the drive goes to that drive's current directory, which is the process's own.
+    const int own = drives->findText(QStorageInfo(here).rootPath());
+    ASSERT_GE(own, 0);
+    drives->setCurrentIndex(own);
+    emit drives->activated(own);
+    EXPECT_EQ(dirs->path(), here);
+    EXPECT_EQ(files->path(), here);
+    EXPECT_EQ(entries(files), QStringList{"top.txt"});
 }
 
 TEST_F(File_Windows, save_as_lists_are_independent) {

@@ -151,6 +151,27 @@ TEST_F(Everything_Shown, fonts_alignment_and_backgrounds) {
     EXPECT_FALSE(title->autoFillBackground());
 }
 
+// The operator window's appearance rules, over every one of its labels.
+TEST_F(Everything_Shown, operator_window_readouts_follow_the_appearance_rules) {
+    const QStringList trajectory{"Acceleration_Main_Readout",   "Velocity_Main_Readout",   "Position_Main_Readout",
+                                 "Acceleration_Polish_Readout", "Velocity_Polish_Readout", "Position_Polish_Readout"};
+    const QStringList right = trajectory + QStringList{"Run_Duration_Readout", "Stroke_Counter_Readout", "Application_Time"};
+    const QStringList white =
+        trajectory + QStringList{"Run_Duration_Readout", "Application_Time", "Status_Main", "Status_Polish"};
+    const QList<QLabel*> labels = p.window(Window::Traj_form)->surface()->findChildren<QLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    for (const QLabel* label : labels) {
+        const QString name = label->objectName();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(bool(label->alignment() & Qt::AlignRight), right.contains(name));
+        EXPECT_EQ(label->autoFillBackground(), white.contains(name));
+        if (white.contains(name)) {
+            EXPECT_EQ(label->palette().color(QPalette::Window), QColor(255, 255, 255));
+        }
+        EXPECT_EQ(label->font().bold(), !trajectory.contains(name));
+    }
+}
+
 TEST_F(Everything_Shown, the_file_menu_holds_its_items_in_order_with_a_separator) {
     auto* menu = p.control<QMenu>(Window::Traj_form, "mnuFile");
     ASSERT_NE(menu, nullptr);
