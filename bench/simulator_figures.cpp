@@ -16,7 +16,7 @@ void print_parameters() {
     const char* names[] = {"main", "polish"};
     for (int i = 0; i < 2; ++i) {
         const AxisParameters& p = machine_parameters[i];
-        std::printf("%-6s gain %.3g counts/sample^2 per DAC step, damping %.3g /sample (speed %.3g counts/sample per DAC step),"
+        std::printf("%-6s gain %.3g counts/sample^2 per drive step, damping %.3g /sample (speed %.3g counts/sample per drive step),"
                     " dry friction %.3g, stiction %.3g counts/sample^2; switch at %.0f, hysteresis %.0f; %d counts/rev\n",
                     names[i], p.plant.gain, p.plant.damping, p.plant.gain / p.plant.damping, p.plant.dry_friction,
                     p.plant.static_friction, p.switch_position, p.switch_hysteresis, p.counts_per_revolution);

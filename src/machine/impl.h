@@ -1,6 +1,7 @@
 #pragma once
 // Inside the machine: the state, the chips, the window model and every handler
 // of the four windows under the name its control and event give it.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -111,6 +112,14 @@ struct Machine::Impl {
     void Power_Down_Click();
     void stop_sequence(void (controller::Chips::*chip_operation)(Byte));
     void Run_Rotary_Drive_Click();
+
+    // What the two stroke runs differ in.
+    struct Stroke_Axis;
+    static const Stroke_Axis main_stroke;
+    static const Stroke_Axis polish_stroke;
+    void run_toggle(const Stroke_Axis& axis);
+    // Shows both statuses, reads the axis's desired then real position, shows and returns the following error.
+    std::int64_t read_following_error(const Stroke_Axis& axis);
 
     // Main-axis stroke run.
     void Run_Main_Click();

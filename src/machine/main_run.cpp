@@ -26,29 +26,11 @@ Long round_half_even(double v) {
 
 }  // namespace
 
-void Machine::Impl::Run_Main_Click() {
-    chips.Stop_Smoothly(0);
-    chips.Reset_Interrupts(0, 0);
-    platform::Timer& t = timer("Run_Stroke_Main");
-    t.set_enabled(!t.enabled());
-    if (t.enabled()) {
-        colour("Run_Main", Colour::Red);
-        state.Run_Main_Flag = True;
-        state.Stroke_Target_Main = state.Position_Main;
-        chips.Start_Trajectory(0);
-    } else {
-        colour("Run_Main", Colour::Face);
-        state.Run_Main_Flag = False;
-    }
-}
+void Machine::Impl::Run_Main_Click() { run_toggle(main_stroke); }
 
 void Machine::Impl::Run_Stroke_Main_Timer() {
     State& s = state;
-    Status_Click();
-    s.Desired_Position_Main = chips.Read_Desired_Position(0);
-    s.Real_Position_Main = chips.Read_Real_Position(0);
-    const std::int64_t error = std::int64_t{s.Real_Position_Main} - s.Desired_Position_Main;
-    caption("Main_Error", Plain_Text(error));
+    const std::int64_t error = read_following_error(main_stroke);
     if (run_check(error, main_error_limit, s.Stroke_Counter > s.Run_Duration, bus.health(0).responding) ==
         Run_Check::End_Run) {
         end_main_run();

@@ -4,11 +4,11 @@
 namespace simulator {
 
 // Drive, motor and load of one axis in counts and samples. A voltage amplifier
-// feeds a DC motor: the DAC value sets the torque less the back-EMF, which
+// feeds a DC motor: the drive sets the torque less the back-EMF, which
 // appears as viscous damping; dry friction brakes a moving load and stiction
 // holds a resting one, so an axis with too little drive stays exactly put.
 struct PlantParameters {
-    double gain;             // counts/sample^2 per DAC step
+    double gain;             // counts/sample^2 per drive step
     double damping;          // per sample: velocity lost per sample per unit of velocity
     double dry_friction;     // counts/sample^2 while moving
     double static_friction;  // counts/sample^2 a resting load withstands
@@ -18,12 +18,12 @@ class AxisPlant {
 public:
     explicit AxisPlant(const PlantParameters& p) : p_(p) {}
 
-    // One sample at the given DAC value.
+    // One sample at the given drive.
     void step(std::int16_t dac);
     // Moves the load by hand.
     void push(double counts) { position_ += counts; }
 
-    // True when a step at this DAC value leaves the load where it is.
+    // True when a step at this drive leaves the load where it is.
     bool at_rest(std::int16_t dac) const;
 
     double position() const { return position_; }

@@ -18,10 +18,10 @@ struct AxisParameters {
 };
 
 inline constexpr std::array<AxisParameters, 2> machine_parameters{{
-    // Main stroke axis: 0.0208 counts/sample of speed per DAC step, 100-sample time constant.
-    {{2.08e-4, 0.01, 0.006, 0.006}, 30000.0, 150.0, 4000},
-    // Polish axis: 0.08 counts/sample per DAC step, 60-sample time constant.
-    {{1.33e-3, 0.0167, 0.012, 0.012}, 50000.0, 150.0, 4000},
+    // Main stroke axis: 0.333 counts/sample of speed per drive step, 100-sample time constant.
+    {{3.33e-3, 0.01, 0.006, 0.006}, 30000.0, 150.0, 4000},
+    // Polish axis: 1.28 counts/sample per drive step, 60-sample time constant.
+    {{2.13e-2, 0.0167, 0.012, 0.012}, 50000.0, 150.0, 4000},
 }};
 
 }  // namespace simulator

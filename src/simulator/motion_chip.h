@@ -35,7 +35,7 @@ public:
     void set_stuck_busy(bool on) { stuck_busy_ = on; }
     void set_never_completes(bool on) { never_completes_ = on; }
 
-    // Motion side, once per sample: the DAC value for the drive.
+    // Motion side, once per sample: the drive, -128 to 127.
     std::int16_t step();
     // The encoder's count, whenever it changes; and the count at an index pulse.
     void encoder(std::int32_t count) { encoder_ = count; }

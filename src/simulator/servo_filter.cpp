@@ -7,7 +7,10 @@ namespace simulator {
 namespace {
 
 constexpr std::int64_t integral_scale = 256;
-constexpr std::int64_t dac_scale = 16;
+// The 8-bit drive is the 16-bit result divided by 256, truncated towards zero:
+// the top byte, but symmetric about zero drive, so that the small errors left
+// at rest give no drive either way and the axis settles on a fixed point.
+constexpr std::int64_t drive_scale = 256;
 constexpr std::int64_t output_limit = 32767;
 
 }  // namespace
@@ -42,7 +45,7 @@ std::int16_t ServoFilter::step(std::int32_t desired, std::int32_t real) {
     }
     const std::int64_t u = std::int64_t{c_.kp} * e + std::int64_t{c_.ki} * sum_ / integral_scale +
                            std::int64_t{c_.kd} * derivative_;
-    output_ = static_cast<std::int16_t>(std::clamp(u, -output_limit - 1, output_limit) / dac_scale);
+    output_ = static_cast<std::int16_t>(std::clamp(u, -output_limit - 1, output_limit) / drive_scale);
     return output_;
 }
 

@@ -16,16 +16,14 @@ struct FilterCoefficients {
 //   u = kp e + ki S / 256 + kd D,   e = desired - real saturated to 16 bits,
 // S the sum of errors held so that the integral term stays within +-il, D the
 // difference of the errors taken every (interval + 1) samples. u saturates at
-// 16 bits and drives a 12-bit DAC (u / 16), so one DAC step is 16 filter units.
+// 16 bits and drives an 8-bit output (u / 256), so one drive step is 256 filter units.
 class ServoFilter {
 public:
-    static constexpr int dac_max = 2047;
-
     void load(const FilterCoefficients& c);
     // Clears the filter's memory and output (reset, motor off).
     void clear();
 
-    // One sample; returns the DAC value, -2048 to 2047.
+    // One sample; returns the drive, -128 to 127.
     std::int16_t step(std::int32_t desired, std::int32_t real);
     std::int16_t output() const { return output_; }
     // The running sum of errors behind the integral term.

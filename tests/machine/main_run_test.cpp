@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "rig.h"
@@ -142,6 +143,15 @@ TEST_F(Scripted_Main_Run, Every_Dither_Candidate_Is_Printed_And_The_Offsets_Do_N
     }
     EXPECT_TRUE(some_offset);
     EXPECT_EQ(r.machine.variable("Stroke_Target_Main"), 55000);
+    // The offsets spread as a Gaussian of 2640 counts (0.11 inch).
+    double sum = 0, squares = 0;
+    for (long d : kept) {
+        sum += d;
+        squares += double(d) * d;
+    }
+    const double mean = sum / strokes;
+    EXPECT_NEAR(mean, 0, 400);
+    EXPECT_NEAR(std::sqrt(squares / strokes - mean * mean), 2640, 300);
 }
 
 // The axis cannot move (filters and trajectories cleared by RESET, no velocity), so

@@ -24,10 +24,10 @@ TEST(Plant, ZeroOrTooLittleDriveLeavesTheLoadExactlyWhereItIs) {
 
 TEST(Plant, DriveMovesTheLoadAndFrictionBringsItToRest) {
     AxisPlant p(main_plant);
-    for (int i = 0; i < 1000; ++i) p.step(500);
+    for (int i = 0; i < 1000; ++i) p.step(100);
     EXPECT_GT(p.velocity(), 0);
-    // Top speed: gain x DAC / damping, less friction.
-    EXPECT_NEAR(p.velocity(), (main_plant.gain * 500 - main_plant.dry_friction) / main_plant.damping, 0.1);
+    // Top speed: gain x drive / damping, less friction.
+    EXPECT_NEAR(p.velocity(), (main_plant.gain * 100 - main_plant.dry_friction) / main_plant.damping, 0.1);
     int samples = 0;
     while (!p.at_rest(0)) {
         p.step(0);
