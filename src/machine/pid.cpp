@@ -1,6 +1,7 @@
 // The PID tuning window: readouts, step buttons and filter loads.
 #include "machine/impl.h"
 #include "machine/readouts.h"
+#include "machine/steps.h"
 
 namespace machine {
 
@@ -9,21 +10,16 @@ namespace {
 constexpr Long gain_top = 100;
 constexpr Long ilimit_top = 2000;
 constexpr Byte dclock_top = 255;
-constexpr int bottom = 1;  // every parameter: "<" acts only above 1
 
-// A step acts only while its guard holds; true when the value changed.
+// Every parameter steps by 1; "<" acts only above 1.
 template <class T>
 bool raise(T& value, T top) {
-    if (!(value < top)) return false;
-    value = static_cast<T>(value + 1);
-    return true;
+    return machine::raise(value, top, 1);
 }
 
 template <class T>
 bool lower(T& value) {
-    if (!(value > bottom)) return false;
-    value = static_cast<T>(value - 1);
-    return true;
+    return machine::lower(value, 1, 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "machine/impl.h"
 #include "machine/readouts.h"
+#include "machine/steps.h"
 
 namespace machine {
 
@@ -51,31 +52,19 @@ void Machine::Impl::Update_Trajectory_Captions() {
 }
 
 void Machine::Impl::Increment_Acceleration_Main_Click() {
-    if (state.Acceleration_Main < 4000) {
-        state.Acceleration_Main += 50;
-        Update_Trajectory_Captions();
-    }
+    if (raise(state.Acceleration_Main, 4000, 50)) Update_Trajectory_Captions();
 }
 
 void Machine::Impl::Decrement_Acceleration_Main_Click() {
-    if (state.Acceleration_Main > 50) {
-        state.Acceleration_Main -= 50;
-        Update_Trajectory_Captions();
-    }
+    if (lower(state.Acceleration_Main, 50, 50)) Update_Trajectory_Captions();
 }
 
 void Machine::Impl::Increment_Velocity_Main_Click() {
-    if (state.Velocity_Main < 100000000) {
-        state.Velocity_Main += 100000;
-        Update_Trajectory_Captions();
-    }
+    if (raise(state.Velocity_Main, 100000000, 100000)) Update_Trajectory_Captions();
 }
 
 void Machine::Impl::Decrement_Velocity_Main_Click() {
-    if (state.Velocity_Main > 1) {
-        state.Velocity_Main -= 100000;
-        Update_Trajectory_Captions();
-    }
+    if (lower(state.Velocity_Main, 1, 100000)) Update_Trajectory_Captions();
 }
 
 // The main target is edited on its magnitude, keeping its sign.
@@ -96,60 +85,38 @@ void Machine::Impl::Position_Decrement_Main_Click() {
 }
 
 void Machine::Impl::Increment_Acceleration_Polish_Click() {
-    if (state.Acceleration_Polish < 4000) {
-        state.Acceleration_Polish += 50;
-        Update_Trajectory_Captions();
-    }
+    if (raise(state.Acceleration_Polish, 4000, 50)) Update_Trajectory_Captions();
 }
 
 void Machine::Impl::Decrement_Acceleration_Polish_Click() {
-    if (state.Acceleration_Polish > 50) {
-        state.Acceleration_Polish -= 50;
-        Update_Trajectory_Captions();
-    }
+    if (lower(state.Acceleration_Polish, 50, 50)) Update_Trajectory_Captions();
 }
 
 void Machine::Impl::Increment_Velocity_Polish_Click() {
-    if (state.Velocity_Polish < 100000000) {
-        state.Velocity_Polish += 10000;
-        Update_Trajectory_Captions();
-    }
+    if (raise(state.Velocity_Polish, 100000000, 10000)) Update_Trajectory_Captions();
 }
 
 void Machine::Impl::Decrement_Velocity_Polish_Click() {
-    if (state.Velocity_Polish > 1) {
-        state.Velocity_Polish -= 10000;
-        Update_Trajectory_Captions();
-    }
+    if (lower(state.Velocity_Polish, 1, 10000)) Update_Trajectory_Captions();
 }
 
 // The polish target is edited on its signed value.
 void Machine::Impl::Increment_Position_Polish_Click() {
-    if (state.Position_Polish < 500000) {
-        state.Position_Polish += 2400;
-        Update_Trajectory_Captions();
-    }
+    if (raise(state.Position_Polish, 500000, 2400)) Update_Trajectory_Captions();
 }
 
 void Machine::Impl::Decrement_Position_Polish_Click() {
-    if (state.Position_Polish > 5000) {
-        state.Position_Polish -= 2400;
-        Update_Trajectory_Captions();
-    }
+    if (lower(state.Position_Polish, 5000, 2400)) Update_Trajectory_Captions();
 }
 
 void Machine::Impl::Increment_Runtime_Click() {
-    if (state.Run_Duration < 10000) {
-        state.Run_Duration += 100;
+    if (raise(state.Run_Duration, 10000, 100))
         caption("Run_Duration_Readout", Number_Text(state.Run_Duration));
-    }
 }
 
 void Machine::Impl::Decrement_Runtime_Click() {
-    if (state.Run_Duration > 100) {
-        state.Run_Duration -= 100;
+    if (lower(state.Run_Duration, 100, 100))
         caption("Run_Duration_Readout", Number_Text(state.Run_Duration));
-    }
 }
 
 }  // namespace machine
