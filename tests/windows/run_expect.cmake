@@ -1,5 +1,13 @@
 # Runs PROGRAM with ARGS (words separated by blanks) and checks its exit status (STATUS, or
 # "nonzero") and, if given, that its output matches OUTPUT.
+# With PORT_PROBE, the run is skipped where the real ports might be granted.
+if(DEFINED PORT_PROBE)
+  execute_process(COMMAND ${PORT_PROBE} RESULT_VARIABLE refused)
+  if(refused EQUAL 0)
+    message("SKIPPED: this system may grant port access; tests never open the real ports")
+    return()
+  endif()
+endif()
 separate_arguments(args UNIX_COMMAND "${ARGS}")
 execute_process(COMMAND ${PROGRAM} ${args} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(STATUS STREQUAL "nonzero")
