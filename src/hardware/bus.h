@@ -2,7 +2,6 @@
 #include <array>
 #include <string_view>
 
-#include "hardware/hex.h"
 #include "hardware/port.h"
 #include "hardware/types.h"
 #include "platform/clock.h"

@@ -62,13 +62,13 @@ Long signed_value(std::uint32_t v) {
     return static_cast<Long>(v);
 }
 
-Long plain_value(std::string_view text) {
+}  // namespace
+
+Long hex_value(std::string_view text) {
     if (text.size() < 2 || text[0] != '&' || (text[1] != 'h' && text[1] != 'H')) return 0;
     const auto eight = eight_digits(text, 2);
     return signed_value(eight ? *eight : read_digits(text, 2, 8, 0));
 }
-
-}  // namespace
 
 int hex_word_digits(Long value, char* out) {
     // Unsigned arithmetic: the sum wraps instead of overflowing, and a negative sum
@@ -96,8 +96,6 @@ std::string Hex_Word(Long value) {
     return std::string(digits, static_cast<std::size_t>(length));
 }
 
-Long hex_value(std::string_view text) { return plain_value(text); }
-
 // The plain conversion turns texts of a zero high word and a low word of 0x8000 or
 // more negative; those are rebuilt with a 1 above the low word and taken back down.
 Long Hex_To_Long(std::string_view text) {
@@ -108,7 +106,7 @@ Long Hex_To_Long(std::string_view text) {
             return static_cast<Long>(static_cast<std::int64_t>(signed_value(rebuilt)) - 65536);
         }
     }
-    return plain_value(text);
+    return hex_value(text);
 }
 
 }  // namespace hardware

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "hardware/bus.h"
+#include "hardware/hex.h"
 
 namespace hardware {
 

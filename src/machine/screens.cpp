@@ -1,5 +1,6 @@
 #include "machine/screens.h"
 
+#include <map>
 #include <stdexcept>
 
 #include "machine/layout.h"

@@ -5,7 +5,6 @@
 // Every change is told to the View; the queries below answer from the model.
 #include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>

@@ -74,10 +74,15 @@ void Card::Impl::step_sample() {
     for (std::size_t i = 0; i < chips.size(); ++i) {
         MachineAxis& axis = axes[i];
         axis.plant.step(chips[i].step());
-        if (axis.encoder.update(axis.plant.position(), has(encoder_lost[i]))) chips[i].index_pulse(axis.encoder.pulse_count());
-        chips[i].encoder(axis.encoder.count());
+        sense_encoder(i);
         axis.home_switch.update(axis.plant.position(), has(switch_stuck[i]));
     }
+}
+
+void Card::Impl::sense_encoder(std::size_t i) {
+    Encoder& encoder = axes[i].encoder;
+    if (encoder.update(axes[i].plant.position(), has(encoder_lost[i]))) chips[i].index_pulse(encoder.pulse_count());
+    chips[i].encoder(encoder.count());
 }
 
 std::uint8_t Card::Impl::control_lines() const { return bus_port.drive(ParallelPort::B).value_or(0xFF); }
@@ -184,10 +189,8 @@ bool Card::fault(Fault f) const { return impl_->has(f); }
 void Card::push(Axis axis, std::int32_t counts) {
     impl_->advance();
     const std::size_t i = index(axis);
-    MachineAxis& a = impl_->axes[i];
-    a.plant.push(counts);
-    if (a.encoder.update(a.plant.position(), impl_->has(encoder_lost[i]))) impl_->chips[i].index_pulse(a.encoder.pulse_count());
-    impl_->chips[i].encoder(a.encoder.count());
+    impl_->axes[i].plant.push(counts);
+    impl_->sense_encoder(i);
 }
 
 bool Card::valve_open() {

@@ -34,6 +34,8 @@ struct Card::Impl {
     // Brings the model up to the clock's time in whole samples; returns that time.
     Time advance();
     void step_sample();
+    // Axis i's encoder follows its load; the chip gets the count and any index pulse.
+    void sense_encoder(std::size_t i);
     bool quiet() const;
 
     void write(std::uint16_t address, std::uint8_t value, Time now);

@@ -18,7 +18,6 @@ public:
     std::int32_t count() const { return count_; }
     std::int32_t pulse_count() const { return pulse_count_; }
 
-
 private:
     std::int32_t per_revolution_;
     std::int64_t line_ = 0;  // whole counts of the load's position when last followed

@@ -19,7 +19,6 @@ public:
     // Every change so far, closing and opening alike.
     std::uint32_t edges() const { return edges_; }
 
-
 private:
     bool closes(double load) const { return closed_ ? load > position_ - half_band_ : load >= position_ + half_band_; }
 

@@ -117,8 +117,9 @@ void MotionChip::begin_command(std::uint8_t code, Time now) {
     }
     const auto command = controller::command(code);
     if (!command) return;  // not a command of this chip: ignored
+    control_word_first_ = command->words_written < 0;
     if (command->words_written != 0) {
-        words_due_ = command->words_written < 0 ? 1 : command->words_written;  // -1: a control word first
+        words_due_ = control_word_first_ ? 1 : command->words_written;
         return;
     }
     if (command->words_read > 0) {
@@ -153,8 +154,7 @@ std::uint16_t MotionChip::signals() const {
 void MotionChip::take_word(std::uint16_t word) {
     if (word_count_ < static_cast<int>(words_.size())) words_[word_count_++] = word;
     --words_due_;
-    const auto command = controller::command(code_);
-    if (word_count_ == 1 && command && command->words_written < 0) words_due_ = words_announced(code_, word);
+    if (word_count_ == 1 && control_word_first_) words_due_ = words_announced(code_, word);
     if (words_due_ == 0) execute();
 }
 

@@ -80,6 +80,7 @@ private:
     bool never_completes_ = false;
     std::uint8_t code_ = 0;
     int words_due_ = 0;         // data words still to be written
+    bool control_word_first_ = false;  // the command's first data word announces the rest
     bool high_byte_taken_ = false;
     std::uint8_t high_byte_ = 0;
     std::array<std::uint16_t, 7> words_{};  // LTRJ: control word and three 32-bit values

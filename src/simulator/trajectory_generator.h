@@ -30,7 +30,6 @@ public:
     std::int64_t velocity() const { return velocity_; }
     std::int32_t target() const { return static_cast<std::int32_t>(target_ >> fraction_bits); }
 
-
     static constexpr int fraction_bits = 16;
 
 private:
