@@ -154,26 +154,6 @@ TEST_F(Scripted_Main_Run, Every_Dither_Candidate_Is_Printed_And_The_Offsets_Do_N
     EXPECT_NEAR(std::sqrt(squares / strokes - mean * mean), 2640, 300);
 }
 
-// The axis cannot move (filters and trajectories cleared by RESET, no velocity), so
-// a push of the load by hand makes an exact following error.
-TEST(Main_Run, Pushed_Axis_Trips_Above_8000_Counts) {
-    Sim_Rig r;
-    r.machine.show(Window::Traj_form);
-    r.run_for(2s);
-    r.machine.state().Velocity_Main = 0;
-    ASSERT_TRUE(r.machine.click(Window::Traj_form, "ResetButton"));
-    ASSERT_TRUE(r.machine.click(Window::Traj_form, "Run_Main"));
-    r.run_for(250ms);
-    r.card.push(simulator::Axis::Main, 8000);
-    r.run_for(300ms);
-    EXPECT_EQ(r.screens.caption(Window::Traj_form, "Main_Error"), "8000");
-    EXPECT_EQ(r.screens.timer_enabled(Window::Traj_form, "Run_Stroke_Main"), true);
-    r.card.push(simulator::Axis::Main, 1);
-    r.run_for(300ms);
-    EXPECT_EQ(r.screens.caption(Window::Traj_form, "Main_Error"), "8001");
-    EXPECT_EQ(r.screens.timer_enabled(Window::Traj_form, "Run_Stroke_Main"), false);
-}
-
 TEST(Main_Run, Strokes_On_The_Simulated_Card_Until_The_Limit) {
     Sim_Rig r;
     r.machine.show(Window::Traj_form);

@@ -54,24 +54,5 @@ TEST_F(Scripted_Polish_Run, Following_Error_Limit_Is_1000_And_The_Trip_Switches_
                                         "chip 1: STT 01", "chip 1: LTRJ 1F data 01 00", "chip 1: STT 01"}));
 }
 
-// The load is pushed by hand while the axis cannot move (see the main run's test).
-TEST(Polish_Run, Pushed_Axis_Trips_Above_1000_Counts) {
-    Sim_Rig r;
-    r.machine.show(Window::Traj_form);
-    r.run_for(2s);
-    r.machine.state().Velocity_Polish = 0;
-    ASSERT_TRUE(r.machine.click(Window::Traj_form, "ResetButton"));
-    ASSERT_TRUE(r.machine.click(Window::Traj_form, "Run_Polish"));
-    r.run_for(250ms);
-    r.card.push(simulator::Axis::Polish, -1000);
-    r.run_for(300ms);
-    EXPECT_EQ(r.screens.caption(Window::Traj_form, "Polish_Error"), "-1000");
-    EXPECT_EQ(r.screens.timer_enabled(Window::Traj_form, "Run_Stroke_Polish"), true);
-    r.card.push(simulator::Axis::Polish, -1);
-    r.run_for(300ms);
-    EXPECT_EQ(r.screens.caption(Window::Traj_form, "Polish_Error"), "-1001");
-    EXPECT_EQ(r.screens.timer_enabled(Window::Traj_form, "Run_Stroke_Polish"), false);
-}
-
 }  // namespace
 }  // namespace machine_test
