@@ -11,6 +11,10 @@ int main(int argc, char** argv) {
         std::cout << app::usage;
         return 0;
     }
+    if (std::holds_alternative<app::Version>(parsed)) {
+        std::cout << "polisher " POLISHER_VERSION "\n";
+        return 0;
+    }
     if (const auto* bad = std::get_if<app::Usage_Error>(&parsed)) {
         std::cerr << "polisher: " << bad->message << "\nTry 'polisher --help'.\n";
         return 2;

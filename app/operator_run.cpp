@@ -1,17 +1,24 @@
 #include <QApplication>
+#include <QSocketNotifier>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "hardware/bus.h"
+#include "hardware/crash_guard.h"
 #include "hardware/linux_port.h"
 #include "machine/machine.h"
+#include "platform/capabilities.h"
 #include "platform/clock.h"
+#include "platform/exit_signals.h"
 #include "platform/linux_modem_lines.h"
 #include "platform/qt_timers.h"
 #include "runs.h"
+#include "session_journal.h"
 #include "simulator/card.h"
 #include "trace_file.h"
+#include "windows/monitor_window.h"
 #include "windows/qt_view.h"
 
 namespace app {
@@ -31,13 +38,23 @@ int run_operator(const Options& o, int& argc, char** argv) {
         serial_ports.emplace(o.serial);
     } else {
         card = std::make_unique<simulator::Card>(clock);
+        for (const simulator::Fault f : o.faults) card->set_fault(f, true);
     }
+    // The ports, if wanted, are open: nothing from here on needs the program file's capability.
+    if (std::string why; !platform::drop_capabilities(why)) throw std::runtime_error(why);
     hardware::Port& ports = o.hardware ? static_cast<hardware::Port&>(*card_ports) : *card;
     Traced_Port traced(ports, o.trace);
     if (!traced.ok()) {
         std::cerr << "polisher: " << traced.error() << '\n';
         return 2;
     }
+    if (const std::string why = Session_Journal(o, false, false).refusal(o); !why.empty()) {
+        std::cerr << "polisher: " << why << '\n';
+        return 2;
+    }
+    hardware::Crash_Guard crash_guard(o.hardware ? &hardware::LinuxPort::out_now : nullptr, traced.recorder());
+    // From here on a terminating signal waits in the pipe until the loop takes it.
+    platform::Exit_Signals exit_signals;
 
     QApplication application(argc, argv);
     // Closing windows is the machine's decision, never Qt's.
@@ -49,8 +66,21 @@ int run_operator(const Options& o, int& argc, char** argv) {
     windows::QtView view;
     machine::Machine machine(bus, timers, serial, view, o.hardware ? "Interface card" : "Simulated card");
     view.attach(machine);
+    windows::Monitor_Window monitor(machine, bus, clock, card.get());
+    view.set_monitor_opener([&monitor] { monitor.open(); });
+    if (o.monitor) monitor.open();
+    // Taken between two handlers, never inside one; once the program has ended, further signals change nothing.
+    QSocketNotifier on_signal(exit_signals.fd(), QSocketNotifier::Read);
+    QObject::connect(&on_signal, &QSocketNotifier::activated, [&] {
+        if (const int s = exit_signals.take()) machine.Shut_Down(platform::Exit_Signals::name(s));
+    });
+    machine.after_each_handler([&traced] { traced.flush(); });
+    Session_Journal journal(o, false, false);  // after the machine: its subscriptions end before the machine does
+    journal.start(machine, o.hardware ? "Interface card" : "Simulated card", clock.now());
     machine.Main();
-    return machine.ended() ? 0 : QApplication::exec();
+    const int status = machine.ended() ? 0 : QApplication::exec();
+    traced.flush();
+    return traced.write_failed() ? 1 : status;
 }
 
 }  // namespace app

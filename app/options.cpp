@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 namespace app {
@@ -20,11 +22,32 @@ const char* const usage =
     "                    every line ran and held, 1 when one failed or lines were\n"
     "                    left unrun, 2 when FILE cannot be read or has errors\n"
     "  --show            show the windows while a script plays\n"
-    "  --help            show this text and exit\n";
+    "  --monitor         open the machine monitor at start-up (plots, machine, bus)\n"
+    "  --real-time       play a script on the real clock and the window system's\n"
+    "                    timers, as the program runs, instead of the virtual clock\n"
+    "  --fault NAME      switch on a fault of the simulated card before start-up\n"
+    "                    (repeatable; the names are in the README)\n"
+    "  --journal FILE    keep the journal of what happened in FILE (default\n"
+    "                    $XDG_STATE_HOME/polisher/journal.log; a script keeps none\n"
+    "                    unless this is given)\n"
+    "  --no-journal      keep no journal\n"
+    "  --help            show this text and exit\n"
+    "  --version         show the version and exit\n";
 
 namespace {
 
-// "--name VALUE" or "--name=VALUE"; false when the value is missing.
+// The options that only switch something on.
+struct Flag {
+    std::string_view name;
+    bool Options::*member;
+};
+constexpr Flag flags[] = {
+    {"--hardware", &Options::hardware}, {"--show", &Options::show},          {"--monitor", &Options::monitor},
+    {"--real-time", &Options::real_time}, {"--no-journal", &Options::no_journal},
+};
+
+// "--name VALUE" or "--name=VALUE"; false when the value is missing or empty
+// (an empty file name would otherwise quietly mean "not asked for").
 bool take_value(std::string_view arg, std::string_view name, int& i, int argc, char** argv, std::string& value,
                 bool& matched) {
     matched = false;
@@ -32,7 +55,7 @@ bool take_value(std::string_view arg, std::string_view name, int& i, int argc, c
         matched = true;
         if (i + 1 >= argc) return false;
         value = argv[++i];
-        return true;
+        return !value.empty();
     }
     if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=') {
         matched = true;
@@ -44,22 +67,28 @@ bool take_value(std::string_view arg, std::string_view name, int& i, int argc, c
 
 }  // namespace
 
-std::variant<Options, Help, Usage_Error> parse(int argc, char** argv) {
+std::variant<Options, Help, Version, Usage_Error> parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") return Help{};
-        if (arg == "--hardware") {
-            o.hardware = true;
-            continue;
-        }
-        if (arg == "--show") {
-            o.show = true;
+        if (arg == "--version") return Version{};
+        if (const auto flag = std::find_if(std::begin(flags), std::end(flags), [&](const Flag& f) { return arg == f.name; });
+            flag != std::end(flags)) {
+            o.*(flag->member) = true;
             continue;
         }
         bool matched = false;
+        std::string fault;
+        if (!take_value(arg, "--fault", i, argc, argv, fault, matched)) return Usage_Error{"--fault needs a value"};
+        if (matched) {
+            const auto f = simulator::fault_named(fault);
+            if (!f) return Usage_Error{"unknown fault '" + fault + "'"};
+            o.faults.push_back(*f);
+            continue;
+        }
         for (auto [name, value] : {std::pair{"--serial", &o.serial}, std::pair{"--trace", &o.trace},
-                                   std::pair{"--script", &o.script}}) {
+                                   std::pair{"--script", &o.script}, std::pair{"--journal", &o.journal}}) {
             if (!take_value(arg, name, i, argc, argv, *value, matched))
                 return Usage_Error{std::string(name) + " needs a value"};
             if (matched) break;
@@ -68,6 +97,10 @@ std::variant<Options, Help, Usage_Error> parse(int argc, char** argv) {
     }
     if (o.hardware && !o.script.empty())
         return Usage_Error{"--script plays on the simulated card; it cannot be used with --hardware"};
+    if (o.hardware && !o.faults.empty())
+        return Usage_Error{"--fault acts on the simulated card; it cannot be used with --hardware"};
+    if (o.no_journal && !o.journal.empty()) return Usage_Error{"--journal and --no-journal contradict each other"};
+    if (o.real_time && o.script.empty()) return Usage_Error{"--real-time is for a script; use it with --script"};
     if (!o.serial.empty() && !o.hardware) return Usage_Error{"--serial names a real serial device; use it with --hardware"};
     return o;
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include <string>
 #include <variant>
+#include <vector>
+
+#include "simulator/card.h"
 
 namespace app {
 
@@ -10,15 +13,21 @@ struct Options {
     std::string trace;         // file that records every port access
     std::string script;        // operator script played on the simulated machine
     bool show = false;         // show the windows while a script plays
+    bool monitor = false;      // open the machine monitor at start-up
+    bool real_time = false;    // a script plays on the real clock and Qt's timers
+    std::vector<simulator::Fault> faults;  // faults of the simulated card, on from before start-up
+    std::string journal;       // the journal file, if not the default one
+    bool no_journal = false;   // keep no journal
 };
 
 struct Help {};
+struct Version {};
 struct Usage_Error {
     std::string message;
 };
 
-// The command line, or a request for help, or what is wrong with it.
-std::variant<Options, Help, Usage_Error> parse(int argc, char** argv);
+// The command line, or a request for help or the version, or what is wrong with it.
+std::variant<Options, Help, Version, Usage_Error> parse(int argc, char** argv);
 
 extern const char* const usage;
 

@@ -1,46 +1,92 @@
 #include <QApplication>
+#include <algorithm>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "hardware/bus.h"
+#include "hardware/crash_guard.h"
 #include "machine/machine.h"
+#include "platform/capabilities.h"
 #include "platform/clock.h"
+#include "platform/exit_signals.h"
+#include "platform/qt_timers.h"
 #include "platform/virtual_timers.h"
 #include "runs.h"
+#include "session_journal.h"
 #include "script/player.h"
 #include "simulator/card.h"
 #include "trace_file.h"
+#include "windows/monitor_window.h"
 #include "windows/qt_view.h"
 
 namespace app {
 
+namespace {
+
+// A script's stderr carries its own results only: Qt's platform chatter (no runtime directory,
+// window calls the offscreen platform ignores) is dropped; its errors still get through.
+void quiet_qt(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg) return;
+    std::cerr << qFormatLogMessage(type, context, message).toStdString() << '\n';
+}
+
+}  // namespace
+
 int run_script(const Options& o, int& argc, char** argv) {
+    // A script never touches the card's ports: the program file's capability is not needed at all.
+    if (std::string why; !platform::drop_capabilities(why)) throw std::runtime_error(why);
     std::vector<std::string> errors;
     const auto script = script::load(o.script, errors);
     if (!script) {
         for (const std::string& e : errors) std::cerr << e << '\n';
         return 2;
     }
-    platform::VirtualClock clock;
+    platform::VirtualClock virtual_clock;
+    platform::RealClock real_clock;
+    platform::Clock& clock = o.real_time ? static_cast<platform::Clock&>(real_clock) : virtual_clock;
     simulator::Card card(clock);
-    Traced_Port traced(card, o.trace);
+    for (const simulator::Fault f : o.faults) card.set_fault(f, true);
+    script::set_opening_faults(*script, card);
+    Traced_Port traced(card, o.trace, o.script);
     if (!traced.ok()) {
         std::cerr << "polisher: " << traced.error() << '\n';
         return 2;
     }
+    if (const std::string why = Session_Journal(o, true, !o.real_time).refusal(o); !why.empty()) {
+        std::cerr << "polisher: " << why << '\n';
+        return 2;
+    }
+    hardware::Crash_Guard crash_guard(nullptr, traced.recorder());
+    platform::Exit_Signals exit_signals;
 
     // Headless unless asked to show, whatever platform the environment names.
     if (!o.show) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quiet_qt);
     QApplication application(argc, argv);
     hardware::Bus bus(traced.port(), clock);
-    platform::VirtualTimers timers(clock);
+    platform::VirtualTimers virtual_timers(virtual_clock);
+    platform::QtTimers qt_timers;
+    platform::Timers& timers = o.real_time ? static_cast<platform::Timers&>(qt_timers) : virtual_timers;
+    script::Virtual_Pace virtual_pace(virtual_clock, virtual_timers);
+    script::Real_Pace real_pace(real_clock);
     windows::QtView view;
     machine::Machine machine(bus, timers, card.serial(), view, "Simulated card");
     view.attach(machine);
+    machine.after_each_handler([&traced] { traced.flush(); });
+    Session_Journal journal(o, true, !o.real_time);  // after the machine: its subscriptions end before the machine does
+    journal.start(machine, "Simulated card", clock.now());
+    windows::Monitor_Window monitor(machine, bus, clock, &card);
+    view.set_monitor_opener([&monitor] { monitor.open(); });
+    if (o.monitor) monitor.open();
     machine.Main();
-    script::Session session{machine, clock, timers, card, o.show};
-    return script::play(*script, session);
+    script::Session session{machine, o.real_time ? static_cast<script::Pace&>(real_pace) : virtual_pace, card, o.show,
+                            &exit_signals};
+    const int status = script::play(*script, session);
+    traced.flush();
+    // A trace that could not be written fails the session, which still ran to its end.
+    return traced.write_failed() ? std::max(status, 1) : status;
 }
 
 }  // namespace app

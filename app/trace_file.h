@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -9,11 +8,12 @@
 namespace app {
 
 // The port the program talks to: the card itself, or, with --trace FILE, a
-// recorder in front of it that writes each access to FILE as it happens.
+// recorder in front of it that writes each access to FILE.
 class Traced_Port {
 public:
-    // An empty `file` records nothing. When FILE cannot be written, ok() is false and error() says why.
-    Traced_Port(hardware::Port& inner, const std::string& file);
+    // An empty `file` records nothing. When FILE cannot be written, or is the file
+    // `script` (however named), ok() is false and error() says why; FILE is then untouched.
+    Traced_Port(hardware::Port& inner, const std::string& file, const std::string& script = {});
     ~Traced_Port();
     Traced_Port(const Traced_Port&) = delete;
     Traced_Port& operator=(const Traced_Port&) = delete;
@@ -21,12 +21,21 @@ public:
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
     hardware::Port& port() { return recorder_ ? *recorder_ : inner_; }
+    // The recorder of the trace file, or null when nothing is recorded.
+    const hardware::RecordingPort* recorder() const { return recorder_.get(); }
+
+    // Writes out what is recorded so far (after every handler and at the end). The first
+    // write error is told on stderr once; the program carries on, untraced from there.
+    void flush();
+    bool write_failed() const { return recorder_ && recorder_->write_error() != 0; }
 
 private:
     hardware::Port& inner_;
-    std::FILE* file_ = nullptr;
+    std::string file_;
+    int fd_ = -1;
     std::unique_ptr<hardware::RecordingPort> recorder_;
     std::string error_;
+    bool told_ = false;
 };
 
 }  // namespace app

@@ -1,14 +1,18 @@
-// A whole default main run (1610 + 1 strokes) played by the program as a
-// script, start-up to exit, in wall time.
+// Scripted sessions of the whole program as processes, start-up to exit, in wall time:
+// a default main run (1610 + 1 strokes) untraced (0), with --trace (1) and with the
+// monitor open (2), and untraced with another build for comparison; and a 10-hour session (the main run, then the polish axis stroking
+// for the rest) without (0) and with the monitor (1), for the process's peak memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -21,29 +25,81 @@ expect-timer Traj_form.Run_Stroke_Main off within 1s
 click Traj_form.Exit
 )";
 
-void DefaultMainRun(benchmark::State& state) {
-    const std::string script = (std::filesystem::temp_directory_path() / "bench_default_main_run.script").string();
-    std::ofstream(script) << default_run;
+constexpr const char* ten_hours = R"(click xMain.Command2
+click Traj_form.Run_Main
+expect-var Stroke_Counter 1611 within 4h
+expect-timer Traj_form.Run_Stroke_Main off within 1s
+click Traj_form.Run_Polish
+wait 10h
+click Traj_form.Exit
+)";
+
+// Plays `text` as a script with `options`; the peak resident memory in KiB, or -1 when it failed.
+long play(const std::string& text, std::vector<std::string> options, const std::string& program = POLISHER_PATH) {
+    const std::string script = (std::filesystem::temp_directory_path() / "bench_session.script").string();
+    std::ofstream(script) << text;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    std::vector<std::string> words{program, "--script", script};
+    words.insert(words.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int status = -1;
+    rusage usage{};
+    const int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    const bool ok = spawned == 0 && wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::filesystem::remove(script);
+    return ok ? usage.ru_maxrss : -1;
+}
+
+void DefaultMainRun(benchmark::State& state) {
+    const std::string trace = (std::filesystem::temp_directory_path() / "bench_session.trace").string();
+    const std::vector<std::vector<std::string>> options{{}, {"--trace", trace}, {"--monitor"}};
     for (auto _ : state) {
-        std::string program = POLISHER_PATH, option = "--script", file = script;
-        char* argv[] = {program.data(), option.data(), file.data(), nullptr};
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        int status = -1;
-        const int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&quiet);
-        if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (play(default_run, options[static_cast<std::size_t>(state.range(0))]) < 0) {
             state.SkipWithError("the script did not play to its end");
             break;
         }
     }
     state.counters["strokes"] = 1611;
-    std::filesystem::remove(script);
+    std::filesystem::remove(trace);
 }
-BENCHMARK(DefaultMainRun)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+BENCHMARK(DefaultMainRun)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+
+// The untraced run with another build of the program (POLISHER_BASELINE=PROGRAM, say the
+// one before a change), in the same run of the benchmark, under the same load.
+void BaselineMainRun(benchmark::State& state) {
+    const char* baseline = std::getenv("POLISHER_BASELINE");
+    for (auto _ : state) {
+        if (!baseline) {
+            state.SkipWithError("POLISHER_BASELINE names no program to compare with");
+            break;
+        }
+        if (play(default_run, {}, baseline) < 0) {
+            state.SkipWithError("the script did not play to its end");
+            break;
+        }
+    }
+}
+BENCHMARK(BaselineMainRun)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+
+void TenHourSession(benchmark::State& state) {
+    long peak = 0;
+    for (auto _ : state) {
+        peak = play(ten_hours, state.range(0) ? std::vector<std::string>{"--monitor"} : std::vector<std::string>{});
+        if (peak < 0) {
+            state.SkipWithError("the script did not play to its end");
+            break;
+        }
+    }
+    state.counters["peak_MiB"] = static_cast<double>(peak) / 1024;
+}
+BENCHMARK(TenHourSession)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

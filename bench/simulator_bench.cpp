@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "hardware/ports.h"
-#include "simulator/rig.h"
+#include "support/sim_rig.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "simulator/machine_parameters.h"
-#include "simulator/rig.h"
+#include "support/sim_rig.h"
 
 namespace {
 

@@ -1,6 +1,9 @@
 #include "controller/commands.h"
 
 #include <algorithm>
+#include <bit>
+
+#include "hardware/hex.h"
 
 namespace controller {
 
@@ -36,11 +39,15 @@ std::optional<Command> command(Byte code) {
     return *found;
 }
 
+int words_announced(Byte code, unsigned control) {
+    if (code == code::LFIL) return std::popcount(control & filter::All_Follow);
+    return 2 * std::popcount(control & trajectory::Absolute_Load);
+}
+
 std::string Status_Text(Byte status) {
-    static constexpr char digits[] = "0123456789ABCDEF";
     std::string text;
-    if (status >= 0x10) text += digits[status >> 4];
-    text += digits[status & 0xF];
+    if (status >= 0x10) text += hardware::hex_digits[status >> 4];
+    text += hardware::hex_digits[status & 0xF];
     return text;
 }
 

@@ -15,9 +15,11 @@ namespace controller {
 using hardware::Byte;
 using hardware::Long;
 
-// The chips' commands, described once: the encoder, the simulated chip and the
-// trace decoder all take the data words from here. The program sends the first
-// ten; the others are listed so that the simulated chip knows their data words.
+// The chips' commands, described once: the simulated chip takes and gives
+// their data words by this table, and the trace and bus-list describers name
+// them by it (the encoder in chips.cpp writes its own fixed sequences). The
+// program sends the first ten; the others are listed so that the simulated chip
+// knows their data words.
 struct Command {
     Byte code;
     std::string_view mnemonic;
@@ -56,7 +58,25 @@ inline constexpr unsigned Acceleration_Follows = 0x0020;
 inline constexpr unsigned Velocity_Follows = 0x0008;
 inline constexpr unsigned Position_Follows = 0x0002;
 inline constexpr unsigned Absolute_Load = Acceleration_Follows | Velocity_Follows | Position_Follows;  // 0x002A
+inline constexpr unsigned Forward = 0x1000;
+inline constexpr unsigned Velocity_Mode = 0x0800;
+inline constexpr unsigned Acceleration_Relative = 0x0010;
+inline constexpr unsigned Velocity_Relative = 0x0004;
+inline constexpr unsigned Position_Relative = 0x0001;
 }  // namespace trajectory
+
+// Filter control word: high byte the derivative interval, low bits which words follow.
+namespace filter {
+inline constexpr unsigned Kp_Follows = 0x08;
+inline constexpr unsigned Ki_Follows = 0x04;
+inline constexpr unsigned Kd_Follows = 0x02;
+inline constexpr unsigned Il_Follows = 0x01;
+inline constexpr unsigned All_Follow = Kp_Follows | Ki_Follows | Kd_Follows | Il_Follows;
+}  // namespace filter
+
+// The data words that follow a control word, as the control word announces them
+// (LFIL: one per coefficient; LTRJ: two per 32-bit value).
+int words_announced(Byte code, unsigned control);
 
 // The motion-controller commands of both chips, each a fixed sequence of bus operations.
 class Chips {
@@ -69,6 +89,15 @@ public:
     // called after each chip's status is read, chip 0 first.
     void Reset_Controllers(const std::function<void(Byte chip, const std::string& caption)>& show);
     bool Trajectory_Complete(Byte chip);
+    // The same one status read, with whether the chip was busy then: a busy
+    // chip's complete bit may predate its last command, and an absent card's
+    // all-ones is no report at all.
+    struct Completion {
+        bool complete;
+        bool busy;
+        bool trusted() const { return complete && !busy; }
+    };
+    Completion Read_Completion(Byte chip);
     void Start_Trajectory(Byte chip);
     void Stop_Smoothly(Byte chip);
     void Motor_Off(Byte chip);
@@ -82,25 +111,45 @@ public:
     Long Read_Index_Position(Byte chip);
     Long Read_Desired_Position(Byte chip);
 
-    // How long Motor_Off waits for trajectory complete before switching the motor off
-    // anyway: twice the longest stop from the loaded profiles, plus stop_margin.
+    // How long Motor_Off waits for trajectory complete before switching the motor
+    // off anyway: stop_safety_factor times the longest stop the chip's profile
+    // allows (its velocity braked at its acceleration), plus stop_margin.
     platform::Duration stop_bound(Byte chip) const;
+
+    // The move the chip was last told to start (magnitudes of acceleration and velocity, target).
+    struct Move {
+        std::int64_t acceleration = 1;
+        std::int64_t velocity = 0;
+        Long target = 0;
+    };
+    const Move& last_move(Byte chip) const { return motion_[chip & 1].started; }
     static constexpr platform::Duration sample_period = std::chrono::microseconds(512);
     static constexpr int stop_safety_factor = 2;
     static constexpr platform::Duration stop_margin = std::chrono::milliseconds(500);
+
+    // Told while Motor_Off waits for a stop, every wait_report_period of the
+    // clock: the chip and how long it has waited. It must not touch the bus.
+    std::function<void(Byte chip, platform::Duration waited)> on_stop_wait;
+    static constexpr platform::Duration wait_report_period = std::chrono::milliseconds(100);
 
     hardware::Bus& bus() { return bus_; }
 
 private:
     hardware::Bus& bus_;
     void command_with_word(Byte chip, Byte code, unsigned word);
-    // The slowest stop each chip can be asked to make: the largest velocity and the
-    // smallest acceleration (at least 1) loaded since start, as magnitudes.
-    struct Profile {
-        std::int64_t max_velocity = 0;
-        std::int64_t min_acceleration = std::numeric_limits<std::int64_t>::max();
+    void start_trajectory(Byte chip, unsigned mode);
+
+    // What each chip's profile may be doing, as far as the commands sent and
+    // the completions seen tell: magnitudes, accelerations at least 1.
+    struct Motion {
+        Move loaded;                   // waiting for the next start
+        Move started;
+        unsigned mode = 0;             // stop or motor-off bits loaded for the next start
+        std::int64_t top_velocity = 0;  // the fastest it may be going; 0 at rest
+        std::int64_t braking = std::numeric_limits<std::int64_t>::max();  // the gentlest acceleration in force
+        void at_rest();
     };
-    std::array<Profile, 2> loaded_{};
+    std::array<Motion, 2> motion_{};
 };
 
 // Upper-case hexadecimal without prefix or leading zeros ("C4", "84", "4").

@@ -1,20 +1,12 @@
 #include "controller/trace.h"
 
 #include "controller/commands.h"
+#include "hardware/hex.h"
 
 namespace controller {
 
 using hardware::BusEvent;
 using hardware::BusEventKind;
-
-namespace {
-
-std::string hex2(Byte v) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    return {digits[v >> 4], digits[v & 0xF]};
-}
-
-}  // namespace
 
 std::vector<std::string> describe(const std::vector<BusEvent>& events) {
     constexpr int none = -1;
@@ -30,13 +22,13 @@ std::vector<std::string> describe(const std::vector<BusEvent>& events) {
             line_chip = none;
             break;
         case BusEventKind::Aux:
-            lines.push_back("aux " + hex2(e.value));
+            lines.push_back("aux " + hardware::Hex_Byte(e.value));
             line_chip = none;
             break;
         case BusEventKind::Command: {
             const auto c = command(e.value);
             lines.push_back("chip " + std::to_string(e.chip) + ": " + (c ? std::string(c->mnemonic) + " " : "") +
-                            hex2(e.value));
+                            hardware::Hex_Byte(e.value));
             line_chip = e.chip;
             line_kind = none;
             break;
@@ -52,7 +44,7 @@ std::vector<std::string> describe(const std::vector<BusEvent>& events) {
                 lines.back() += e.kind == BusEventKind::Data_Written ? " data" : " read";
                 line_kind = static_cast<int>(e.kind);
             }
-            lines.back() += " " + hex2(e.value);
+            lines.back() += " " + hardware::Hex_Byte(e.value);
             break;
         }
         }

@@ -1,29 +1,44 @@
 #include "hardware/bus.h"
 
+#include <stdexcept>
+
 #include "hardware/ports.h"
 
 namespace hardware {
 
 Bus::Bus(Port& port, platform::Clock& clock) : port_(port), clock_(clock) {}
 
+void Bus::out(std::uint16_t address, Byte value) {
+    if (seals_ > 0) throw std::logic_error("port write while the bus is sealed");
+    port_.Out32(address, value);
+    if (watcher_) watcher_({true, address, value});
+}
+
+Byte Bus::in(std::uint16_t address) {
+    if (seals_ > 0) throw std::logic_error("port read while the bus is sealed");
+    const Byte value = port_.Inp32(address);
+    if (watcher_) watcher_({false, address, value});
+    return value;
+}
+
 void Bus::Init_Ports() {
-    port_.Out32(Bus_Mode_Port, Bus_Mode_Word);
-    port_.Out32(Data_Port, 0xFF);
-    port_.Out32(Control_Port, 0xFF);
+    out(Bus_Mode_Port, Bus_Mode_Word);
+    out(Data_Port, 0xFF);
+    out(Control_Port, 0xFF);
     Aux_Output_Byte = aux::Rotary_Drive;  // valve closed, drive off
-    port_.Out32(Aux_Mode_Port, Aux_Mode_Word);
-    port_.Out32(Aux_Port, Aux_Output_Byte);
+    out(Aux_Mode_Port, Aux_Mode_Word);
+    out(Aux_Port, Aux_Output_Byte);
 }
 
 void Bus::drive(Byte mask, bool high) {
     Control_Byte = high ? static_cast<Byte>(Control_Byte | mask) : static_cast<Byte>(Control_Byte & ~mask);
-    port_.Out32(Control_Port, Control_Byte);
+    out(Control_Port, Control_Byte);
 }
 
 void Bus::drive_word(Byte mask, std::string_view word, std::string_view low, std::string_view high) {
     if (word == low) Control_Byte = static_cast<Byte>(Control_Byte & ~mask);
     if (word == high) Control_Byte = static_cast<Byte>(Control_Byte | mask);
-    port_.Out32(Control_Port, Control_Byte);
+    out(Control_Port, Control_Byte);
 }
 
 void Bus::Set_Read_Line(std::string_view word) { drive_word(line::Read_Strobe, word, "low", "high"); }
@@ -41,7 +56,7 @@ void Bus::Pulse_Read_Latch() {
 }
 
 void Bus::Write_Bus_Byte(Byte chip, Byte value) {
-    port_.Out32(Data_Port, value);
+    out(Data_Port, value);
     drive(line::Write_Enable, false);
     drive(line::chip_select(chip), false);
     drive(line::Write_Strobe, false);
@@ -54,35 +69,56 @@ Byte Bus::Read_Bus_Byte(Byte chip) {
     drive(line::chip_select(chip), false);
     drive(line::Read_Strobe, false);
     Pulse_Read_Latch();
-    const Byte value = port_.Inp32(Data_Port);
+    const Byte value = in(Data_Port);
     drive(line::Read_Strobe, true);
     drive(line::chip_select(chip), true);
     return value;
 }
 
 Byte Bus::Read_Status(Byte chip) {
+    const platform::Duration asked = clock_.now();
     drive(line::Port_Select, false);  // command port
     const Byte value = Read_Bus_Byte(chip);
     drive(line::Port_Select, true);  // data port
-    if (!(value & status::Busy)) health(chip).responding = true;
+    note_busy(chip, (value & status::Busy) != 0, asked);
+    ChipHealth& h = health_[chip & 1];
+    // All ones is the pulled-up bus of an absent card, not a chip's report.
+    if ((value & status::Command_Error) && value != 0xFF && !h.command_error) {
+        ++health_touches_;
+        h.command_error = true;
+    }
     return value;
+}
+
+// A chip seen busy on every status read for busy_bound is not responding,
+// whether a busy wait was asking or a single read (a healthy chip is busy for
+// at most 100 us, and every command waits for it to be ready first).
+void Bus::note_busy(Byte chip, bool busy, platform::Duration asked) {
+    ChipHealth& h = health_[chip & 1];
+    std::optional<platform::Duration>& since = busy_since_[chip & 1];
+    if (!busy) {
+        since.reset();
+        if (!h.responding) {
+            ++health_touches_;
+            h.responding = true;
+        }
+        return;
+    }
+    if (!since) since = asked;
+    if (h.responding && clock_.now() - *since >= busy_bound) {
+        ++health_touches_;
+        h.responding = false;
+        ++h.busy_timeouts;
+    }
 }
 
 // Bounded so that an absent card or a chip stuck busy cannot freeze the program:
 // the first wait on such a chip gives up after busy_bound, and later ones right
 // after their one status read until the chip is seen ready again.
 Byte Bus::Wait_Until_Ready(Byte chip) {
-    const platform::Duration start = clock_.now();
     Byte s;
-    while ((s = Read_Status(chip)) & status::Busy) {
-        ChipHealth& h = health(chip);
-        if (!h.responding) return s;
-        if (clock_.now() - start >= busy_bound) {
-            h.responding = false;
-            ++h.busy_timeouts;
-            return s;
-        }
-    }
+    while ((s = Read_Status(chip)) & status::Busy)
+        if (!health_[chip & 1].responding) return s;
     return s;
 }
 
@@ -93,7 +129,7 @@ void Bus::Write_Command(Byte chip, Byte code) {
     drive(line::Port_Select, true);
 }
 
-void Bus::Write_Control_Port(Byte value) { port_.Out32(Control_Port, value); }
+void Bus::Write_Control_Port(Byte value) { out(Control_Port, value); }
 
 // Each switch changes its own bit of the image only, so opening the valve leaves
 // the rotary drive as it is and the next drive switch leaves the valve as it is.
@@ -102,7 +138,7 @@ void Bus::Set_Abrasive(std::string_view word) {
         Aux_Output_Byte = static_cast<Byte>(Aux_Output_Byte | aux::Abrasive_Valve);
     else
         Aux_Output_Byte = static_cast<Byte>(Aux_Output_Byte & ~aux::Abrasive_Valve);
-    port_.Out32(Aux_Port, Aux_Output_Byte);
+    out(Aux_Port, Aux_Output_Byte);
 }
 
 void Bus::Set_Rotary_Drive(std::string_view word) {
@@ -113,7 +149,7 @@ void Bus::Set_Rotary_Drive(std::string_view word) {
         Aux_Output_Byte = static_cast<Byte>(Aux_Output_Byte | aux::Rotary_Drive);
         Rotary_Drive_Flag = False;
     }
-    port_.Out32(Aux_Port, Aux_Output_Byte);
+    out(Aux_Port, Aux_Output_Byte);
 }
 
 }  // namespace hardware

@@ -1,5 +1,8 @@
 #pragma once
 #include <array>
+#include <optional>
+#include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "hardware/port.h"
@@ -8,11 +11,20 @@
 
 namespace hardware {
 
+// One port access as a trace line records it ("W 181 FB" / "R 180 C4").
+struct PortAccess {
+    bool write;
+    std::uint16_t address;
+    Byte value;
+};
+
 // What the program has seen go wrong with a chip, for the windows' status lines.
 struct ChipHealth {
-    bool responding = true;        // false after a busy wait gave up, until a status read finds it ready
-    unsigned busy_timeouts = 0;    // busy waits that ran out their bound
+    bool responding = true;        // false once busy on every read for busy_bound, until a read finds it ready
+    unsigned busy_timeouts = 0;    // times it was found busy for busy_bound
     unsigned trajectory_timeouts = 0;  // Motor_Off waits for trajectory complete that gave up
+    bool command_error = false;    // a status read showed the command-error bit, until a reset of the chip's interrupts
+    bool operator==(const ChipHealth&) const = default;
 };
 
 // The card's bus: the port images, the line setters, bus cycles, status reads,
@@ -56,8 +68,30 @@ public:
     // A direct write of the control port, bypassing the image (the reset pulse).
     void Write_Control_Port(Byte value);
 
+    // Told of every port access right after it is made (one watcher; empty to stop).
+    void watch(std::function<void(const PortAccess&)> watcher) { watcher_ = std::move(watcher); }
+    // While a seal is held, a port access is a programming error: it throws
+    // std::logic_error before reaching the port. Seals nest.
+    class Seal {
+    public:
+        explicit Seal(Bus& bus) : bus_(bus) { ++bus_.seals_; }
+        ~Seal() { --bus_.seals_; }
+        Seal(const Seal&) = delete;
+        Seal& operator=(const Seal&) = delete;
+
+    private:
+        Bus& bus_;
+    };
+    bool sealed() const { return seals_ > 0; }
+
     const ChipHealth& health(Byte chip) const { return health_[chip & 1]; }
-    ChipHealth& health(Byte chip) { return health_[chip & 1]; }
+    ChipHealth& health(Byte chip) {
+        ++health_touches_;
+        return health_[chip & 1];
+    }
+    // Counts the hand-outs of a chip's health for changing (and the bus's own changes), so
+    // that a watcher compares the health only when it may have changed.
+    std::uint64_t health_touches() const { return health_touches_; }
     platform::Clock& clock() { return clock_; }
     Port& port() { return port_; }
 
@@ -65,6 +99,16 @@ private:
     Port& port_;
     platform::Clock& clock_;
     std::array<ChipHealth, 2> health_{};
+    std::uint64_t health_touches_ = 0;
+    std::array<std::optional<platform::Duration>, 2> busy_since_{};  // start of the chip's busy readings
+    // `asked`: when the read began (a busy wait counts from its first read).
+    void note_busy(Byte chip, bool busy, platform::Duration asked);
+    std::function<void(const PortAccess&)> watcher_;
+    int seals_ = 0;
+
+    // Every port access goes through these two.
+    void out(std::uint16_t address, Byte value);
+    Byte in(std::uint16_t address);
 
     // One line change: the bit to its level in the image, then the image to the port.
     void drive(Byte mask, bool high);

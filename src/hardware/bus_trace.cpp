@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "hardware/hex.h"
 #include "hardware/ports.h"
 
 namespace hardware {
@@ -12,10 +13,8 @@ std::optional<unsigned> hex_field(std::string_view text) {
     if (text.empty()) return std::nullopt;
     unsigned v = 0;
     for (char c : text) {
-        unsigned d;
-        if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
-        else if (c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
-        else return std::nullopt;
+        const std::uint8_t d = hex_digit_value(c);
+        if (d > 0xF) return std::nullopt;
         v = v * 16 + d;
     }
     return v;
@@ -33,10 +32,35 @@ bool command_port(Byte control) { return !(control & line::Port_Select); }
 
 }  // namespace
 
+void BusDecoder::write(std::uint16_t address, Byte value) {
+    if (address == Data_Port) {
+        data_latch_ = value;
+    } else if (address == Control_Port) {
+        if ((control_ & line::Reset) && !(value & line::Reset)) sink_({BusEventKind::Reset, 0, 0});
+        const bool strobe_rises = !(control_ & line::Write_Strobe) && (value & line::Write_Strobe);
+        const auto chip = selected_chip(control_);
+        if (strobe_rises && chip && !(control_ & line::Write_Enable)) {
+            const auto kind = command_port(control_) ? BusEventKind::Command : BusEventKind::Data_Written;
+            sink_({kind, *chip, data_latch_});
+        }
+        control_ = value;
+    } else if (address == Aux_Port) {
+        sink_({BusEventKind::Aux, 0, value});
+    }
+}
+
+void BusDecoder::read(std::uint16_t address, Byte value) {
+    if (address != Data_Port) return;
+    const auto chip = selected_chip(control_);
+    if (chip && !(control_ & line::Read_Strobe)) {
+        const auto kind = command_port(control_) ? BusEventKind::Status : BusEventKind::Data_Read;
+        sink_({kind, *chip, value});
+    }
+}
+
 std::vector<BusEvent> decode(std::string_view trace) {
     std::vector<BusEvent> events;
-    Byte control = 0xFF;
-    Byte data_latch = 0xFF;
+    BusDecoder decoder([&events](const BusEvent& e) { events.push_back(e); });
     while (!trace.empty()) {
         const std::size_t end = trace.find('\n');
         const std::string_view text = trace.substr(0, end);
@@ -45,29 +69,10 @@ std::vector<BusEvent> decode(std::string_view trace) {
         const auto address = hex_field(text.substr(2, 3));
         const auto value = hex_field(text.substr(6, 2));
         if (!address || !value) continue;
+        const auto port = static_cast<std::uint16_t>(*address);
         const auto byte = static_cast<Byte>(*value);
-        if (text[0] == 'W') {
-            if (*address == Data_Port) {
-                data_latch = byte;
-            } else if (*address == Control_Port) {
-                if ((control & line::Reset) && !(byte & line::Reset)) events.push_back({BusEventKind::Reset, 0, 0});
-                const bool strobe_rises = !(control & line::Write_Strobe) && (byte & line::Write_Strobe);
-                const auto chip = selected_chip(control);
-                if (strobe_rises && chip && !(control & line::Write_Enable)) {
-                    const auto kind = command_port(control) ? BusEventKind::Command : BusEventKind::Data_Written;
-                    events.push_back({kind, *chip, data_latch});
-                }
-                control = byte;
-            } else if (*address == Aux_Port) {
-                events.push_back({BusEventKind::Aux, 0, byte});
-            }
-        } else if (text[0] == 'R' && *address == Data_Port) {
-            const auto chip = selected_chip(control);
-            if (chip && !(control & line::Read_Strobe)) {
-                const auto kind = command_port(control) ? BusEventKind::Status : BusEventKind::Data_Read;
-                events.push_back({kind, *chip, byte});
-            }
-        }
+        if (text[0] == 'W') decoder.write(port, byte);
+        else if (text[0] == 'R') decoder.read(port, byte);
     }
     return events;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +24,20 @@ struct BusEvent {
     Byte chip;  // 0 for Reset and Aux
     Byte value;
     bool operator==(const BusEvent&) const = default;
+};
+
+// The same, one port access at a time, as the program makes them.
+class BusDecoder {
+public:
+    using Sink = std::function<void(const BusEvent&)>;
+    explicit BusDecoder(Sink sink) : sink_(std::move(sink)) {}
+    void write(std::uint16_t address, Byte value);
+    void read(std::uint16_t address, Byte value);
+
+private:
+    Sink sink_;
+    Byte control_ = 0xFF;
+    Byte data_latch_ = 0xFF;
 };
 
 // Lines that are not port accesses are skipped.

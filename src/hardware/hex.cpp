@@ -13,27 +13,24 @@ constexpr std::uint8_t not_hex = 0xFF;
 constexpr std::array<std::uint8_t, 256> digit_values = [] {
     std::array<std::uint8_t, 256> t{};
     t.fill(not_hex);
-    for (int c = '0'; c <= '9'; ++c) t[c] = static_cast<std::uint8_t>(c - '0');
-    for (int c = 'A'; c <= 'F'; ++c) t[c] = static_cast<std::uint8_t>(c - 'A' + 10);
-    for (int c = 'a'; c <= 'f'; ++c) t[c] = static_cast<std::uint8_t>(c - 'a' + 10);
+    for (std::size_t c = '0'; c <= '9'; ++c) t[c] = static_cast<std::uint8_t>(c - '0');
+    for (std::size_t c = 'A'; c <= 'F'; ++c) t[c] = static_cast<std::uint8_t>(c - 'A' + 10);
+    for (std::size_t c = 'a'; c <= 'f'; ++c) t[c] = static_cast<std::uint8_t>(c - 'a' + 10);
     return t;
 }();
 
-std::uint8_t digit_value(char c) { return digit_values[static_cast<unsigned char>(c)]; }
-
-constexpr char upper_digits[] = "0123456789ABCDEF";
 
 // The two upper-case digits of every byte.
 constexpr std::array<std::array<char, 2>, 256> digit_pairs = [] {
     std::array<std::array<char, 2>, 256> t{};
-    for (int b = 0; b < 256; ++b) t[b] = {upper_digits[b >> 4], upper_digits[b & 0xF]};
+    for (std::size_t b = 0; b < 256; ++b) t[b] = {hex_digits[b >> 4], hex_digits[b & 0xF]};
     return t;
 }();
 
 // Reads at most `limit` hex digits of `text` from `pos` onto `v`, stopping at the first other character.
 std::uint32_t read_digits(std::string_view text, std::size_t pos, int limit, std::uint32_t v) {
     for (int n = 0; n < limit && pos < text.size(); ++n, ++pos) {
-        const std::uint8_t d = digit_value(text[pos]);
+        const std::uint8_t d = hex_digit_value(text[pos]);
         if (d == not_hex) break;
         v = (v << 4) | d;
     }
@@ -48,7 +45,7 @@ std::optional<std::uint32_t> eight_digits(std::string_view text, std::size_t pos
     std::uint8_t invalid = 0;
 #pragma GCC unroll 8
     for (std::size_t k = 0; k < 8; ++k) {
-        const std::uint8_t d = digit_value(text[pos + k]);
+        const std::uint8_t d = hex_digit_value(text[pos + k]);
         invalid |= d & 0xF0;
         v |= static_cast<std::uint32_t>(d & 0x0F) << (28 - 4 * k);
     }
@@ -63,6 +60,8 @@ Long signed_value(std::uint32_t v) {
 }
 
 }  // namespace
+
+std::uint8_t hex_digit_value(char c) { return digit_values[static_cast<unsigned char>(c)]; }
 
 Long hex_value(std::string_view text) {
     if (text.size() < 2 || text[0] != '&' || (text[1] != 'h' && text[1] != 'H')) return 0;
@@ -85,8 +84,8 @@ int hex_word_digits(Long value, char* out) {
     }
     int length = 0;
     for (int shift = 8; shift > 0; shift -= 4)
-        if (length > 0 || (sum >> shift) != 0) out[length++] = upper_digits[(sum >> shift) & 0xF];
-    out[length++] = upper_digits[sum & 0xF];
+        if (length > 0 || (sum >> shift) != 0) out[length++] = hex_digits[(sum >> shift) & 0xF];
+    out[length++] = hex_digits[sum & 0xF];
     return length;
 }
 
@@ -100,13 +99,18 @@ std::string Hex_Word(Long value) {
 // more negative; those are rebuilt with a 1 above the low word and taken back down.
 Long Hex_To_Long(std::string_view text) {
     if (text.size() >= 7 && text.substr(0, 6) == "&h0000") {
-        const std::uint8_t seventh = digit_value(text[6]);
+        const std::uint8_t seventh = hex_digit_value(text[6]);
         if (seventh != not_hex && seventh > 7) {
             const std::uint32_t rebuilt = read_digits(text.substr(text.size() - 4), 0, 4, 1);
             return static_cast<Long>(static_cast<std::int64_t>(signed_value(rebuilt)) - 65536);
         }
     }
     return hex_value(text);
+}
+
+std::string Hex_Byte(Byte value) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    return {digits[value >> 4], digits[value & 0xF]};
 }
 
 }  // namespace hardware

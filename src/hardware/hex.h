@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -8,11 +9,18 @@ namespace hardware {
 
 // Hexadecimal text conversions used by the position reads and the bench self-test.
 
+// The upper-case digits, the one table every hex text in the program is written from.
+inline constexpr char hex_digits[] = "0123456789ABCDEF";
+// The value of one digit (either case), or 0xFF for any other character.
+std::uint8_t hex_digit_value(char c);
+
 // The last four upper-case digits of value + 65536 (all of them when fewer):
 // "0000" to "FFFF" for 0 to 65535.
 std::string Hex_Word(Long value);
 // Hex_Word's digits written to `out` (room for 4) without building a string; returns how many.
 int hex_word_digits(Long value, char* out);
+// Two upper-case digits: "00" to "FF".
+std::string Hex_Byte(Byte value);
 
 // The signed 32-bit value of "&h" and eight hex digits; texts whose high word is
 // zero are taken as positive although the plain conversion makes them negative.

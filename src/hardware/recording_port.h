@@ -1,21 +1,46 @@
 #pragma once
-#include <cstdio>
+#include <array>
+#include <cstddef>
 #include <string>
 
+#include "hardware/hex.h"
 #include "hardware/port.h"
 
 namespace hardware {
+
+// One access as the trace records it: "W 181 FB\n".
+inline constexpr std::size_t trace_line_size = 9;
+constexpr std::array<char, trace_line_size> trace_line(char kind, std::uint16_t address, std::uint8_t value) {
+    const char* digits = hex_digits;
+    return {kind, ' ', digits[(address >> 8) & 0xF], digits[(address >> 4) & 0xF], digits[address & 0xF], ' ',
+            digits[value >> 4], digits[value & 0xF], '\n'};
+}
 
 // Passes every access on and records it as one line: "W 181 FB" or "R 180 C4".
 class RecordingPort final : public Port {
 public:
     // Records into a string (tests).
     explicit RecordingPort(Port& inner);
-    // Records into a file, flushed after every line so it is complete however the program ends.
-    RecordingPort(Port& inner, std::FILE* file);
+    // Records into the open file `fd` (not owned), in blocks of `block` bytes and
+    // whenever flush() is called; a write system call per access would cost more
+    // than the access itself.
+    RecordingPort(Port& inner, int fd, std::size_t block = 64 * 1024);
+    ~RecordingPort() override;
+    RecordingPort(const RecordingPort&) = delete;
+    RecordingPort& operator=(const RecordingPort&) = delete;
 
     void Out32(std::uint16_t address, std::uint8_t value) override;
     std::uint8_t Inp32(std::uint16_t address) override;
+
+    // Writes out what the file has not got yet.
+    void flush();
+    // The same from a signal handler, followed by `line`: write(2) alone, no
+    // allocation, no lock. A line that the interrupted code was appending may be
+    // written half or not at all.
+    void flush_in_signal_handler(const std::array<char, trace_line_size>& line) const noexcept;
+    // The errno of the first failed write, 0 while none failed. After a failure
+    // the accesses still pass on, but nothing more is written.
+    int write_error() const { return error_; }
 
     const std::string& text() const { return text_; }
     void clear() { text_.clear(); }
@@ -24,8 +49,10 @@ private:
     void record(char kind, std::uint16_t address, std::uint8_t value);
 
     Port& inner_;
-    std::FILE* file_ = nullptr;
-    std::string text_;
+    int fd_ = -1;
+    std::size_t block_ = 0;
+    int error_ = 0;
+    std::string text_;  // everything (no file), or what the file has not got yet
 };
 
 }  // namespace hardware

@@ -20,7 +20,7 @@ void Bus::Write_Data_Word(Byte chip, Long value) {
 // |value| - 1 gives for a negative value; -2147483648 thus gives 00 00 00 80.
 void Bus::Split_Long(Long value) {
     const auto bits = static_cast<std::uint32_t>(value);
-    for (int k = 0; k < 4; ++k) Long_Bytes[k] = static_cast<Byte>(bits >> (8 * k));
+    for (std::size_t k = 0; k < 4; ++k) Long_Bytes[k] = static_cast<Byte>(bits >> (8 * k));
 }
 
 void Bus::Write_Data_Long(Byte chip) {

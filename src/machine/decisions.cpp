@@ -5,7 +5,9 @@ namespace machine {
 Run_Check run_check(std::int64_t following_error, std::int64_t error_limit, bool over_stroke_limit,
                     bool chip_responding) {
     const std::int64_t magnitude = following_error < 0 ? -following_error : following_error;
-    if (magnitude > error_limit || over_stroke_limit || !chip_responding) return Run_Check::End_Run;
+    if (!chip_responding) return Run_Check::Chip_Not_Responding;
+    if (magnitude > error_limit) return Run_Check::Following_Error;
+    if (over_stroke_limit) return Run_Check::Stroke_Limit;
     return Run_Check::Go_On;
 }
 

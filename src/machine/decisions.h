@@ -10,8 +10,9 @@ namespace machine {
 using hardware::Flag;
 using hardware::Long;
 
-// A stroke tick, once the positions are read: the run goes on or ends.
-enum class Run_Check { Go_On, End_Run };
+// A stroke tick, once the positions are read: the run goes on, or ends for the
+// first of these that holds: a silent chip, the following error, the stroke limit.
+enum class Run_Check { Go_On, Chip_Not_Responding, Following_Error, Stroke_Limit };
 // `over_stroke_limit`: the main run's stroke count is past its limit (the polish run has none).
 Run_Check run_check(std::int64_t following_error, std::int64_t error_limit, bool over_stroke_limit,
                     bool chip_responding);

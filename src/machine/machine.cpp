@@ -7,21 +7,28 @@ namespace machine {
 
 Machine::Impl::Impl(hardware::Bus& bus_, platform::Timers& timers, platform::ModemLinesFactory& serial, View& view_,
                     std::string card_)
-    : bus(bus_), view(view_), card(std::move(card_)), chips(bus_), screens(view_, timers, serial) {
+    : bus(bus_),
+      view(view_),
+      chips(bus_),
+      screens(view_, timers, serial),
+      events(bus_),
+      publisher(bus_, events),
+      status_line(events, std::move(card_)) {
     screens.set_hooks({
         .load = [this](Window w) { Form_Load(w); },
-        .tick = [this](Window w, std::string_view t) { handle([&] { on_tick(w, t); }); },
-        .comm = [this] { handle([&] { MSComm1_OnComm(); }); },
+        .tick = [this](Tick t) { handle([&] { on_tick(t); }); },
+        .comm = [this] { handle([&] { homing.MSComm1_OnComm(); }); },
     });
+    chips.on_stop_wait = [this](Byte chip, platform::Duration waited) { show_stop_wait(chip, waited); };
 }
 
 void Machine::Impl::caption(std::string_view control, const std::string& text) {
-    screens.set_caption(Window::Traj_form, control, text);
+    traj_controls.show(Window::Traj_form, control, text);
 }
 
-void Machine::Impl::colour(std::string_view control, Colour c) { screens.set_colour(Window::Traj_form, control, c); }
+void Machine::Impl::colour(std::string_view control, Colour c) { traj_controls.colour(control, c); }
 
-platform::Timer& Machine::Impl::timer(std::string_view name) { return screens.timer(Window::Traj_form, name); }
+platform::Timer& Machine::Impl::timer(std::string_view name) { return traj_controls.timer(name); }
 
 Machine::Machine(hardware::Bus& bus, platform::Timers& timers, platform::ModemLinesFactory& serial, View& view,
                  std::string card)
@@ -31,17 +38,32 @@ Machine::~Machine() = default;
 
 void Machine::Main() { impl_->handle([&] { impl_->Main(); }); }
 
-void Machine::Shut_Down() { impl_->handle([&] { impl_->Shut_Down(); }); }
+void Machine::Shut_Down(std::string how) {
+    impl_->exit_cause = std::move(how);
+    impl_->handle([&] { impl_->Shut_Down(); });
+}
+
+void Machine::set_status_note(std::string note) { impl_->status_note = std::move(note); }
+
+const std::string& Machine::clicked() const { return impl_->clicked; }
 
 bool Machine::ended() const { return impl_->ended; }
 
 bool Machine::click(Window w, std::string_view control) {
     Impl& m = *impl_;
     if (m.ended || !m.screens.shown(w)) return false;
-    const Action* a = action(w, control);
-    if (!a) return false;
-    m.handle([&] { a->run(m); });
-    return true;
+    m.exit_cause = std::string(name_of(w)) + "." + std::string(control);
+    if (const Action* a = action(w, control)) {
+        m.clicked = m.exit_cause;
+        m.handle([&] { a->run(m); });
+        m.clicked.clear();
+        return true;
+    }
+    if (const Step_Button* b = step_button(w, control)) {
+        m.handle([&] { m.settings.step_click(*b); });
+        return true;
+    }
+    return false;
 }
 
 bool Machine::escape(Window w) {
@@ -49,13 +71,21 @@ bool Machine::escape(Window w) {
     return c && click(w, c->name);
 }
 
-void Machine::close(Window w) { impl_->handle([&] { impl_->close(w); }); }
+void Machine::close(Window w) {
+    impl_->exit_cause = "closing " + std::string(name_of(w));
+    impl_->handle([&] { impl_->close(w); });
+}
 
 void Machine::show(Window w) { impl_->handle([&] { impl_->show(w); }); }
 
+void Machine::after_each_handler(std::function<void()> f) { impl_->after_handler = std::move(f); }
+
 Screens& Machine::screens() { return impl_->screens; }
 
+EventStream& Machine::events() { return impl_->events; }
+
 State& Machine::state() { return impl_->state; }
+const Run_Record& Machine::main_run() const { return impl_->status_line.main_run(); }
 
 Machine::Impl& Machine::impl() { return *impl_; }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Public face of the machine layer, as the windows, the executable and the
-// script player use it. The machine helper owns the implementation and may
-// add to this header, but keeps these calls.
+// Public face of the machine layer, as the windows, the executable, the
+// script player, the monitor and the journal use it.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "hardware/bus.h"
+#include "machine/events.h"
+#include "machine/run_progress.h"
 #include "machine/screens.h"
 #include "machine/state.h"
 #include "machine/view.h"
@@ -30,7 +32,8 @@ public:
     // and PID windows), outputs off, main window shown.
     void Main();
     // The exit sequence; ends the program through View::quit.
-    void Shut_Down();
+    // `how` names what asked for it, for the event that opens it (ExitBegun).
+    void Shut_Down(std::string how = "the program");
     bool ended() const;
 
     // Operator actions, forwarded by the windows. A click on a control that does
@@ -43,8 +46,21 @@ public:
     // Shows a window (creating it first), as the navigation buttons do.
     void show(Window w);
 
+    // Called after every handler (start-up, a click, a tick, a serial event, the exit) has
+    // run: the moment to write out what it did, e.g. the port trace.
+    void after_each_handler(std::function<void()> f);
+    // A note the status lines carry at their end (empty: none), e.g. "journal off: <reason>".
+    // Takes effect when the current or next handler ends.
+    void set_status_note(std::string note);
+    // While the click on a control is handled, that control ("Traj_form.Apply_Abrasive"); else empty.
+    const std::string& clicked() const;
+
     Screens& screens();
+    // What the machine does, as typed events (see events.h).
+    EventStream& events();
     State& state();
+    // The last main run, for its progress.
+    const Run_Record& main_run() const;
     // A machine-state variable by its name (flags as -1 / 0), or nullopt.
     std::optional<long long> variable(std::string_view name) const;
 

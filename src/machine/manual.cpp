@@ -1,42 +1,7 @@
-// The operator window's direct axis commands and the rotary drive.
+// The operator window's chip-wide commands (interrupts, reset, status, stop) and the rotary drive.
 #include "machine/impl.h"
 
 namespace machine {
-
-void Machine::Impl::Update_Traj_Main_Axis_Click() {
-    chips.Load_Trajectory(0, state.Acceleration_Main, state.Velocity_Main, state.Position_Main);
-}
-
-void Machine::Impl::Update_Traj_Polish_Axis_Click() {
-    chips.Load_Trajectory(1, state.Acceleration_Polish, state.Velocity_Polish, state.Position_Polish);
-}
-
-void Machine::Impl::Start_Traj_Main_Click() {
-    chips.Reset_Interrupts(0, 0);
-    chips.Load_Trajectory(0, state.Acceleration_Main, state.Velocity_Main, state.Position_Main);
-    chips.Start_Trajectory(0);
-}
-
-void Machine::Impl::Start_Traj_Polish_Click() {
-    chips.Load_Trajectory(1, state.Acceleration_Polish, state.Velocity_Polish, state.Position_Polish);
-    chips.Reset_Interrupts(1, 0);
-    chips.Start_Trajectory(1);
-}
-
-// The box's tick is never read: every click reverses the target.
-void Machine::Impl::Main_Direction_Click() {
-    state.Position_Main = -state.Position_Main;
-    chips.Load_Trajectory(0, state.Acceleration_Main, state.Velocity_Main, state.Position_Main);
-}
-
-void Machine::Impl::Polish_Direction_Click() {
-    state.Position_Polish = -state.Position_Polish;
-    chips.Load_Trajectory(1, state.Acceleration_Polish, state.Velocity_Polish, state.Position_Polish);
-}
-
-void Machine::Impl::Define_Home_Main_Click() { chips.Define_Home(0); }
-
-void Machine::Impl::Define_Home_Polish_Click() { chips.Define_Home(1); }
 
 void Machine::Impl::RST_INT_Click() {
     chips.Reset_Interrupts(0, 0);
@@ -56,6 +21,7 @@ void Machine::Impl::Status_Click() {
 
 // STOP and MOTOR POWER OFF differ only in what they do to each chip.
 void Machine::Impl::stop_sequence(void (controller::Chips::*chip_operation)(Byte)) {
+    runs_end(RunEndReason::Operator);
     timer("Run_Stroke_Main").set_enabled(false);
     colour("Run_Main", Colour::Face);
     (chips.*chip_operation)(0);

@@ -108,7 +108,7 @@ Screens::Screen& Screens::touch(Window w) {
         for (const TimerDesign& d : timer_designs()) {
             if (d.window != w) continue;
             const std::string_view name = d.name;
-            auto t = timers_.make([this, w, name] { hooks_.tick(w, name); });
+            auto t = timers_.make([this, tick = d.tick] { hooks_.tick(tick); });
             t->set_interval(d.interval_ms);
             t->set_enabled(d.enabled_at_load);
             s.timers.push_back({name, std::move(t)});
@@ -123,6 +123,8 @@ Screens::Screen& Screens::touch(Window w) {
     if (hooks_.load) hooks_.load(w);
     return s;
 }
+
+void Screens::create(Window w) { touch(w); }
 
 void Screens::set_caption(Window w, std::string_view control, const std::string& text) {
     Screen& s = touch(w);
@@ -148,6 +150,7 @@ void Screens::print(Window w, const std::string& text, bool end_line) {
         item.insert(0, " ");
         s.lines.back() += item;
     } else {
+        if (s.lines.size() == kept_lines) s.lines.erase(s.lines.begin());
         s.lines.push_back(item);
     }
     s.line_open = !end_line;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/timers.h"
 #include "machine/view.h"
 #include "machine/window.h"
 #include "platform/modem_lines.h"
@@ -24,7 +25,7 @@ public:
     // What the machine does when a window comes to life or one of its parts fires.
     struct Hooks {
         std::function<void(Window)> load;                         // the window's load step, right after creation
-        std::function<void(Window, std::string_view timer)> tick;  // a window timer ticked
+        std::function<void(Tick)> tick;                           // a window timer ticked
         std::function<void()> comm;                               // MSComm1 raised OnComm
     };
 
@@ -42,17 +43,25 @@ public:
     std::optional<int> timer_interval(Window w, std::string_view timer) const;
     // The line printed last (the open one, if an item is waiting on it).
     std::optional<std::string> last_printed(Window w) const;
+    // The lines kept, oldest first.
     const std::vector<std::string>& printed(Window w) const;
     std::string status_text() const { return status_; }
     // The operator window's serial control, if that window exists.
     const platform::MSComm* serial_control() const;
 
+    // Creates the window (running its load step) if it does not exist yet.
+    void create(Window w);
+
     // Changes. Each creates the window first if it does not exist.
     void set_caption(Window w, std::string_view control, const std::string& text);
     void set_colour(Window w, std::string_view control, Colour c);
     void repaint(Window w, std::string_view control);
-    // Items printed on one line are separated by one space.
+    // Items printed on one line are separated by one space. Only the newest
+    // kept_lines lines are kept: as many as the tallest window can show.
     void print(Window w, const std::string& text, bool end_line);
+    // The windows' 8.25-point text takes 13 pixels a line at 96 dpi, so a window as
+    // tall as a 4K screen on its side (3840 pixels) shows 295 lines; the rest is margin.
+    static constexpr std::size_t kept_lines = 320;
     platform::Timer& timer(Window w, std::string_view name);
     platform::MSComm& MSComm1();
     void show(Window w);

@@ -1,18 +1,18 @@
 // Start-up, window life cycle and the exit sequence.
+#include <array>
+
 #include "machine/impl.h"
 
 namespace machine {
 
 void Machine::Impl::Main() {
     bus.Control_Byte = 255;
-    state.Seek_Home_Main_Flag = False;
-    state.Run_Main_Flag = False;
-    state.Home_Found_Main_Flag = False;
-    state.Return_Home_Main_Flag = False;
-    state.Seek_Home_Polish_Flag = False;
-    state.Run_Polish_Flag = False;
-    state.Home_Found_Polish_Flag = False;
-    state.Return_Home_Polish_Flag = False;
+    for (Axis_State& a : state.axes) {
+        a.Seek_Home_Flag = False;
+        a.Run_Flag = False;
+        a.Home_Found_Flag = False;
+        a.Return_Home_Flag = False;
+    }
     bus.Rotary_Drive_Flag = False;
     state.Abrasive_During_Run_Flag = False;
     state.Abrasive_Applied_Flag = True;
@@ -21,8 +21,15 @@ void Machine::Impl::Main() {
     state.Run_Duration = 1610;
 
     bus.Init_Ports();
-    // The first status write creates and loads the operator window, which loads both chips.
-    chips.Reset_Controllers([this](Byte chip, const std::string& text) { show_reset_status(chip, text); });
+    // The operator window is made inside the reset check, right after chip 0's
+    // status is read and before it is shown: its load step loads both chips with
+    // the default settings (and fills the PID window), so chip 1's status is read
+    // after those loads and the check waits out chip 1's last data word. The bus
+    // order of start-up rests on this step sitting exactly here.
+    chips.Reset_Controllers([this](Byte chip, const std::string& text) {
+        if (chip == 0) screens.create(Window::Traj_form);
+        show_reset_status(chip, text);
+    });
     bus.Set_Abrasive("off");
     bus.Set_Rotary_Drive("off");
     show(Window::xMain);
@@ -37,6 +44,8 @@ void Machine::Impl::show_reset_status(Byte chip, const std::string& text) {
 // Outputs off before any chip is addressed; every wait inside is bounded by the
 // controller, so the program always gets to its end.
 void Machine::Impl::Shut_Down() {
+    events.publish(ExitBegun{exit_cause});
+    runs_end(RunEndReason::Exit);
     bus.Set_Abrasive("off");
     bus.Set_Rotary_Drive("off");
     chips.Stop_Smoothly(0);
@@ -59,6 +68,7 @@ void Machine::Impl::close(Window w) {
         Shut_Down();
         return;
     }
+    if (w == Window::Traj_form) runs_end(RunEndReason::Window_Closed);
     Form_Unload(w);
     screens.destroy(w);
 }
@@ -73,24 +83,33 @@ void Machine::Impl::Form_Load(Window w) {
     comm.PortOpen(true);
     comm.RThreshold = 1;
     comm.SThreshold = 1;
-    Default_Traj_Click();
+    settings.Default_Traj_Click();
 }
 
 void Machine::Impl::Form_Unload(Window w) {
     if (w == Window::Traj_form) screens.MSComm1().PortOpen(false);
 }
 
-void Machine::Impl::on_tick(Window w, std::string_view t) {
-    if (w == Window::xtestform) {
-        if (t == "Timer2") Timer2_Timer();
-        return;
-    }
-    if (t == "Run_Stroke_Main") Run_Stroke_Main_Timer();
-    else if (t == "Run_Stroke_Polish") Run_Stroke_Polish_Timer();
-    else if (t == "Abrasive_Application") Abrasive_Application_Timer();
-    else if (t == "Seek_Scan_Main") Seek_Scan_Main_Timer();
-    else if (t == "Seek_Scan_Polish") Seek_Scan_Polish_Timer();
-    else if (t == "Position_Monitor") Position_Monitor_Timer();
+namespace {
+
+// What each timer's tick runs, in the order of Tick; Timer1 has no handler.
+using M = Machine::Impl;
+using Tick_Handler = void (*)(M&);
+constexpr std::array<Tick_Handler, tick_count> tick_handlers{
+    [](M& m) { m.homing.Position_Monitor_Timer(); },
+    [](M& m) { m.abrasive.Abrasive_Application_Timer(); },
+    [](M& m) { m.homing.Seek_Scan_Polish_Timer(); },
+    [](M& m) { m.Run_Stroke_Polish_Timer(); },
+    [](M& m) { m.homing.Seek_Scan_Main_Timer(); },
+    [](M& m) { m.Run_Stroke_Main_Timer(); },
+    [](M& m) { m.test_window.Timer2_Timer(); },
+    nullptr,
+};
+
+}  // namespace
+
+void Machine::Impl::on_tick(Tick t) {
+    if (const Tick_Handler h = tick_handlers[static_cast<std::size_t>(t)]) h(*this);
 }
 
 }  // namespace machine

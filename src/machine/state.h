@@ -1,9 +1,18 @@
 #pragma once
 // The machine state (one instance): every variable of the trajectory and filter
-// settings, stroke targets, positions read back, flags and run counters, under
-// their own names. Everything is zero (false) until the start-up sequence runs.
-// The port images and the transfer buffer live in hardware::Bus, the reset
-// check's status byte in controller::Chips: one instance of each.
+// settings, stroke targets, positions read back, flags and run counters. What
+// each axis has is one Axis_State; the main axis is chip 0, the polish axis
+// chip 1. Scripts reach every variable by its own name (Acceleration_Main,
+// Seek_Home_Polish_Flag, ...) through state_variable. Everything is zero
+// (false) until the start-up sequence runs. The port images and the transfer
+// buffer live in hardware::Bus, the reset check's status byte in
+// controller::Chips: one instance of each.
+#include <array>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <variant>
+
 #include "hardware/types.h"
 
 namespace machine {
@@ -14,48 +23,39 @@ using hardware::Flag;
 using hardware::Long;
 using hardware::True;
 
-struct State {
-    // Trajectory settings (acceleration and velocity in the chips' units, positions in counts).
-    Long Acceleration_Main = 0;
-    Long Velocity_Main = 0;
-    Long Position_Main = 0;
-    Long Acceleration_Polish = 0;
-    Long Velocity_Polish = 0;
-    Long Position_Polish = 0;
-
+struct Axis_State {
+    // Trajectory settings (acceleration and velocity in the chip's units, position in counts).
+    Long Acceleration = 0;
+    Long Velocity = 0;
+    Long Position = 0;
     // The end of the stroke now being commanded by a run.
-    Long Stroke_Target_Main = 0;
-    Long Stroke_Target_Polish = 0;
-
-    // Filter settings of chip 0 and chip 1.
-    Byte DClock_Main = 0;
-    Long Proportional_Main = 0;
-    Long Integral_Main = 0;
-    Long Derivative_Main = 0;
-    Long ILimit_Main = 0;
-    Byte DClock_Polish = 0;
-    Long Proportional_Polish = 0;
-    Long Integral_Polish = 0;
-    Long Derivative_Polish = 0;
-    Long ILimit_Polish = 0;
-
+    Long Stroke_Target = 0;
+    // Filter settings.
+    Byte DClock = 0;
+    Long Proportional = 0;
+    Long Integral = 0;
+    Long Derivative = 0;
+    Long ILimit = 0;
     // Positions last read back.
-    Long Desired_Position_Main = 0;
-    Long Real_Position_Main = 0;
-    Long Desired_Position_Polish = 0;
-    Long Real_Position_Polish = 0;
-    Long Home_Position_Main = 0;
-    Long Home_Position_Polish = 0;
+    Long Desired_Position = 0;
+    Long Real_Position = 0;
+    Long Home_Position = 0;
 
-    Flag Seek_Home_Main_Flag = False;
-    Flag Home_Found_Main_Flag = False;
-    Flag Return_Home_Main_Flag = False;
-    Flag Run_Main_Flag = False;
+    Flag Seek_Home_Flag = False;
+    Flag Home_Found_Flag = False;
+    Flag Return_Home_Flag = False;
+    Flag Run_Flag = False;
+};
+
+struct State {
+    std::array<Axis_State, 2> axes;  // by chip
+    Axis_State& main_axis() { return axes[0]; }
+    Axis_State& polish_axis() { return axes[1]; }
+    const Axis_State& main_axis() const { return axes[0]; }
+    const Axis_State& polish_axis() const { return axes[1]; }
+
+    // Only the main axis dithers and applies abrasive.
     Flag Dither_Main_Flag = False;
-    Flag Seek_Home_Polish_Flag = False;
-    Flag Home_Found_Polish_Flag = False;
-    Flag Return_Home_Polish_Flag = False;
-    Flag Run_Polish_Flag = False;
     Flag Abrasive_During_Run_Flag = False;
     Flag Abrasive_Applied_Flag = False;
 
@@ -63,5 +63,12 @@ struct State {
     Long Stroke_Counter = 0;
     Long Run_Duration = 0;  // strokes
 };
+
+// A state variable reached by its name: a Long, a byte-wide one or a flag.
+using Variable_Ref = std::variant<Long*, Byte*, Flag*>;
+std::optional<Variable_Ref> state_variable(State& state, std::string_view name);
+std::optional<long long> state_value(const State& state, std::string_view name);
+// Every name state_variable knows, in table order.
+std::span<const std::string_view> state_variable_names();
 
 }  // namespace machine

@@ -1,29 +1,58 @@
-// The status line of every window: the card in use and what has gone wrong.
-#include "machine/impl.h"
+#include "machine/status_line.h"
 
 namespace machine {
 
 namespace {
 
-const char* chip_name(Byte chip) { return chip == 0 ? "chip 0 (main axis)" : "chip 1 (polish axis)"; }
+const char* chip_name(std::size_t chip) { return chip == 0 ? "chip 0 (main axis)" : "chip 1 (polish axis)"; }
+
+// "1.2 s": tenths cut, whatever the locale.
+std::string seconds(Duration d) {
+    const auto tenths = std::chrono::duration_cast<std::chrono::milliseconds>(d).count() / 100;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
+}
 
 }  // namespace
 
-std::string Machine::Impl::status_line() const {
-    std::string text = card;
-    for (Byte chip = 0; chip < 2; ++chip) {
-        const hardware::ChipHealth& h = bus.health(chip);
+StatusLine::StatusLine(EventStream& events, std::string card)
+    : card_(std::move(card)),
+      subscriptions_{
+          events.subscribe<RunStarted>([this](const RunStarted& s, Duration at) {
+              if (s.axis == Axis::Main) main_run_.start(at, s.strokes);
+              else polish_stroke_missed_ = false;
+          }),
+          events.subscribe<PositionsRead>([this](const PositionsRead& p, Duration) {
+              if (p.axis == Axis::Main) main_run_.observe(std::int64_t{p.real} - p.desired);
+          }),
+          events.subscribe<RunEnded>([this](const RunEnded& n, Duration at) {
+              if (n.axis == Axis::Main) main_run_.end(at, n.strokes, n.reason, n.error_limit);
+              else polish_stroke_missed_ = n.reason == RunEndReason::Stroke_Deadline;
+          }),
+          events.subscribe<ChipHealthChanged>(
+              [this](const ChipHealthChanged& h, Duration) { health_[h.chip & 1] = h.health; }),
+          events.subscribe<SerialFaultChanged>(
+              [this](const SerialFaultChanged& f, Duration) { serial_fault_ = f.fault; }),
+      } {}
+
+std::string StatusLine::text(Duration now, std::int64_t strokes, std::int64_t total) const {
+    std::string text = card_;
+    if (const std::string run = main_run_.words(now, strokes, total); !run.empty()) text += " | " + run;
+    for (std::size_t chip = 0; chip < health_.size(); ++chip) {
+        const hardware::ChipHealth& h = health_[chip];
         if (!h.responding) text += std::string(" | ") + chip_name(chip) + " not responding";
         if (h.trajectory_timeouts > 0)
             text += std::string(" | ") + chip_name(chip) + ": " + std::to_string(h.trajectory_timeouts) +
                     (h.trajectory_timeouts == 1 ? " wait for trajectory complete" : " waits for trajectory complete") +
                     " timed out";
+        if (h.command_error) text += std::string(" | ") + chip_name(chip) + " reported a command error";
     }
-    if (const platform::MSComm* comm = screens.serial_control(); comm && !comm->fault().empty())
-        text += " | " + comm->fault();
+    if (polish_stroke_missed_) text += " | polish run ended: chip 1 did not complete its stroke";
+    if (!serial_fault_.empty()) text += " | " + serial_fault_;
     return text;
 }
 
-void Machine::Impl::refresh_status() { screens.set_status(status_line()); }
+std::string StatusLine::stop_wait(std::size_t chip, Duration waited) {
+    return std::string("waiting for ") + chip_name(chip) + " to stop: " + seconds(waited);
+}
 
 }  // namespace machine

@@ -2,53 +2,60 @@
 // of every tick (status of both chips, positions read, following error shown).
 #include "machine/impl.h"
 #include "machine/readouts.h"
+#include "machine/stroke_deadline.h"
 
 namespace machine {
 
-struct Machine::Impl::Stroke_Axis {
-    Byte chip;
-    std::string_view timer;
-    std::string_view button;
-    std::string_view error_readout;
-    Flag State::*running;
-    Long State::*target;
-    Long State::*position;
-    Long State::*desired;
-    Long State::*real;
-};
-
-const Machine::Impl::Stroke_Axis Machine::Impl::main_stroke{
-    0, "Run_Stroke_Main", "Run_Main", "Main_Error", &State::Run_Main_Flag, &State::Stroke_Target_Main,
-    &State::Position_Main, &State::Desired_Position_Main, &State::Real_Position_Main,
-};
-
-const Machine::Impl::Stroke_Axis Machine::Impl::polish_stroke{
-    1, "Run_Stroke_Polish", "Run_Polish", "Polish_Error", &State::Run_Polish_Flag, &State::Stroke_Target_Polish,
-    &State::Position_Polish, &State::Desired_Position_Polish, &State::Real_Position_Polish,
-};
-
 // No trajectory is loaded on start: the first move is whatever the chip holds.
-void Machine::Impl::run_toggle(const Stroke_Axis& a) {
+void Machine::Impl::run_toggle(const Axis_Description& a, RunEndReason reason, std::optional<std::int64_t> error) {
     chips.Stop_Smoothly(a.chip);
     chips.Reset_Interrupts(a.chip, 0);
-    platform::Timer& t = timer(a.timer);
+    platform::Timer& t = timer(a.stroke_timer);
     t.set_enabled(!t.enabled());
     if (t.enabled()) {
-        colour(a.button, Colour::Red);
-        state.*a.running = True;
-        state.*a.target = state.*a.position;
+        colour(a.run_button, Colour::Red);
+        axis_state(a).Run_Flag = True;
+        axis_state(a).Stroke_Target = axis_state(a).Position;
         chips.Start_Trajectory(a.chip);
+        stroke_due[a.chip & 1].reset();
+        events.publish(RunStarted{a.axis, state.Stroke_Counter});
     } else {
-        colour(a.button, Colour::Face);
-        state.*a.running = False;
+        colour(a.run_button, Colour::Face);
+        axis_state(a).Run_Flag = False;
+        publish_run_end(a, reason, error);
     }
 }
 
-std::int64_t Machine::Impl::read_following_error(const Stroke_Axis& a) {
+void Machine::Impl::publish_run_end(const Axis_Description& a, RunEndReason reason, std::optional<std::int64_t> error) {
+    events.publish(RunEnded{a.axis, reason, state.Stroke_Counter, error, a.error_limit});
+}
+
+void Machine::Impl::runs_end(RunEndReason reason) {
+    for (const Axis_Description* a : {&main_axis_description, &polish_axis_description})
+        if (screens.timer_enabled(Window::Traj_form, a->stroke_timer).value_or(false)) publish_run_end(*a, reason, std::nullopt);
+}
+
+void Machine::Impl::arm_stroke_deadline(const Axis_Description& a) {
+    const controller::Chips::Move& m = chips.last_move(a.chip);
+    const std::int64_t distance = std::int64_t{m.target} - axis_state(a).Real_Position;
+    stroke_due[a.chip & 1] = bus.clock().now() + stroke_allowance(distance, m.velocity, m.acceleration);
+}
+
+bool Machine::Impl::stroke_overdue(const Axis_Description& a) {
+    const std::optional<platform::Duration>& due = stroke_due[a.chip & 1];
+    if (!due) {
+        arm_stroke_deadline(a);
+        return false;
+    }
+    return bus.clock().now() > *due;
+}
+
+std::int64_t Machine::Impl::read_following_error(const Axis_Description& a) {
     Status_Click();
-    state.*a.desired = chips.Read_Desired_Position(a.chip);
-    state.*a.real = chips.Read_Real_Position(a.chip);
-    const std::int64_t error = std::int64_t{state.*a.real} - state.*a.desired;
+    axis_state(a).Desired_Position = chips.Read_Desired_Position(a.chip);
+    axis_state(a).Real_Position = chips.Read_Real_Position(a.chip);
+    events.publish(PositionsRead{a.axis, axis_state(a).Desired_Position, axis_state(a).Real_Position});
+    const std::int64_t error = std::int64_t{axis_state(a).Real_Position} - axis_state(a).Desired_Position;
     caption(a.error_readout, Plain_Text(error));
     return error;
 }

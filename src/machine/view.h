@@ -28,8 +28,13 @@ public:
     virtual void print(Window w, const std::string& text, bool end_line) = 0;
     // The status line at the bottom of the window: card in use and faults.
     virtual void status(Window w, const std::string& text) = 0;
+    // The program is inside a long wait: paint every change made so far, now,
+    // without serving any event (no handler may run meanwhile).
+    virtual void paint_now() {}
     // End the program at once: no unload step, no further event.
     virtual void quit() = 0;
+    // Open the machine monitor (View > Monitor); a view without one ignores it.
+    virtual void open_monitor() {}
 };
 
 }  // namespace machine

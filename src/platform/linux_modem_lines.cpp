@@ -1,3 +1,12 @@
+// The real serial port's modem lines. The system calls, and all of them, in the order used:
+//   open(O_RDWR | O_NOCTTY | O_NONBLOCK), tcgetattr/cfmakeraw/cfsetispeed/cfsetospeed/tcsetattr
+//   (9600 8N1, raw, CLOCAL), ioctl(TIOCGICOUNT) for the transition counters, or where the
+//   driver refuses them ioctl(TIOCMGET) for the levels, and close().
+// Changes as events: while the port is open and its counters work, one thread waits in
+//   ioctl(TIOCMIWAIT, TIOCM_CD | TIOCM_CTS) and, each time it returns, writes one byte into a
+//   pipe that the program's event loop watches; the loop then reads TIOCGICOUNT. The thread is
+//   ended by setting a flag and interrupting the wait with a signal (SIGRTMIN + 3, whose
+//   handler does nothing). If TIOCMIWAIT fails, the lines are read every poll interval instead.
 #include "platform/linux_modem_lines.h"
 
 #include <fcntl.h>
@@ -6,8 +15,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <thread>
 
 namespace platform {
 
@@ -39,12 +51,21 @@ public:
     }
 
     void close() override {
+        stop_waiting();
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
     }
 
+    int wake_fd() override {
+        if (fd_ < 0 || !use_counters_) return -1;
+        if (wake_[0] < 0 && !start_waiting()) return -1;
+        return wake_[0];
+    }
+    bool quiet() override { return !wait_failed_; }
+
     std::optional<LineCounts> read() override {
         if (fd_ < 0) return std::nullopt;
+        drain_wake_ups();
         if (use_counters_) {
             serial_icounter_struct counters{};
             if (::ioctl(fd_, TIOCGICOUNT, &counters) == 0) {
@@ -70,6 +91,60 @@ public:
     std::string device() const override { return path_; }
 
 private:
+    static int wake_signal() { return SIGRTMIN + 3; }
+
+    bool start_waiting() {
+        static const bool handler_installed = [] {
+            struct sigaction action {};
+            action.sa_handler = [](int) {};
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = 0;  // no SA_RESTART: the wait returns EINTR
+            return ::sigaction(wake_signal(), &action, nullptr) == 0;
+        }();
+        if (!handler_installed || ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+        stopping_ = false;
+        waiting_done_ = false;
+        wait_failed_ = false;
+        waiter_ = std::thread([this] { wait_for_changes(); });
+        return true;
+    }
+
+    void wait_for_changes() {
+        const unsigned char byte = 1;
+        while (!stopping_) {
+            if (::ioctl(fd_, TIOCMIWAIT, TIOCM_CD | TIOCM_CTS) != 0) {
+                if (errno == EINTR) continue;
+                wait_failed_ = true;  // the loop reads every poll interval from now on
+            }
+            [[maybe_unused]] const ssize_t n = ::write(wake_[1], &byte, 1);
+            if (wait_failed_) break;
+        }
+        waiting_done_ = true;
+    }
+
+    void stop_waiting() {
+        if (waiter_.joinable()) {
+            stopping_ = true;
+            // A signal sent before the thread is back in the wait is lost: send until it has gone.
+            while (!waiting_done_) {
+                ::pthread_kill(waiter_.native_handle(), wake_signal());
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            waiter_.join();
+        }
+        for (int& end : wake_) {
+            if (end >= 0) ::close(end);
+            end = -1;
+        }
+    }
+
+    void drain_wake_ups() {
+        unsigned char bytes[64];
+        if (wake_[0] >= 0)
+            while (::read(wake_[0], bytes, sizeof bytes) > 0) {
+            }
+    }
+
     // 9600 8N1, raw, modem lines not controlling the session.
     bool configure() {
         termios tio{};
@@ -88,6 +163,11 @@ private:
     bool carrier_ = false;
     bool cts_ = false;
     LineCounts counts_{};
+    int wake_[2] = {-1, -1};  // the pipe the waiting thread wakes the event loop through
+    std::thread waiter_;
+    std::atomic<bool> stopping_ = false;
+    std::atomic<bool> waiting_done_ = false;
+    std::atomic<bool> wait_failed_ = false;
 };
 
 }  // namespace

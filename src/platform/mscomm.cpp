@@ -13,7 +13,7 @@ constexpr const char* events_off = "; home switch events are off";
 }  // namespace
 
 MSComm::MSComm(Timers& timers, ModemLinesFactory& factory)
-    : factory_(factory), poll_timer_(timers.make([this] { poll(); })) {
+    : timers_(timers), factory_(factory), poll_timer_(timers.make([this] { poll(); })) {
     poll_timer_->set_interval(poll_ms);
 }
 
@@ -52,12 +52,40 @@ void MSComm::PortOpen(bool open) {
     open_ = true;
     ++*session_;
     fault_.clear();
-    poll_timer_->set_enabled(true);
+    if (!watch()) poll_timer_->set_enabled(true);
+}
+
+// Foreseen changes keep the poll's schedule, with its quiet ticks left out, so that each
+// change is raised exactly when the poll would have raised it. A wake-up starts the poll
+// from the event loop (never inside the handler whose port access woke it) until the
+// lines are quiet again.
+// On the virtual clock lines that cannot foresee are polled at every tick, as ever.
+bool MSComm::watch() {
+    woken_ = false;
+    ModemLines* lines = lines_.get();
+    const auto next_change = [lines](Duration horizon) -> std::optional<Duration> {
+        return lines->foresees() ? lines->next_change(horizon) : Duration::min();
+    };
+    if (poll_timer_->skip_quiet(next_change)) {
+        poll_timer_->set_enabled(true);
+        return true;
+    }
+    if (lines->notify([this] { poll_timer_->set_enabled(true); })) {
+        woken_ = true;
+        return true;
+    }
+    if (const int fd = lines->wake_fd(); fd >= 0) {
+        wake_watch_ = timers_.when_readable(fd, [this] { poll(); });
+        woken_ = wake_watch_ != nullptr;
+    }
+    return woken_;
 }
 
 void MSComm::close() {
     if (!open_) return;
     poll_timer_->set_enabled(false);
+    if (woken_) lines_->notify({});
+    wake_watch_.reset();
     lines_->close();
     lines_.reset();
     open_ = false;
@@ -66,6 +94,7 @@ void MSComm::close() {
 
 void MSComm::poll() {
     if (!open_) return;
+
     const auto counts = lines_->read();
     if (!counts) {
         fault_ = port_name(CommPort, *lines_) + " stopped answering" + events_off;
@@ -77,6 +106,8 @@ void MSComm::poll() {
     const std::uint32_t cts_changes = counts->clear_to_send - last_.clear_to_send;
     last_ = *counts;
     const int session = *session_;
+    // Woken lines are read until they are quiet again.
+    if (woken_) poll_timer_->set_enabled(!lines_->quiet());
     if (!raise(comEvCD, carrier_changes, session)) return;
     raise(comEvCTS, cts_changes, session);
 }

@@ -16,10 +16,12 @@ inline constexpr int comEvCD = 5;
 inline constexpr int comEvRing = 6;
 
 // The serial-communications control MSComm1: only the modem-status events are used.
-// While the port is open it polls the line counters on a window timer every
-// few milliseconds and raises OnComm once per carrier-detect or clear-to-send
-// transition (CommEvent 5 or 3); none while closed. A port that cannot be
-// opened leaves PortOpen false and says why in fault().
+// While the port is open it raises OnComm once per carrier-detect or clear-to-send
+// transition (CommEvent 5 or 3); none while closed. It polls the line counters
+// every few milliseconds only where the lines cannot tell of their changes: lines
+// that foresee them are polled on a schedule whose quiet ticks the timers leave out,
+// lines that wake the program are read when they do. A port that cannot be opened
+// leaves PortOpen false and says why in fault().
 class MSComm {
 public:
     static constexpr int poll_ms = 2;
@@ -44,14 +46,19 @@ public:
 private:
     void poll();
     void close();
+    // How the lines' changes are seen: false when the poll has to run all the time.
+    bool watch();
     // Raises `count` events of one kind; false when a handler closed or reopened the port.
     bool raise(int event, std::uint32_t count, int session);
 
+    Timers& timers_;
     ModemLinesFactory& factory_;
     std::unique_ptr<Timer> poll_timer_;
     std::unique_ptr<ModemLines> lines_;
     LineCounts last_{};
     bool open_ = false;
+    bool woken_ = false;  // the lines wake the control: its timer runs only to deliver a wake-up
+    std::unique_ptr<Fd_Watch> wake_watch_;  // the lines' wake-up descriptor, watched by the event loop
     int event_ = 0;
     std::string fault_;
     // Changes on every open and close (and at destruction), so a poll notices

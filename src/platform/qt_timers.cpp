@@ -1,5 +1,6 @@
 #include "platform/qt_timers.h"
 
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include "platform/timer_interval.h"
@@ -75,6 +76,33 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+class Qt_Fd_Watch final : public Fd_Watch {
+public:
+    Qt_Fd_Watch(int fd, std::function<void()> ready, std::shared_ptr<bool> ticking)
+        : notifier_(fd, QSocketNotifier::Read), ready_(std::move(ready)), ticking_(std::move(ticking)) {
+        QObject::connect(&notifier_, &QSocketNotifier::activated, [this] {
+            // Like a tick: never inside another handler (it comes again while the fd stays readable).
+            if (*ticking_) return;
+            *ticking_ = true;
+            ready_();
+            *ticking_ = false;
+        });
+    }
+
+private:
+    QSocketNotifier notifier_;
+    std::function<void()> ready_;
+    std::shared_ptr<bool> ticking_;
+};
+
+}  // namespace
+
+std::unique_ptr<Fd_Watch> QtTimers::when_readable(int fd, std::function<void()> ready) {
+    return std::make_unique<Qt_Fd_Watch>(fd, std::move(ready), ticking_);
+}
 
 std::unique_ptr<Timer> QtTimers::make(std::function<void()> tick) {
     return std::make_unique<QtTimer>(std::move(tick), ticking_);

@@ -1,6 +1,9 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <memory>
+
+#include "platform/clock.h"
 
 namespace platform {
 
@@ -18,12 +21,32 @@ public:
     virtual int interval() const = 0;
     virtual void set_enabled(bool on) = 0;
     virtual bool enabled() const = 0;
+    // A poll whose ticks find nothing to do until `next_change(horizon)` names a time: a
+    // scheduler that can see ahead leaves those ticks out, and the tick that would first see
+    // the change comes exactly when it would have. False where ticks cannot be left out.
+    virtual bool skip_quiet(std::function<std::optional<Duration>(Duration)> next_change) {
+        (void)next_change;
+        return false;
+    }
+};
+
+// A descriptor watched by the event loop, for as long as this lives.
+class Fd_Watch {
+public:
+    virtual ~Fd_Watch() = default;
 };
 
 // Makes timers; the real one on Qt's event loop, the virtual one on a VirtualClock.
 class Timers {
 public:
     virtual ~Timers() = default;
+    // `ready` runs from the event loop, like a tick, whenever `fd` is readable, until the
+    // returned handle is destroyed; nullptr where there is no such loop (virtual time).
+    virtual std::unique_ptr<Fd_Watch> when_readable(int fd, std::function<void()> ready) {
+        (void)fd;
+        (void)ready;
+        return nullptr;
+    }
     // The timer starts disabled with interval 0.
     virtual std::unique_ptr<Timer> make(std::function<void()> tick) = 0;
 };

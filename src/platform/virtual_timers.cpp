@@ -1,6 +1,8 @@
 #include "platform/virtual_timers.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/timer_interval.h"
@@ -17,6 +19,8 @@ struct Entry {
     int interval_ms = 0;
     bool enabled = false;
     Duration due{0};
+    // Set for a poll whose quiet ticks may be left out (Timer::skip_quiet).
+    std::function<std::optional<Duration>(Duration)> next_change;
 
     bool armed() const { return enabled && interval_ms > 0; }
 };
@@ -43,6 +47,45 @@ struct VirtualTimers::Impl {
             if (!best || e->due < best->due || (e->due == best->due && e->id < best->id)) best = e;
         }
         return best;
+    }
+
+    // The earliest due time of the armed timers other than `e`, or nullopt.
+    std::optional<Duration> next_other(const Entry* e) const {
+        std::optional<Duration> best;
+        for (const auto& o : entries)
+            if (o.get() != e && o->armed() && (!best || o->due < *best)) best = o->due;
+        return best;
+    }
+
+    // Called when the poll `e` is the next to fire. Its ticks up to just before the next other
+    // timer (and no later than `until`) would read nothing new: they are left out, the poll
+    // moving on along its own schedule, unless the lines change first; then `e` is due at the
+    // first tick that would see the change. True when `e` no longer fires now.
+    bool leave_out_quiet_ticks(Entry& e, Duration until) const {
+        const Duration now = clock.now();
+        const Duration interval = milliseconds(e.interval_ms);
+        if (e.due < now) {
+            // Late after a handler that spent time: this tick would read at the clock's time.
+            if (e.next_change(now)) return false;
+            e.due += interval;
+            if (e.due < now) e.due = now + interval;
+            return true;
+        }
+        Duration last = e.due;
+        if (const auto other = next_other(&e); other && *other > e.due) {
+            const Duration before = std::min(until, *other - Duration{1});
+            last = e.due + (before - e.due) / interval * interval;
+        } else if (!other && until > e.due) {
+            last = e.due + (until - e.due) / interval * interval;
+        }
+        const auto change = e.next_change(last);
+        if (!change) {
+            e.due = last + interval;
+            return true;
+        }
+        if (*change <= e.due) return false;
+        e.due += (*change - e.due + interval - Duration{1}) / interval * interval;
+        return false;
     }
 
     void remove(const Entry* e) {
@@ -74,6 +117,10 @@ public:
         if (on) restart();
     }
     bool enabled() const override { return entry_->enabled; }
+    bool skip_quiet(std::function<std::optional<Duration>(Duration)> next_change) override {
+        entry_->next_change = std::move(next_change);
+        return true;
+    }
 
 private:
     void restart() { entry_->due = clock_.now() + milliseconds(entry_->interval_ms); }
@@ -108,6 +155,7 @@ bool VirtualTimers::run_until(Duration until, const std::function<bool()>& stop)
     } done{*impl_};
 
     while (auto entry = impl_->next_due(until)) {
+        if (entry->next_change && impl_->leave_out_quiet_ticks(*entry, until)) continue;
         impl_->clock.advance_to(entry->due);
         const Duration now = impl_->clock.now();
         // Next due one interval after this one; a tick that fired more than an

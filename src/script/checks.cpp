@@ -1,6 +1,11 @@
 #include "script/checks.h"
 
+#include <cmath>
+#include <cstdio>
+
+#include "script/looks.h"
 #include "script/widgets.h"
+#include "windows/units.h"
 
 namespace script {
 
@@ -45,6 +50,29 @@ std::string value_word(const std::string& variable, long long v) {
 }
 
 std::string missing(Window w) { return name(w) + " does not exist"; }
+std::string not_on_screen(Window w, const std::string& control) { return "no " + name(w, control) + " on the screen"; }
+
+std::string quote_all(const std::vector<std::string>& texts) {
+    std::string out;
+    for (const std::string& t : texts) out += (out.empty() ? "" : " ") + quote(t);
+    return out;
+}
+
+std::string points_word(double points) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", points);
+    return text;
+}
+
+std::string font_words(const std::string& family, double points, bool bold) {
+    return quote(family) + " " + points_word(points) + (bold ? " bold" : " regular");
+}
+
+int to_twips(int pixels, double dpi) { return static_cast<int>(std::lround(pixels * 1440.0 / dpi)); }
+
+std::string place_words(int left, int top, int width, int height) {
+    return std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(width) + " " + std::to_string(height);
+}
 
 Verdict held_if(bool held, std::string got) { return {held, std::move(got)}; }
 
@@ -89,6 +117,65 @@ struct Checker {
         if (!line) return held_if(false, "nothing printed");
         return held_if(*line == e.text, quote(*line));
     }
+    Verdict operator()(const Title_Is& e) const {
+        const auto title = window_title(e.window);
+        if (!title) return held_if(false, missing(e.window));
+        return held_if(*title == e.text, quote(*title));
+    }
+    Verdict operator()(const Place_Is& e) const {
+        const auto p = control_place(e.window, e.control);
+        if (!p) return held_if(false, not_on_screen(e.window, e.control));
+        const double x = dpi_x(), y = dpi_y();
+        const Place wanted{windows::to_pixels(e.left, x), windows::to_pixels(e.top, y), windows::to_pixels(e.width, x),
+                           windows::to_pixels(e.height, y)};
+        return held_if(*p == wanted, place_words(to_twips(p->left, x), to_twips(p->top, y), to_twips(p->width, x),
+                                                 to_twips(p->height, y)));
+    }
+    Verdict operator()(const Font_Is& e) const {
+        const auto f = control_font(e.window, e.control);
+        if (!f) return held_if(false, not_on_screen(e.window, e.control));
+        const bool held = f->family == e.family && std::abs(f->points - e.points) < 0.005 && f->bold == e.bold;
+        return held_if(held, font_words(f->family, f->points, f->bold));
+    }
+    Verdict operator()(const Back_Is& e) const {
+        const auto back = label_back(e.window, e.control);
+        if (!back) return held_if(false, not_on_screen(e.window, e.control));
+        return held_if(*back == e.colour, *back);
+    }
+    Verdict operator()(const Checked_Is& e) const {
+        const auto checked = control_checked(e.window, e.control);
+        if (!checked) return held_if(false, not_on_screen(e.window, e.control));
+        return held_if(*checked == e.checked, *checked ? "yes" : "no");
+    }
+    Verdict operator()(const Menu_Is& e) const {
+        const auto items = menu_items(e.window, e.captions.front());
+        if (!items) return held_if(false, "no menu " + quote(e.captions.front()) + " on " + name(e.window));
+        const std::vector<std::string> wanted(e.captions.begin() + 1, e.captions.end());
+        return held_if(*items == wanted, quote_all(*items));
+    }
+    Verdict operator()(const Status_Is& e) const {
+        const auto line = status_line(e.window);
+        if (!line) return held_if(false, missing(e.window));
+        return held_if(e.exact ? *line == e.text : line->find(e.text) != std::string::npos, quote(*line));
+    }
+    Verdict operator()(const Interval_Is& e) const {
+        const auto ms = screens().timer_interval(e.window, e.timer);
+        if (!ms) return held_if(false, missing(e.window));
+        return held_if(*ms == e.ms, std::to_string(*ms));
+    }
+    Verdict operator()(const Port_Is& e) const {
+        const platform::MSComm* comm = screens().serial_control();
+        const bool open = comm && comm->PortOpen();
+        return held_if(open == e.open, open ? "open" : "closed");
+    }
+    Verdict operator()(const Printed_Lines_Are& e) const {
+        if (!screens().exists(e.window)) return held_if(false, missing(e.window));
+        const std::vector<std::string>& all = screens().printed(e.window);
+        const std::size_t n = std::min(all.size(), e.lines.size());
+        const std::vector<std::string> last(all.end() - static_cast<std::ptrdiff_t>(n), all.end());
+        if (last.empty()) return held_if(false, "nothing printed");
+        return held_if(last == e.lines, quote_all(last));
+    }
 };
 
 struct Describer {
@@ -101,6 +188,28 @@ struct Describer {
         return std::string(e.output == Output::Valve ? "valve " : "rotary ") + output_word(e.output, e.on);
     }
     std::string operator()(const Printed_Is& e) const { return "printed on " + name(e.window) + " " + quote(e.text); }
+    std::string operator()(const Title_Is& e) const { return "title of " + name(e.window) + " " + quote(e.text); }
+    std::string operator()(const Place_Is& e) const {
+        return "place of " + name(e.window, e.control) + " " + place_words(e.left, e.top, e.width, e.height);
+    }
+    std::string operator()(const Font_Is& e) const {
+        return "font of " + name(e.window, e.control) + " " + font_words(e.family, e.points, e.bold);
+    }
+    std::string operator()(const Back_Is& e) const { return "back of " + name(e.window, e.control) + " " + e.colour; }
+    std::string operator()(const Checked_Is& e) const {
+        return name(e.window, e.control) + (e.checked ? " checked" : " not checked");
+    }
+    std::string operator()(const Menu_Is& e) const { return "menu of " + name(e.window) + " " + quote_all(e.captions); }
+    std::string operator()(const Status_Is& e) const {
+        return "status line of " + name(e.window) + (e.exact ? " " : " containing ") + quote(e.text);
+    }
+    std::string operator()(const Interval_Is& e) const {
+        return "interval of " + name(e.window, e.timer) + " " + std::to_string(e.ms);
+    }
+    std::string operator()(const Port_Is& e) const { return std::string("serial port ") + (e.open ? "open" : "closed"); }
+    std::string operator()(const Printed_Lines_Are& e) const {
+        return "last printed on " + name(e.window) + " " + quote_all(e.lines);
+    }
 };
 
 }  // namespace

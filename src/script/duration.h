@@ -9,4 +9,8 @@ namespace script {
 
 std::optional<platform::Duration> parse_duration(std::string_view text);
 
+// All the waits of a script, and the time its expectations may wait, add up to
+// at most this much virtual time, so that the session's clock never runs out.
+inline constexpr platform::Duration longest_session = std::chrono::hours(10000);
+
 }  // namespace script

@@ -1,14 +1,16 @@
 // Reads a script and checks every name in it before anything runs.
 #include <algorithm>
+#include <cctype>
 #include <charconv>
-#include <fstream>
 
 #include "machine/layout.h"
 #include "machine/machine.h"
 #include "machine/timers.h"
+#include "monitor/monitor.h"
 #include "script/duration.h"
 #include "script/player.h"
 #include "script/script.h"
+#include "script/source.h"
 #include "script/words.h"
 
 namespace script {
@@ -25,7 +27,7 @@ struct Bad_Line {
 
 [[noreturn]] void fail(std::string message) { throw Bad_Line{std::move(message)}; }
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string quoted(std::string_view s) { return "'" + excerpt(s) + "'"; }
 
 Window window_word(std::string_view name) {
     const auto w = machine::window_named(name);
@@ -105,6 +107,12 @@ public:
             expect_words(2, "wait DURATION");
             return Wait{duration(word(1))};
         }
+        if (verb == "screenshot") {
+            expect_words(3, "screenshot WINDOW FILE");
+            if (word(1) != monitor::window_name) window_word(word(1));
+            if (word(2).empty()) fail("screenshot needs a file name");
+            return Screenshot{std::string(word(1)), std::string(word(2))};
+        }
         if (verb == "sim") return simulation();
         if (verb.starts_with("expect")) return expectation(verb);
         fail("unknown command " + quoted(verb));
@@ -154,10 +162,7 @@ private:
         } else if (verb == "expect-timer") {
             expect_words(3, "expect-timer WINDOW.TIMER on|off");
             const Part p = dotted(word(1));
-            const auto designs = machine::timer_designs();
-            if (std::none_of(designs.begin(), designs.end(),
-                             [&](const machine::TimerDesign& t) { return t.window == p.window && t.name == p.name; }))
-                fail(std::string(machine::name_of(p.window)) + " has no timer " + quoted(p.name));
+            timer_of(p);
             e.what = Timer_Is{p.window, p.name, choice(word(2), "on", "off")};
         } else if (verb == "expect-window") {
             expect_words(3, "expect-window WINDOW shown|hidden|absent");
@@ -175,10 +180,90 @@ private:
         } else if (verb == "expect-printed") {
             expect_words(3, "expect-printed WINDOW \"TEXT\"");
             e.what = Printed_Is{window_word(word(1)), text(2)};
+        } else if (verb == "expect-title") {
+            expect_words(3, "expect-title WINDOW \"TEXT\"");
+            e.what = Title_Is{window_word(word(1)), text(2)};
+        } else if (verb == "expect-place") {
+            expect_words(6, "expect-place WINDOW.CONTROL LEFT TOP WIDTH HEIGHT");
+            const Part p = dotted(word(1));
+            control_of(p, placed_kinds, "a control with a place");
+            e.what = Place_Is{p.window, p.name, twips(2), twips(3), twips(4), twips(5)};
+        } else if (verb == "expect-font") {
+            expect_words(5, "expect-font WINDOW.CONTROL \"FAMILY\" SIZE bold|regular");
+            const Part p = dotted(word(1));
+            control_of(p, placed_kinds, "a control with a place");
+            e.what = Font_Is{p.window, p.name, text(2), points(word(3)), choice(word(4), "bold", "regular")};
+        } else if (verb == "expect-back") {
+            expect_words(3, "expect-back WINDOW.CONTROL #RRGGBB|window");
+            const Part p = dotted(word(1));
+            control_of(p, {Kind::Label}, "a label");
+            e.what = Back_Is{p.window, p.name, colour(word(2))};
+        } else if (verb == "expect-checked") {
+            expect_words(3, "expect-checked WINDOW.CONTROL yes|no");
+            const Part p = dotted(word(1));
+            control_of(p, {Kind::CheckBox}, "a check box");
+            e.what = Checked_Is{p.window, p.name, choice(word(2), "yes", "no")};
+        } else if (verb == "expect-menu") {
+            expect_at_least(3, "expect-menu WINDOW \"MENU\" \"ITEM\"...");
+            e.what = Menu_Is{window_word(word(1)), texts(2)};
+        } else if (verb == "expect-status" || verb == "expect-status-has") {
+            expect_words(3, verb + " WINDOW \"TEXT\"");
+            e.what = Status_Is{window_word(word(1)), text(2), verb == "expect-status"};
+        } else if (verb == "expect-interval") {
+            expect_words(3, "expect-interval WINDOW.TIMER MS");
+            const Part p = dotted(word(1));
+            timer_of(p);
+            e.what = Interval_Is{p.window, p.name, integer<int>(word(2), "a number of milliseconds")};
+        } else if (verb == "expect-port") {
+            expect_words(2, "expect-port open|closed");
+            e.what = Port_Is{choice(word(1), "open", "closed")};
+        } else if (verb == "expect-printed-lines") {
+            expect_at_least(3, "expect-printed-lines WINDOW N \"TEXT\"...");
+            const Window w = window_word(word(1));
+            const auto n = integer<std::size_t>(word(2), "a number of lines");
+            if (words_.size() - 3 != n) fail(std::to_string(n) + " lines expected, " + std::to_string(words_.size() - 3) + " given");
+            e.what = Printed_Lines_Are{w, texts(3)};
         } else {
             fail("unknown command " + quoted(verb));
         }
         return e;
+    }
+
+    static constexpr std::initializer_list<Kind> placed_kinds{Kind::Button,  Kind::GraphicalButton, Kind::Label,
+                                                              Kind::CheckBox, Kind::TextBox,        Kind::Shape,
+                                                              Kind::DirList, Kind::DriveList,      Kind::FileList};
+
+    static void timer_of(const Part& p) {
+        const auto designs = machine::timer_designs();
+        if (std::none_of(designs.begin(), designs.end(),
+                         [&](const machine::TimerDesign& t) { return t.window == p.window && t.name == p.name; }))
+            fail(std::string(machine::name_of(p.window)) + " has no timer " + quoted(p.name));
+    }
+
+    int twips(std::size_t i) const { return integer<int>(word(i), "a number of twips"); }
+
+    // A point size such as 8.25.
+    static double points(std::string_view word) {
+        double v = 0;
+        const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+        if (ec != std::errc{} || end != word.data() + word.size() || !(v > 0)) fail(quoted(word) + " is not a point size");
+        return v;
+    }
+
+    // #RRGGBB (either case), or "window" for a label without a fill of its own; kept in upper case.
+    static std::string colour(std::string_view word) {
+        const bool hex = word.size() == 7 && word[0] == '#' &&
+                         std::all_of(word.begin() + 1, word.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+        if (word != "window" && !hex) fail(quoted(word) + " is neither #RRGGBB nor window");
+        std::string out(word);
+        if (hex) std::transform(out.begin(), out.end(), out.begin(), [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+        return out;
+    }
+
+    std::vector<std::string> texts(std::size_t from) const {
+        std::vector<std::string> out;
+        for (std::size_t i = from; i < words_.size(); ++i) out.push_back(text(i));
+        return out;
     }
 
     static Variable_Is variable(std::string_view name, std::string_view value) {
@@ -194,13 +279,26 @@ private:
 
     void expect_words(std::size_t n, std::string_view usage) const {
         if (words_.size() != n) fail("usage: " + std::string(usage));
-        // Only the texts of expect and expect-printed are quoted; every other word is plain.
-        for (std::size_t i = 1; i < n; ++i)
+        plain_words();
+    }
+
+    void expect_at_least(std::size_t n, std::string_view usage) const {
+        if (words_.size() < n) fail("usage: " + std::string(usage));
+        plain_words();
+    }
+
+    // Only the texts a command takes are quoted; every other word is plain.
+    void plain_words() const {
+        for (std::size_t i = 1; i < words_.size(); ++i)
             if (words_[i].quoted && !quoted_text_at(i)) fail("unexpected text " + quoted(words_[i].text));
     }
 
     bool quoted_text_at(std::size_t i) const {
-        return i == 2 && (words_[0].text == "expect" || words_[0].text == "expect-printed");
+        const std::string& verb = words_[0].text;
+        if (verb == "expect-menu") return i >= 2;
+        if (verb == "expect-printed-lines") return i >= 3;
+        return i == 2 && (verb == "expect" || verb == "expect-printed" || verb == "screenshot" || verb == "expect-title" ||
+                          verb == "expect-font" || verb == "expect-status" || verb == "expect-status-has");
     }
 
     std::string_view word(std::size_t i) const { return words_[i].text; }
@@ -213,34 +311,59 @@ private:
     std::vector<Word> words_;
 };
 
+// The virtual time a line may let pass.
+Duration time_taken(const Command& c) {
+    if (const auto* w = std::get_if<Wait>(&c)) return w->time;
+    if (const auto* e = std::get_if<Expect>(&c)) return e->within.value_or(Duration{0});
+    return Duration{0};
+}
+
 }  // namespace
 
 std::shared_ptr<const Script> load(const std::string& file, std::vector<std::string>& errors) {
-    std::ifstream in(file);
-    if (!in) {
-        errors.push_back(file + ": cannot be read");
+    std::string text;
+    if (const auto problem = read_script(file, text)) {
+        errors.push_back(file + ": " + *problem);
         return nullptr;
     }
+    return parse(file, text, errors);
+}
+
+std::shared_ptr<const Script> parse(const std::string& file, std::string_view text, std::vector<std::string>& errors) {
+    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+    if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
     auto script = std::make_shared<Script>();
     script->file = file;
     const std::size_t errors_before = errors.size();
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        const std::string where = file + ":" + std::to_string(number) + ": ";
+    Duration session_time{0};
+    for (int number = 1; !text.empty(); ++number) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        const auto where = [&] { return file + ":" + std::to_string(number) + ": "; };
+        if (line.size() > longest_line) {
+            errors.push_back(where() + "a line longer than " + std::to_string(longest_line / 1024) + " KiB");
+            continue;
+        }
         std::string error;
         std::vector<Word> words = split(line, error);
         if (!error.empty()) {
-            errors.push_back(where + error);
+            errors.push_back(where() + error);
             continue;
         }
         if (words.empty()) continue;
         try {
-            script->lines.push_back({number, Line_Parser(std::move(words)).parse()});
+            Command command = Line_Parser(std::move(words)).parse();
+            const Duration taken = time_taken(command);
+            if (taken > longest_session - session_time)
+                fail("the script's waits would add up to more than " +
+                     std::to_string(std::chrono::duration_cast<std::chrono::hours>(longest_session).count()) + "h");
+            session_time += taken;
+            script->lines.push_back({number, std::move(command)});
         } catch (const Bad_Line& bad) {
-            errors.push_back(where + bad.message);
+            errors.push_back(where() + bad.message);
         }
     }
-    if (in.bad()) errors.push_back(file + ": cannot be read");
     if (errors.size() != errors_before) return nullptr;
     return script;
 }

@@ -2,8 +2,11 @@
 // virtual clock, expectations against the windows, the machine and the card.
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
 #include <QApplication>
-#include <QTest>
+#include <QKeyEvent>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
@@ -24,6 +27,14 @@ using machine::Window;
 // that Qt can paint between them.
 constexpr Duration show_slice = std::chrono::milliseconds(100);
 
+// The lines a script opens with that only switch faults.
+std::size_t opening_fault_lines(const Script& script) {
+    const auto& lines = script.lines;
+    const auto first_other = std::find_if(lines.begin(), lines.end(),
+                                          [](const Line& l) { return !std::holds_alternative<Set_Fault>(l.command); });
+    return static_cast<std::size_t>(first_other - lines.begin());
+}
+
 // Why a line could not run or did not hold; empty when it did.
 using Failure = std::string;
 
@@ -33,20 +44,34 @@ public:
 
     int play() {
         const auto& lines = script_.lines;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
+        for (std::size_t i = opening_fault_lines(script_); i < lines.size(); ++i) {
+            if (signalled()) return shut_down();
             if (s_.machine.ended()) return not_run(i);
             const Failure failure = std::visit([this](const auto& c) { return run(c); }, lines[i].command);
             paint();
+            if (signalled()) return shut_down();
             if (!failure.empty()) {
                 std::cerr << where(lines[i]) << failure << '\n';
                 return 1;
             }
         }
-        return 0;
+        return signalled() ? shut_down() : 0;
     }
 
 private:
     std::string where(const Line& line) const { return script_.file + ":" + std::to_string(line.number) + ": "; }
+
+    // A terminating signal came (and stays noted: later ones change nothing).
+    bool signalled() {
+        if (signal_ == 0 && s_.exit_signals) signal_ = s_.exit_signals->take();
+        return signal_ != 0;
+    }
+
+    // The program's answer to the signal: the exit sequence, as EXIT runs it.
+    int shut_down() {
+        s_.machine.Shut_Down(platform::Exit_Signals::name(signal_));
+        return 0;
+    }
 
     int not_run(std::size_t first) const {
         for (std::size_t i = first; i < script_.lines.size(); ++i)
@@ -86,7 +111,12 @@ private:
         window->activateWindow();
         QApplication::setActiveWindow(window);
         const Qt::Key key = p.key == Key::Escape ? Qt::Key_Escape : p.key == Key::Enter ? Qt::Key_Enter : Qt::Key_Return;
-        QTest::keyClick(window, key);
+        // Press and release, as the keyboard would deliver them to the active window.
+        const QString text = key == Qt::Key_Escape ? QStringLiteral("\x1b") : QStringLiteral("\r");
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(window, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(window, &release);
         return {};
     }
 
@@ -98,7 +128,7 @@ private:
     }
 
     Failure run(const Wait& w) {
-        pass(w.time, [this] { return s_.machine.ended(); });
+        pass(w.time, [this] { return s_.machine.ended() || signalled(); });
         return {};
     }
 
@@ -112,12 +142,24 @@ private:
         return {};
     }
 
+    Failure run(const Screenshot& s) {
+        QWidget* window = window_widget(s.window);
+        if (!window || !window->isVisible()) return "cannot take a screenshot: " + s.window + " is not shown";
+        // A window that draws from a timer of its own is brought up to date first.
+        if (window->metaObject()->indexOfMethod("refresh()") >= 0) QMetaObject::invokeMethod(window, "refresh");
+        const QString file = QString::fromStdString(s.file);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        if (!window->grab().save(file, "PNG"))
+            return "cannot take a screenshot: " + s.file + " cannot be written";
+        return {};
+    }
+
     Failure run(const Expect& e) {
         Verdict v = check(e.what, s_);
         if (!v.held && e.within) {
             pass(*e.within, [&] {
                 v = check(e.what, s_);
-                return v.held || s_.machine.ended();
+                return v.held || s_.machine.ended() || signalled();
             });
             if (!v.held) v = check(e.what, s_);
         }
@@ -129,28 +171,36 @@ private:
     // Lets `d` of virtual time pass, serving every timer in time order, until
     // `stop` holds after one of them.
     void pass(Duration d, const std::function<bool()>& stop) {
-        const Duration until = s_.clock.now() + d;
+        const Duration until = s_.time.now() + d;
         if (!s_.show) {
-            s_.timers.run_until(until, stop);
+            s_.time.run_until(until, stop);
             return;
         }
         // At least one slice, so that ticks already overdue fire on a "wait 0" as they do headless.
         do {
-            if (s_.timers.run_until(std::min(until, s_.clock.now() + show_slice), stop)) return;
+            if (s_.time.run_until(std::min(until, s_.time.now() + show_slice), stop)) return;
             paint();
-        } while (s_.clock.now() < until);
+        } while (s_.time.now() < until);
     }
 
-    // Only for a visible session: the program's timers are virtual, so this fires none of them.
+    // Only for a visible session; on the virtual clock this fires none of the program's timers.
     void paint() const {
         if (s_.show) QCoreApplication::processEvents();
     }
 
     const Script& script_;
     Session& s_;
+    int signal_ = 0;  // the one that came, once it came
 };
 
 }  // namespace
+
+void set_opening_faults(const Script& script, simulator::Card& card) {
+    for (std::size_t i = 0; i < opening_fault_lines(script); ++i) {
+        const auto& f = std::get<Set_Fault>(script.lines[i].command);
+        card.set_fault(f.fault, f.on);
+    }
+}
 
 int play(const Script& script, Session& session) { return Player(script, session).play(); }
 

@@ -7,12 +7,14 @@
 
 namespace script {
 
-QWidget* window_widget(machine::Window w) {
-    const QString name = QString::fromUtf8(machine::name_of(w).data(), static_cast<qsizetype>(machine::name_of(w).size()));
+QWidget* window_widget(std::string_view name) {
+    const QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->objectName() == name) return top;
+        if (top->objectName() == wanted) return top;
     return nullptr;
 }
+
+QWidget* window_widget(machine::Window w) { return window_widget(machine::name_of(w)); }
 
 QObject* control_object(machine::Window w, std::string_view control) {
     QWidget* window = window_widget(w);

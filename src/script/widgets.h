@@ -13,6 +13,8 @@ namespace script {
 
 // The top-level window named after `w`, if the program has built it.
 QWidget* window_widget(machine::Window w);
+// The top-level window of that object name ("Traj_form"), if there is one.
+QWidget* window_widget(std::string_view name);
 // A control of that window: a widget, or a menu item (a QAction).
 QObject* control_object(machine::Window w, std::string_view control);
 // The caption the operator reads on a label or button.

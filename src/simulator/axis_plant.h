@@ -20,6 +20,8 @@ public:
 
     // One sample at the given drive.
     void step(std::int16_t dac);
+    // Held mechanically for one sample: the load stays where it is, whatever the drive.
+    void hold() { velocity_ = 0; }
     // Moves the load by hand.
     void push(double counts) { position_ += counts; }
 

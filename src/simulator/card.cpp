@@ -19,6 +19,10 @@ constexpr std::array<Fault, 2> never_completes{Fault::Chip0_Never_Completes, Fau
 constexpr std::array<Fault, 2> no_reset{Fault::Chip0_No_Reset, Fault::Chip1_No_Reset};
 constexpr std::array<Fault, 2> encoder_lost{Fault::Main_Encoder_Lost, Fault::Polish_Encoder_Lost};
 constexpr std::array<Fault, 2> switch_stuck{Fault::Main_Switch_Stuck, Fault::Polish_Switch_Stuck};
+constexpr std::array<Fault, 2> jammed{Fault::Main_Jammed, Fault::Polish_Jammed};
+constexpr std::array<Fault, 2> drive_lost{Fault::Main_Drive_Lost, Fault::Polish_Drive_Lost};
+
+constexpr std::size_t max_unread_edges = 64;
 
 bool in_block(std::uint16_t address, std::uint16_t base) { return address >= base && address < base + port_span; }
 
@@ -29,7 +33,7 @@ std::size_t index(Axis axis) { return axis == Axis::Main ? 0 : 1; }
 
 }  // namespace
 
-MachineAxis::MachineAxis(int i)
+MachineAxis::MachineAxis(std::size_t i)
     : plant(machine_parameters[i].plant),
       encoder(machine_parameters[i].counts_per_revolution),
       home_switch(machine_parameters[i].switch_position, machine_parameters[i].switch_hysteresis) {
@@ -38,6 +42,7 @@ MachineAxis::MachineAxis(int i)
 
 Card::Impl::Impl(Card& card, platform::Clock& c)
     : clock(c),
+      virtual_clock(dynamic_cast<platform::VirtualClock*>(&c)),
       next_sample(c.now() + sample_period),
       chips{MotionChip(c.now()), MotionChip(c.now())},
       axes{MachineAxis(0), MachineAxis(1)},
@@ -47,37 +52,87 @@ Card::Impl::Impl(Card& card, platform::Clock& c)
 // result is exactly that of stepping through them.
 platform::Duration Card::Impl::advance() {
     const Time now = clock.now();
-    while (next_sample <= now) {
-        if (skip_idle && quiet()) {
-            const std::int64_t samples = (now - next_sample) / sample_period + 1;
-            for (MotionChip& chip : chips) chip.skip(samples);
-            next_sample += samples * sample_period;
-            break;
-        }
-        step_sample();
-        next_sample += sample_period;
-    }
+    // Most port accesses fall between two samples.
+    if (next_sample <= now) advance_until(now);
     return now;
 }
 
-bool Card::Impl::quiet() const {
-    for (std::size_t i = 0; i < chips.size(); ++i) {
-        const MachineAxis& axis = axes[i];
-        if (!chips[i].quiet() || !axis.plant.at_rest(chips[i].output()) ||
-            !axis.home_switch.settled(axis.plant.position(), has(switch_stuck[i])))
-            return false;
+platform::Duration Card::Impl::access() {
+    Time now;
+    if (virtual_clock) {  // the same calls, bound at compile time
+        virtual_clock->spend(bus_access_time);
+        now = virtual_clock->now();
+    } else {
+        clock.spend(bus_access_time);
+        now = clock.now();
     }
-    return true;
+    if (next_sample <= now) advance_until(now);
+    return now;
 }
 
-void Card::Impl::step_sample() {
-    for (std::size_t i = 0; i < chips.size(); ++i) {
-        MachineAxis& axis = axes[i];
-        axis.plant.step(chips[i].step());
-        sense_encoder(i);
-        axis.home_switch.update(axis.plant.position(), has(switch_stuck[i]));
+void Card::Impl::advance_until(Time now, bool to_edge) {
+    bool edge = false;
+    // An axis at rest stays so until the next port access or probe: nothing in between moves it.
+    // Its samples are only counted, and skipped in one go on the way out (nothing else reads
+    // what a skip changes).
+    std::array<bool, 2> resting{};
+    std::array<std::int64_t, 2> rested{};
+    while (next_sample <= now && !(to_edge && edge)) {
+        for (std::size_t i = 0; i < resting.size(); ++i) resting[i] = resting[i] || (skip_idle && axis_quiet(i));
+        if (resting[0] && resting[1]) {
+            const std::int64_t samples = (now - next_sample) / sample_period + 1;
+            for (std::int64_t& r : rested) r += samples;
+            next_sample += samples * sample_period;
+            break;
+        }
+        edge = step_sample(resting);
+        for (std::size_t i = 0; i < resting.size(); ++i) rested[i] += resting[i];
+        if (watch)
+            watch({next_sample, {chips[0].desired_position(), chips[1].desired_position()},
+                   {chips[0].real_position(), chips[1].real_position()}});
+        next_sample += sample_period;
     }
+    for (std::size_t i = 0; i < chips.size(); ++i)
+        if (rested[i] > 0) chips[i].skip(rested[i]);
 }
+
+bool Card::Impl::quiet() const { return axis_quiet(0) && axis_quiet(1); }
+
+bool Card::Impl::axis_quiet(std::size_t i) const {
+    // The chip first: while it moves (most samples asked) that answers at once.
+    if (!chips[i].quiet()) return false;
+    const MachineAxis& axis = axes[i];
+    // A held load rests once its first held sample has stopped it.
+    const bool resting = has(jammed[i]) ? axis.plant.velocity() == 0 : axis.plant.at_rest(drive(i, chips[i].output()));
+    return resting && axis.home_switch.settled(axis.plant.position(), has(switch_stuck[i]));
+}
+
+bool Card::Impl::step_sample(std::array<bool, 2> resting) {
+    bool edge = false;
+    for (std::size_t i = 0; i < chips.size(); ++i) {
+        if (resting[i]) continue;
+        MachineAxis& axis = axes[i];
+        const std::int16_t output = chips[i].step();
+        if (has(jammed[i]))
+            axis.plant.hold();
+        else
+            axis.plant.step(drive(i, output));
+        sense_encoder(i);
+        if (axis.home_switch.update(axis.plant.position(), has(switch_stuck[i]))) {
+            edge = true;
+            unread_edges.push_back(next_sample);
+            // Foresight reads each edge within a poll interval; where nobody looks ahead the
+            // list stays short all the same.
+            if (unread_edges.size() > max_unread_edges) {
+                unread_edges.pop_front();
+                ++edges_read;
+            }
+        }
+    }
+    return edge;
+}
+
+std::int16_t Card::Impl::drive(std::size_t i, std::int16_t output) const { return has(drive_lost[i]) ? 0 : output; }
 
 void Card::Impl::sense_encoder(std::size_t i) {
     Encoder& encoder = axes[i].encoder;
@@ -90,13 +145,13 @@ std::uint8_t Card::Impl::control_lines() const { return bus_port.drive(ParallelP
 // What the data bus carries: port A's output latch while write enable lets it
 // through, and the chips whose chip select and read strobe are both asserted.
 // Undriven lines are pulled high.
-std::uint8_t Card::Impl::bus(std::uint8_t lines, Time now) const {
+std::uint8_t Card::Impl::bus(std::uint8_t control, Time now) const {
     std::uint8_t value = 0xFF;
-    if (const auto a = bus_port.drive(ParallelPort::A); a && (!bus_port.bidirectional() || asserted(lines, ln::Write_Enable)))
+    if (const auto a = bus_port.drive(ParallelPort::A); a && (!bus_port.bidirectional() || asserted(control, ln::Write_Enable)))
         value &= *a;
     for (std::size_t i = 0; i < chips.size(); ++i) {
         const auto chip = static_cast<hardware::Byte>(i);
-        if (asserted(lines, ln::chip_select(chip) | ln::Read_Strobe)) value &= chips[i].driven(lines & ln::Port_Select, now);
+        if (asserted(control, ln::chip_select(chip) | ln::Read_Strobe)) value &= chips[i].driven(control & ln::Port_Select, now);
     }
     return value;
 }
@@ -162,15 +217,14 @@ Card::Card(platform::Clock& clock) : impl_(std::make_unique<Impl>(*this, clock))
 Card::~Card() = default;
 
 void Card::Out32(std::uint16_t address, std::uint8_t value) {
-    impl_->clock.spend(Impl::bus_access_time);
-    const platform::Duration now = impl_->advance();
+    const platform::Duration now = impl_->access();
+    if (impl_->port_written) impl_->port_written();
     if (impl_->has(Fault::Card_Absent)) return;
     impl_->write(address, value, now);
 }
 
 std::uint8_t Card::Inp32(std::uint16_t address) {
-    impl_->clock.spend(Impl::bus_access_time);
-    const platform::Duration now = impl_->advance();
+    const platform::Duration now = impl_->access();
     if (impl_->has(Fault::Card_Absent)) return 0xFF;
     return impl_->read(address, now);
 }
@@ -228,9 +282,44 @@ double Card::machine_position(Axis axis) {
     return impl_->axes[index(axis)].plant.position() - AxisPlant::start_position;
 }
 
+bool Card::motor_on(Axis axis) {
+    impl_->advance();
+    return impl_->chips[index(axis)].motor_on();
+}
+
+double Card::home_switch_place(Axis axis) {
+    impl_->advance();
+    const std::size_t i = index(axis);
+    const double from_load = machine_parameters[i].switch_position - (impl_->axes[i].plant.position() - AxisPlant::start_position);
+    return impl_->chips[i].real_position() + from_load;
+}
+
+void Card::watch_samples(std::function<void(const Sample&)> watch) { impl_->watch = std::move(watch); }
+
 platform::ModemLinesFactory& Card::serial() { return impl_->serial; }
 
 void Card::skip_idle(bool on) { impl_->skip_idle = on; }
+
+std::optional<platform::Duration> Card::next_switch_edge(platform::LineCounts seen, platform::Duration horizon) {
+    Impl& m = *impl_;
+    const std::uint64_t read = std::uint64_t{seen.carrier_detect} + seen.clear_to_send;
+    while (m.edges_read < read && !m.unread_edges.empty()) {
+        m.unread_edges.pop_front();
+        ++m.edges_read;
+    }
+    // Stepped no further than the first new edge: a read at a later time counts what
+    // happened until then, no more.
+    if (m.unread_edges.empty()) m.advance_until(std::max(horizon, m.clock.now()), true);
+    if (m.unread_edges.empty() || m.unread_edges.front() > horizon) return std::nullopt;
+    return m.unread_edges.front();
+}
+
+void Card::on_port_write(std::function<void()> written) { impl_->port_written = std::move(written); }
+
+bool Card::at_rest() {
+    impl_->advance();
+    return impl_->quiet();
+}
 
 platform::LineCounts Card::switch_edges() {
     impl_->advance();

@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -27,6 +29,10 @@ enum class Fault {
     Main_Switch_Stuck,    // home switch never changes
     Polish_Switch_Stuck,
     Serial_Missing,       // serial port 2 cannot be opened
+    Main_Jammed,          // the carriage is held: the real position stops while the drive pushes
+    Polish_Jammed,
+    Main_Drive_Lost,      // the amplifier output has no effect: the axis coasts and stops by friction
+    Polish_Drive_Lost,
 };
 struct FaultName {
     Fault fault;
@@ -64,6 +70,20 @@ public:
     // Where the load is on the machine: counts from its power-on place, whatever home the chip has.
     double machine_position(Axis axis);
 
+    bool motor_on(Axis axis);
+    // Where the home switch is, in counts of the axis's real position as the chip counts it now.
+    double home_switch_place(Axis axis);
+
+    // Both axes at the end of a sample, main first.
+    struct Sample {
+        platform::Duration time;
+        std::array<std::int32_t, 2> desired;
+        std::array<std::int32_t, 2> real;
+    };
+    // Called after every sample the model steps through (a skipped idle stretch changes
+    // nothing and is not reported); an empty function stops the calls.
+    void watch_samples(std::function<void(const Sample&)> watch);
+
     // Serial port 2's modem lines: carrier detect = main switch, clear to send = polish switch.
     platform::ModemLinesFactory& serial();
 
@@ -71,6 +91,14 @@ public:
     void skip_idle(bool on);
     // Every edge of each home switch so far (carrier detect = main, clear to send = polish).
     platform::LineCounts switch_edges();
+    // The time of the first switch edge after those counted in `seen`, if one comes by
+    // `horizon` (the model is brought up to it: no earlier than the clock, no later than
+    // the next port access).
+    std::optional<platform::Duration> next_switch_edge(platform::LineCounts seen, platform::Duration horizon);
+    // `written` is told of every port write (empty: no longer).
+    void on_port_write(std::function<void()> written);
+    // Nothing moving, nothing settling: the model changes no more until the next port write.
+    bool at_rest();
 
     struct Impl;
 

@@ -7,6 +7,8 @@ namespace {
 // floor() without the library call the baseline instruction set needs for it.
 std::int64_t whole_counts(double position) {
     const auto truncated = static_cast<std::int64_t>(position);
+    // Truncation is the floor already at or above zero (the usual side), without the compare.
+    if (position >= 0) return truncated;
     return truncated - (static_cast<double>(truncated) > position);
 }
 

@@ -1,13 +1,13 @@
 #include <algorithm>
 #include <array>
 
-#include "simulator/card.h"
+#include "simulator/card_impl.h"
 
 namespace simulator {
 
 namespace {
 
-constexpr std::array<FaultName, 12> names{{
+constexpr std::array<FaultName, fault_count> names{{
     {Fault::Card_Absent, "card-absent"},
     {Fault::Chip0_Stuck_Busy, "chip0-stuck-busy"},
     {Fault::Chip1_Stuck_Busy, "chip1-stuck-busy"},
@@ -20,6 +20,10 @@ constexpr std::array<FaultName, 12> names{{
     {Fault::Main_Switch_Stuck, "main-switch-stuck"},
     {Fault::Polish_Switch_Stuck, "polish-switch-stuck"},
     {Fault::Serial_Missing, "serial-missing"},
+    {Fault::Main_Jammed, "main-jammed"},
+    {Fault::Polish_Jammed, "polish-jammed"},
+    {Fault::Main_Drive_Lost, "main-drive-lost"},
+    {Fault::Polish_Drive_Lost, "polish-drive-lost"},
 }};
 
 }  // namespace

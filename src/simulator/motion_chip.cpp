@@ -1,7 +1,6 @@
 #include "simulator/motion_chip.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "controller/commands.h"
 #include "hardware/ports.h"
@@ -17,20 +16,8 @@ constexpr std::uint8_t reset_command = 0x00;
 constexpr std::uint8_t latched_flags = 0x7E;  // status bits 1 to 6
 constexpr std::uint8_t status_after_reset = st::Breakpoint | st::Trajectory_Complete;
 
-// LFIL control word: high byte the derivative interval, low bits which words follow.
-constexpr std::uint16_t kp_follows = 0x08;
-constexpr std::uint16_t ki_follows = 0x04;
-constexpr std::uint16_t kd_follows = 0x02;
-constexpr std::uint16_t il_follows = 0x01;
-constexpr std::uint16_t filter_words = kp_follows | ki_follows | kd_follows | il_follows;
-constexpr std::uint16_t trajectory_values = tr::Acceleration_Follows | tr::Velocity_Follows | tr::Position_Follows;
+namespace fl = controller::filter;
 constexpr std::uint16_t trajectory_modes = tr::Stop_Smoothly | tr::Stop_Abruptly | tr::Motor_Off;
-
-// Data words that follow a control word, as the control word announces them.
-int words_announced(std::uint8_t code, std::uint16_t control) {
-    if (code == controller::code::LFIL) return std::popcount(static_cast<unsigned>(control & filter_words));
-    return 2 * std::popcount(static_cast<unsigned>(control & trajectory_values));
-}
 
 }  // namespace
 
@@ -48,6 +35,7 @@ void MotionChip::clear(Time now) {
     flags_ = status_after_reset;
     motor_off_ = true;
     trajectory_ = {};
+    acceleration_loaded_in_move_ = false;
     filter_buffer_ = {};
     filter_update_due_ = false;
     filter_.load({});
@@ -81,6 +69,7 @@ std::uint8_t MotionChip::status(Time now) const {
 std::uint8_t MotionChip::driven(bool data, Time now) const { return data ? out_ : status(now); }
 
 void MotionChip::complete() {
+    acceleration_loaded_in_move_ = false;
     if (!never_completes_) flags_ |= st::Trajectory_Complete;
 }
 
@@ -142,19 +131,21 @@ std::int32_t MotionChip::read_value(std::uint8_t code) const {
     }
 }
 
+constexpr std::uint16_t signals_index_armed = 0x0001;  // bit 0 of the signals word
+
 // The signals word as far as this model keeps it: the status bits 1 to 7, and in
 // bit 0 an index capture still armed.
 std::uint16_t MotionChip::signals() const {
     std::uint16_t s = flags_;
     if (motor_off_) s |= st::Motor_Off;
-    if (index_armed_) s |= 0x01;
+    if (index_armed_) s |= signals_index_armed;
     return s;
 }
 
 void MotionChip::take_word(std::uint16_t word) {
-    if (word_count_ < static_cast<int>(words_.size())) words_[word_count_++] = word;
+    if (word_count_ < words_.size()) words_[word_count_++] = word;
     --words_due_;
-    if (word_count_ == 1 && control_word_first_) words_due_ = words_announced(code_, word);
+    if (word_count_ == 1 && control_word_first_) words_due_ = controller::words_announced(code_, word);
     if (words_due_ == 0) execute();
 }
 
@@ -164,7 +155,7 @@ void MotionChip::prepare_read(std::int32_t value, int words) {
     read_bytes_ = {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
                    static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
     read_due_ = 2 * std::min(words, 2);
-    read_next_ = static_cast<int>(read_bytes_.size()) - read_due_;
+    read_next_ = read_bytes_.size() - static_cast<std::size_t>(read_due_);
 }
 
 void MotionChip::begin_read(bool data, Time now) {
@@ -201,9 +192,16 @@ void MotionChip::execute() {
 
 // The stop and motor-off bits of the last control word act at this STT only;
 // without them STT (re)starts the move to the target held in the buffer.
+// A new move while an acceleration loaded during the present one waits is refused
+// with the command-error bit; a stop is always obeyed.
 void MotionChip::start_trajectory() {
-    flags_ &= static_cast<std::uint8_t>(~st::Trajectory_Complete);
     const std::uint16_t mode = trajectory_.control & trajectory_modes;
+    if (!mode && acceleration_loaded_in_move_) {
+        flags_ |= st::Command_Error;
+        return;
+    }
+    acceleration_loaded_in_move_ = false;
+    flags_ &= static_cast<std::uint8_t>(~st::Trajectory_Complete);
     trajectory_.control &= static_cast<std::uint16_t>(~trajectory_modes);
     if (mode & tr::Motor_Off) {
         motor_off_ = true;
@@ -224,29 +222,32 @@ void MotionChip::start_trajectory() {
 // the physical end of a move in progress stay as they were.
 void MotionChip::define_home() {
     const std::int32_t shift = real_position();
-    home_ += shift;
+    home_ = wrapped_sum(home_, shift);
     profile_.shift(shift);
 }
 
 void MotionChip::load_filter() {
     const std::uint16_t control = words_[0];
     filter_buffer_.derivative_interval = static_cast<std::uint8_t>(control >> 8);
-    int next = 1;
-    if (control & kp_follows) filter_buffer_.kp = words_[next++];
-    if (control & ki_follows) filter_buffer_.ki = words_[next++];
-    if (control & kd_follows) filter_buffer_.kd = words_[next++];
-    if (control & il_follows) filter_buffer_.il = words_[next++];
+    std::size_t next = 1;
+    if (control & fl::Kp_Follows) filter_buffer_.kp = words_[next++];
+    if (control & fl::Ki_Follows) filter_buffer_.ki = words_[next++];
+    if (control & fl::Kd_Follows) filter_buffer_.kd = words_[next++];
+    if (control & fl::Il_Follows) filter_buffer_.il = words_[next++];
 }
 
 void MotionChip::load_trajectory() {
     trajectory_.control = words_[0];
-    int next = 1;
+    std::size_t next = 1;
     const auto value = [&] {
         const auto v = static_cast<std::int32_t>(static_cast<std::uint32_t>(words_[next]) << 16 | words_[next + 1]);
         next += 2;
         return v;
     };
-    if (trajectory_.control & tr::Acceleration_Follows) trajectory_.acceleration = value();
+    if (trajectory_.control & tr::Acceleration_Follows) {
+        trajectory_.acceleration = value();
+        if (profile_.moving()) acceleration_loaded_in_move_ = true;
+    }
     if (trajectory_.control & tr::Velocity_Follows) trajectory_.velocity = value();
     if (trajectory_.control & tr::Position_Follows) trajectory_.position = value();
 }
@@ -254,7 +255,7 @@ void MotionChip::load_trajectory() {
 void MotionChip::index_pulse(std::int32_t count) {
     if (!index_armed_) return;
     index_armed_ = false;
-    index_position_ = count - home_;
+    index_position_ = wrapped_difference(count, home_);
     flags_ |= st::Index_Captured;
 }
 
@@ -262,7 +263,7 @@ std::int16_t MotionChip::output() const { return held_ || motor_off_ ? 0 : filte
 
 std::int16_t MotionChip::step() {
     if (held_) return 0;
-    real_velocity_ = encoder_ - sampled_encoder_;
+    real_velocity_ = wrapped_difference(encoder_, sampled_encoder_);
     sampled_encoder_ = encoder_;
     if (filter_update_due_) {
         filter_.load(filter_buffer_);

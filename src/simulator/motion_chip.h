@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/clock.h"
+#include "simulator/registers.h"
 #include "simulator/servo_filter.h"
 #include "simulator/trajectory_generator.h"
 
@@ -46,7 +47,8 @@ public:
     void skip(std::int64_t samples);
     std::int16_t output() const;
 
-    std::int32_t real_position() const { return encoder_ - home_; }
+    std::int32_t real_position() const { return wrapped_difference(encoder_, home_); }
+    bool motor_on() const { return !held_ && !motor_off_; }
     std::int32_t desired_position() const { return profile_.position(); }
 
 private:
@@ -84,10 +86,10 @@ private:
     bool high_byte_taken_ = false;
     std::uint8_t high_byte_ = 0;
     std::array<std::uint16_t, 7> words_{};  // LTRJ: control word and three 32-bit values
-    int word_count_ = 0;
+    std::size_t word_count_ = 0;
     std::array<std::uint8_t, 4> read_bytes_{};
     int read_due_ = 0;          // bytes still to be read
-    int read_next_ = 0;
+    std::size_t read_next_ = 0;
     bool reading_byte_ = false;  // a byte was put out at the start of this read strobe
     std::uint8_t out_ = 0;       // the data output buffer
     std::uint8_t flags_ = 0;     // latched status bits 1 to 6
@@ -95,6 +97,9 @@ private:
 
     // Buffers and working registers
     TrajectoryBuffer trajectory_;
+    // An acceleration was loaded during the move in progress (not during a stop): an STT
+    // that would start a new move is refused until that move completes or a stop is started.
+    bool acceleration_loaded_in_move_ = false;
     FilterCoefficients filter_buffer_;
     bool filter_update_due_ = false;
     TrajectoryGenerator profile_;

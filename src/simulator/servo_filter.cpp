@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "simulator/registers.h"
+
 namespace simulator {
 
 namespace {
@@ -25,8 +27,7 @@ void ServoFilter::clear() {
 }
 
 std::int32_t ServoFilter::error(std::int32_t desired, std::int32_t real) {
-    const std::int64_t e = std::int64_t{desired} - real;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(e, -32768, 32767));
+    return std::clamp(wrapped_difference(desired, real), -32768, 32767);
 }
 
 void ServoFilter::load(const FilterCoefficients& c) {
@@ -56,7 +57,11 @@ bool ServoFilter::settled(std::int32_t desired, std::int32_t real) const {
 }
 
 void ServoFilter::skip(std::int64_t samples) {
-    phase_ = static_cast<int>((phase_ + samples) % (c_.derivative_interval + 1));
+    // Mostly a sample at a time: a division is kept for the long skips.
+    const std::int64_t period = c_.derivative_interval + 1;
+    std::int64_t phase = phase_ + samples;
+    if (phase >= period) phase = phase < 2 * period ? phase - period : phase % period;
+    phase_ = static_cast<int>(phase);
 }
 
 }  // namespace simulator

@@ -10,6 +10,13 @@ namespace {
 std::int64_t sign(std::int64_t v) { return (v > 0) - (v < 0); }
 std::int64_t magnitude(std::int64_t v) { return v < 0 ? -v : v; }
 
+// Positions are 32-bit counts with 16 fraction bits and wrap as the chip's
+// registers do; the way to the target is the short one across the wrap.
+constexpr int position_bits = 32 + TrajectoryGenerator::fraction_bits;
+std::int64_t wrapped(std::int64_t v) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(v) << (64 - position_bits)) >> (64 - position_bits);
+}
+
 }  // namespace
 
 void TrajectoryGenerator::start_move(std::int32_t target, std::int64_t acceleration, std::int64_t velocity) {
@@ -37,8 +44,8 @@ void TrajectoryGenerator::hold_at(std::int32_t position) {
 
 void TrajectoryGenerator::shift(std::int32_t shift) {
     const std::int64_t by = std::int64_t{shift} << fraction_bits;
-    position_ -= by;
-    target_ -= by;
+    position_ = wrapped(position_ - by);
+    target_ = wrapped(target_ - by);
 }
 
 // The speed towards the target is capped so that braking by the acceleration in
@@ -59,13 +66,13 @@ bool TrajectoryGenerator::step() {
         return false;
     case Mode::Stopping: {
         velocity_ -= sign(velocity_) * std::min(magnitude(velocity_), acceleration_);
-        position_ += velocity_;
+        position_ = wrapped(position_ + velocity_);
         if (velocity_ != 0) return false;
         mode_ = Mode::Idle;
         return true;
     }
     case Mode::Moving: {
-        const std::int64_t distance = target_ - position_;
+        const std::int64_t distance = wrapped(target_ - position_);
         const std::int64_t wanted = sign(distance) * std::min(max_velocity_, braking_speed(distance));
         const std::int64_t next = velocity_ + std::clamp(wanted - velocity_, -acceleration_, acceleration_);
         const bool reaches = distance == 0 || (sign(next) == sign(distance) && magnitude(next) >= magnitude(distance));
@@ -77,7 +84,7 @@ bool TrajectoryGenerator::step() {
             return true;
         }
         velocity_ = next;
-        position_ += velocity_;
+        position_ = wrapped(position_ + velocity_);
         return false;
     }
     }

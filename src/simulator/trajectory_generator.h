@@ -25,6 +25,8 @@ public:
     bool step();
 
     bool idle() const { return mode_ == Mode::Idle; }
+    // On a move towards a target (not idle, not stopping).
+    bool moving() const { return mode_ == Mode::Moving; }
     // Whole counts of the desired position.
     std::int32_t position() const { return static_cast<std::int32_t>(position_ >> fraction_bits); }
     std::int64_t velocity() const { return velocity_; }

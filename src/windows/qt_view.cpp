@@ -34,10 +34,16 @@ Window_Widget* QtView::window(Window w) const { return windows_[index_of(w)].get
 
 QObject* QtView::find(Window w, std::string_view control) const {
     Window_Widget* widget = window(w);
-    return widget ? widget->findChild<QObject*>(text_of(control)) : nullptr;
+    if (!widget) return nullptr;
+    auto& found = found_[index_of(w)];
+    if (const auto it = found.find(control); it != found.end()) return it->second;
+    QObject* o = widget->findChild<QObject*>(text_of(control));
+    found.emplace(std::string(control), o);
+    return o;
 }
 
 void QtView::created(Window w) {
+    found_[index_of(w)].clear();
     const QScreen* screen = QGuiApplication::primaryScreen();
     Window_Widget::Hooks hooks{
         .click = [this, w](std::string_view control) {
@@ -62,6 +68,7 @@ void QtView::created(Window w) {
 void QtView::destroyed(Window w) {
     std::unique_ptr<Window_Widget>& slot = windows_[index_of(w)];
     if (!slot) return;
+    found_[index_of(w)].clear();
     slot->hide();
     slot->setObjectName(QString());
     Window_Widget* dying = slot.release();
@@ -109,6 +116,16 @@ void QtView::print(Window w, const std::string&, bool) {
 
 void QtView::status(Window w, const std::string& text) {
     if (Window_Widget* widget = window(w)) widget->set_status(QString::fromStdString(text));
+}
+
+// A synchronous repaint of each shown window: no event is dispatched.
+void QtView::paint_now() {
+    for (const std::unique_ptr<Window_Widget>& w : windows_)
+        if (w && w->isVisible()) w->repaint();
+}
+
+void QtView::open_monitor() {
+    if (open_monitor_) open_monitor_();
 }
 
 void QtView::quit() {

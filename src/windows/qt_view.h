@@ -2,6 +2,9 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <map>
+#include <string>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,14 +36,21 @@ public:
     void repaint(machine::Window w, std::string_view control) override;
     void print(machine::Window w, const std::string& text, bool end_line) override;
     void status(machine::Window w, const std::string& text) override;
+    void paint_now() override;
     void quit() override;
+    void open_monitor() override;
+    // What View > Monitor runs.
+    void set_monitor_opener(std::function<void()> open) { open_monitor_ = std::move(open); }
 
 private:
     QObject* find(machine::Window w, std::string_view control) const;
 
     machine::Machine* machine_ = nullptr;
+    std::function<void()> open_monitor_;
     bool ended_ = false;
     std::array<std::unique_ptr<Window_Widget>, 6> windows_;
+    // Controls found so far, per window: a tick writes the same few captions again and again.
+    mutable std::array<std::map<std::string, QObject*, std::less<>>, 6> found_;
     // Destroyed windows wait for the event loop to delete them (one may be inside its own close event).
     std::vector<QPointer<Window_Widget>> retired_;
 };

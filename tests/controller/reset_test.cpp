@@ -77,4 +77,29 @@ TEST(ResetControllers, ShowsChipZeroBeforeReadingChipOne) {
     EXPECT_EQ(flow(rig.trace()), "reset ? ? C02 ?");
 }
 
+// The command-error bit in a status read is remembered for the status line until a reset of
+// that chip's interrupts whose mask clears it; a bus reading all ones is nobody's report.
+TEST(CommandError, SeenInAStatusUntilItsInterruptsAreReset) {
+    struct Case {
+        std::uint8_t status;
+        std::uint8_t mask;  // of the reset of interrupts that follows
+        bool seen, after_reset;
+    };
+    const Case cases[] = {
+        {0x86, 0x00, true, false}, {0x86, 0x02, true, true}, {0x86, 0xFD, true, false},
+        {0x84, 0x00, false, false}, {0xFF, 0x00, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << int{c.status} << " mask " << int{c.mask});
+        BusRig rig;
+        rig.card.statuses(0, {c.status, 0x84});
+        Chips chips(rig.bus);
+        rig.bus.Read_Status(0);
+        EXPECT_EQ(rig.bus.health(0).command_error, c.seen);
+        EXPECT_FALSE(rig.bus.health(1).command_error);
+        chips.Reset_Interrupts(0, c.mask);
+        EXPECT_EQ(rig.bus.health(0).command_error, c.after_reset);
+    }
+}
+
 }  // namespace

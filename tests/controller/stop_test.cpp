@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "controller/commands.h"
 #include "controller/trace.h"
@@ -67,7 +68,9 @@ TEST_F(MotorOff, AlreadyCompleteTakesOnePoll) {
 TEST_F(MotorOff, NeverCompletingChipIsSwitchedOffAfterTheBound) {
     rig.card.statuses(1, {0x80});
     chips.Load_Trajectory(1, 3000, 300000, 1000);  // 100 samples to stop
+    chips.Start_Trajectory(1);
     const auto bound = chips.stop_bound(1);
+    EXPECT_EQ(bound, 2 * 100 * 512us + 500ms);
     const auto start = rig.clock.now();
     chips.Motor_Off(1);
     const auto waited = rig.clock.now() - start;
@@ -88,33 +91,57 @@ TEST_F(MotorOff, ChipNotRespondingGivesUpAtOnce) {
     EXPECT_TRUE(flow(rig.trace(), 0).ends_with("? ? C1F ? W04 W00 ? C01 ? ? C1F ? W01 W00 ? C01"));
 }
 
-// Twice the longest stop at the loaded profiles (velocity / acceleration samples of 512 us), plus 0.5 s.
-TEST(StopBound, CoversTheSlowestLoadedStop) {
-    struct Load {
-        int chip;
-        controller::Long acceleration, velocity;
+// Twice the longest stop the chip's profile allows (velocity / acceleration
+// samples of 512 us), plus 0.5 s; nothing but the margin for a chip at rest.
+TEST(StopBound, FollowsTheProfileInForce) {
+    using Step = std::function<void(Chips&, test_support::ScriptedPort&)>;
+    const auto load = [](int chip, controller::Long a, controller::Long v) -> Step {
+        return [=](Chips& c, auto&) { c.Load_Trajectory(static_cast<controller::Byte>(chip), a, v, 0); };
     };
+    const auto start = [](int chip) -> Step {
+        return [=](Chips& c, auto&) { c.Start_Trajectory(static_cast<controller::Byte>(chip)); };
+    };
+    const auto status_read = [](std::uint8_t status) -> Step {
+        return [=](Chips& c, test_support::ScriptedPort& card) {
+            card.statuses(0, {status});
+            c.Trajectory_Complete(0);
+        };
+    };
+    const Step stop = [](Chips& c, auto&) { c.Stop_Smoothly(0); };
+    const Step reset = [](Chips& c, auto&) { c.Reset_Controllers([](controller::Byte, const std::string&) {}); };
     struct Case {
         const char* name;
-        std::vector<Load> loads;
+        std::vector<Step> steps;
         platform::Duration bound0;
     };
     const auto samples = [](std::int64_t n) { return 2 * n * 512us + 500ms; };
     const Case cases[] = {
-        {"nothing loaded", {}, 500ms},
-        {"one load", {{0, 300, 1000000}}, samples(3334)},
-        {"exact multiple", {{0, 1000, 1000000}}, samples(1000)},
-        {"largest velocity, smallest acceleration", {{0, 300, 1000000}, {0, 1000, 50}, {0, 50, 10}}, samples(20000)},
-        {"other chip's loads", {{1, 50, 100002144}}, 500ms},
-        {"editing limits' worst case", {{0, 50, 100002144}}, samples(2000043)},
-        {"negative values as magnitudes", {{0, -300, -1000000}}, samples(3334)},
-        {"zero acceleration counts as 1", {{0, 0, 1000}}, samples(1000)},
-        {"extremes", {{0, 1, -2147483647 - 1}}, samples(2147483648)},
+        {"nothing started", {load(0, 300, 1000000)}, 500ms},
+        {"a move at the default main profile", {load(0, 300, 1000000), start(0)}, samples(3334)},
+        {"exact multiple", {load(0, 1000, 1000000), start(0)}, samples(1000)},
+        {"stopping keeps the move's velocity", {load(0, 300, 1000000), start(0), stop}, samples(3334)},
+        {"completion seen: at rest", {load(0, 300, 1000000), start(0), status_read(0x84)}, 500ms},
+        {"completion on a busy chip does not count", {load(0, 300, 1000000), start(0), status_read(0x85)},
+         samples(3334)},
+        {"no completion yet", {load(0, 300, 1000000), start(0), status_read(0x80)}, samples(3334)},
+        {"next move after a completion", {load(0, 300, 1000000), start(0), status_read(0x84), load(0, 1000, 50000),
+                                          start(0)}, samples(50)},
+        {"a slower move started mid-move: the faster velocity, the gentler braking",
+         {load(0, 300, 1000000), start(0), load(0, 1000, 50), start(0)}, samples(3334)},
+        {"a gentler acceleration loaded for the stop", {load(0, 300, 1000000), start(0), load(0, 50, 10)},
+         samples(20000)},
+        {"reset: at rest", {load(0, 300, 1000000), start(0), reset}, 500ms},
+        {"the other chip's move", {load(1, 50, 100000000), start(1)}, 500ms},
+        {"editing limits", {load(0, 50, 100000000), start(0)}, samples(2000000)},
+        {"negative values as magnitudes", {load(0, -300, -1000000), start(0)}, samples(3334)},
+        {"zero acceleration counts as 1", {load(0, 0, 1000), start(0)}, samples(1000)},
+        {"extremes", {load(0, 1, -2147483647 - 1), start(0)}, samples(2147483648)},
     };
     for (const Case& c : cases) {
         BusRig rig;
+        rig.card.statuses({0x80});  // ready, moving
         Chips chips(rig.bus);
-        for (const Load& l : c.loads) chips.Load_Trajectory(static_cast<controller::Byte>(l.chip), l.acceleration, l.velocity, 0);
+        for (const Step& step : c.steps) step(chips, rig.card);
         EXPECT_EQ(chips.stop_bound(0), c.bound0) << c.name;
     }
 }

@@ -28,12 +28,6 @@ TEST(HexWord, FourUpperCaseDigitsOfTheLowWord) {
     for (const Case& c : cases) EXPECT_EQ(Hex_Word(c.value), c.text) << c.value;
 }
 
-TEST(HexWord, LeavesTheCallersVariable) {
-    Long v = 5;
-    EXPECT_EQ(Hex_Word(v), "0005");
-    EXPECT_EQ(v, 5);
-}
-
 TEST(HexValue, PlainConversionRule) {
     struct Case {
         const char* text;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <string>
@@ -27,24 +30,47 @@ TEST(RecordingPort, OneLinePerAccessPassedThrough) {
     EXPECT_EQ(recorder.text(), "");
 }
 
-// Each line reaches the file at once, so a trace is complete however the program ends.
-TEST(RecordingPort, FileIsFlushedAfterEveryLine) {
+// The file gets whole blocks as they fill, and the rest on flush (after every handler, at exit).
+TEST(RecordingPort, FileIsWrittenInBlocksAndOnFlush) {
     platform::VirtualClock clock;
     ScriptedPort card(clock);
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
-    hardware::RecordingPort recorder(card, file);
     const auto on_disk = [&] {
         char buffer[64] = {};
         const ssize_t n = pread(fileno(file), buffer, sizeof buffer - 1, 0);
         return std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
     };
-    recorder.Out32(0x183, 0xC1);
-    EXPECT_EQ(on_disk(), "W 183 C1\n");
-    recorder.Inp32(0x180);
-    EXPECT_EQ(on_disk(), "W 183 C1\nR 180 00\n");
-    EXPECT_EQ(recorder.text(), "");
+    {
+        hardware::RecordingPort recorder(card, fileno(file), 18);
+        recorder.Out32(0x183, 0xC1);
+        EXPECT_EQ(on_disk(), "");
+        recorder.Inp32(0x180);
+        EXPECT_EQ(on_disk(), "W 183 C1\nR 180 00\n");
+        recorder.Out32(0x1A0, 0x05);
+        EXPECT_EQ(on_disk(), "W 183 C1\nR 180 00\n");
+        recorder.flush();
+        EXPECT_EQ(on_disk(), "W 183 C1\nR 180 00\nW 1A0 05\n");
+        recorder.Out32(0x1A0, 0x00);
+        EXPECT_EQ(recorder.write_error(), 0);
+    }
+    EXPECT_EQ(on_disk(), "W 183 C1\nR 180 00\nW 1A0 05\nW 1A0 00\n");
     std::fclose(file);
+}
+
+// A full disk: the error is kept, the card still sees every access.
+TEST(RecordingPort, WriteErrorIsKeptAndAccessesPassOn) {
+    platform::VirtualClock clock;
+    ScriptedPort card(clock);
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    hardware::RecordingPort recorder(card, full, 18);
+    for (int i = 0; i < 5; ++i) recorder.Out32(0x1A0, 0x01);
+    EXPECT_EQ(recorder.write_error(), ENOSPC);
+    recorder.flush();
+    EXPECT_EQ(recorder.write_error(), ENOSPC);
+    EXPECT_EQ(card.writes, 5);
+    close(full);
 }
 
 }  // namespace

@@ -75,4 +75,33 @@ TEST_F(StuckBusy, RecoveryInsideAWait) {
     EXPECT_TRUE(rig.bus.health(0).responding);
 }
 
+// Single status reads with no wait asking (a homing scan tick, a completion
+// poll): busy on every read for the bound marks the chip; a ready read in
+// between starts the count again.
+TEST(BusyReads, BusyOnEveryReadForTheBoundMarksTheChip) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        std::initializer_list<std::uint8_t> statuses;
+        platform::Duration read_for;
+        bool responding;
+    };
+    const Case cases[] = {
+        {"busy for 9 ms", {0xFF}, 9ms, true},
+        {"busy for 10 ms", {0xFF}, 10ms, false},
+        {"ready once in between", {0x85, 0x84, 0x85}, 10ms, true},
+        {"ready all along", {0x84}, 20ms, true},
+    };
+    for (const Case& c : cases) {
+        BusRig rig;
+        rig.card.statuses(c.statuses);
+        for (int read = 0; read < 3; ++read) {
+            if (read > 0) rig.clock.spend(c.read_for / 2);
+            rig.bus.Read_Status(0);
+        }
+        EXPECT_EQ(rig.bus.health(0).responding, c.responding) << c.name;
+        EXPECT_EQ(rig.bus.health(0).busy_timeouts, c.responding ? 0u : 1u) << c.name;
+    }
+}
+
 }  // namespace

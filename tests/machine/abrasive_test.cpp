@@ -1,18 +1,18 @@
 // The abrasive valve by hand and its application timer during a main run.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
+#include "machine/abrasive.h"
+#include "platform/virtual_timers.h"
 #include "rig.h"
+#include "support/scripted_port.h"
 
 namespace machine_test {
 namespace {
 
-struct Scripted_Abrasive : ::testing::Test {
-    Scripted_Rig r;
-    void SetUp() override {
-        r.machine.show(Window::Traj_form);
-        r.run_for(50ms);
-    }
-    void click(std::string_view control) { ASSERT_TRUE(r.machine.click(Window::Traj_form, control)) << control; }
+struct Scripted_Abrasive : On_Window<Scripted_Rig, Window::Traj_form, 50> {
     std::optional<bool> application_timer() { return r.screens.timer_enabled(Window::Traj_form, "Abrasive_Application"); }
 };
 
@@ -47,12 +47,12 @@ TEST_F(Scripted_Abrasive, Application_Timer_Opens_Then_Closes_And_Stops) {
     click("Decrement_Application_Time");  // 100 ms
     r.machine.state().Abrasive_Applied_Flag = hardware::False;
     std::size_t at = r.mark();
-    r.m.Abrasive_Application_Timer();
+    r.m.abrasive.Abrasive_Application_Timer();
     EXPECT_EQ(commands(r.trace_since(at)), std::vector<std::string>{"aux 03"});
     EXPECT_EQ(r.machine.variable("Abrasive_Applied_Flag"), -1);
     EXPECT_EQ(r.screens.timer_interval(Window::Traj_form, "Abrasive_Application"), 100);
     at = r.mark();
-    r.m.Abrasive_Application_Timer();
+    r.m.abrasive.Abrasive_Application_Timer();
     EXPECT_EQ(commands(r.trace_since(at)), std::vector<std::string>{"aux 02"});
     EXPECT_EQ(application_timer(), false);
 }
@@ -104,6 +104,57 @@ TEST(Abrasive_Regimes, Long_Doses_Keep_The_Valve_Open_Over_The_Positive_Side) {
     const Valve_Trace t = run_with_application(500, 30s);
     ASSERT_GE(t.openings.size(), 1u);
     for (const auto& o : t.openings) EXPECT_GT(o.length, 1s);
+}
+
+
+// The part alone: the bus, its state, a stand-in for the operator window.
+struct Abrasive_Alone {
+    struct Controls final : machine::Window_Controls {
+        platform::VirtualTimers timers;
+        std::unique_ptr<platform::Timer> application = timers.make([] {});
+        std::map<std::string, Colour, std::less<>> colours;
+        explicit Controls(platform::VirtualClock& clock) : timers(clock) {}
+        void colour(std::string_view control, Colour c) override { colours[std::string(control)] = c; }
+        void print(const std::string&, bool) override { ADD_FAILURE() << "the abrasive part prints nothing"; }
+        platform::Timer& timer(std::string_view name) override {
+            EXPECT_EQ(name, "Abrasive_Application");
+            return *application;
+        }
+    };
+    test_support::BusRig bus;
+    machine::State state;
+    Controls window{bus.clock};
+    machine::Abrasive part{bus.bus, state, window};
+};
+
+// Arming at the end of a passing stroke tick never touches the valve: it clears
+// the applied flag on the positive side and starts the timer only when
+// application is wanted and the axis is past the threshold.
+TEST(Abrasive_Part, Arming_Table) {
+    struct Case {
+        hardware::Long real;
+        hardware::Flag during_run, applied;
+        bool timer_on;
+        hardware::Flag applied_after;
+    };
+    using hardware::False;
+    using hardware::True;
+    const Case cases[] = {
+        {33001, True, True, true, False},   {33000, True, True, false, False}, {33001, False, True, false, False},
+        {-40000, True, True, false, True},  {0, True, True, false, True},
+    };
+    for (const Case& c : cases) {
+        Abrasive_Alone a;
+        a.state.main_axis().Real_Position = c.real;
+        a.state.Abrasive_During_Run_Flag = c.during_run;
+        a.state.Abrasive_Applied_Flag = c.applied;
+        a.part.arm();
+        EXPECT_EQ(a.bus.trace(), "") << c.real;
+        EXPECT_EQ(a.window.application->enabled(), c.timer_on) << c.real;
+        EXPECT_EQ(a.window.application->interval(), 1) << c.real;
+        EXPECT_EQ(a.state.Abrasive_Applied_Flag, c.applied_after) << c.real;
+        EXPECT_TRUE(a.window.colours.empty()) << c.real;
+    }
 }
 
 }  // namespace

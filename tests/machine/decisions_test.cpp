@@ -9,17 +9,25 @@ using hardware::False;
 using hardware::True;
 
 TEST(Run_Check, Ends_On_Error_Limit_Stroke_Limit_Or_A_Silent_Chip) {
+    using enum Run_Check;
     struct Case {
         std::int64_t error, limit;
         bool over_limit, responding;
         Run_Check expected;
     };
     const Case cases[] = {
-        {8000, 8000, false, true, Run_Check::Go_On},     {-8000, 8000, false, true, Run_Check::Go_On},
-        {8001, 8000, false, true, Run_Check::End_Run},   {-8001, 8000, false, true, Run_Check::End_Run},
-        {1000, 1000, false, true, Run_Check::Go_On},     {-1001, 1000, false, true, Run_Check::End_Run},
-        {0, 8000, true, true, Run_Check::End_Run},       {0, 8000, false, false, Run_Check::End_Run},
-        {-4294967295LL, 8000, false, true, Run_Check::End_Run},
+        {8000, 8000, false, true, Go_On},
+        {-8000, 8000, false, true, Go_On},
+        {8001, 8000, false, true, Following_Error},
+        {-8001, 8000, false, true, Following_Error},
+        {1000, 1000, false, true, Go_On},
+        {-1001, 1000, false, true, Following_Error},
+        {0, 8000, true, true, Stroke_Limit},
+        {0, 8000, false, false, Chip_Not_Responding},
+        {-4294967295LL, 8000, false, true, Following_Error},
+        // Several at once: a silent chip's positions mean nothing, and an error beyond the limit outranks the count.
+        {9000, 8000, true, false, Chip_Not_Responding},
+        {9000, 8000, true, true, Following_Error},
     };
     for (const Case& c : cases)
         EXPECT_EQ(run_check(c.error, c.limit, c.over_limit, c.responding), c.expected)

@@ -10,11 +10,12 @@ struct Limit_Case {
     const char* run_button;
     const char* run_timer;
     const char* error_readout;
-    hardware::Long machine::State::*velocity;
+    std::size_t chip;
     simulator::Axis axis;
     std::int32_t push;  // exactly the limit, in the direction of the push
     const char* at_limit;
     const char* past_limit;
+    const char* status;  // after the trip
 };
 
 // The axis cannot move (filters and trajectories cleared by RESET, no velocity), so
@@ -22,17 +23,17 @@ struct Limit_Case {
 // continues the run, one count more ends it.
 TEST(Following_Error, A_Pushed_Axis_Trips_Just_Past_The_Limit) {
     const Limit_Case cases[] = {
-        {"Run_Main", "Run_Stroke_Main", "Main_Error", &machine::State::Velocity_Main, simulator::Axis::Main, 8000,
-         "8000", "8001"},
-        {"Run_Polish", "Run_Stroke_Polish", "Polish_Error", &machine::State::Velocity_Polish,
-         simulator::Axis::Polish, -1000, "-1000", "-1001"},
+        {"Run_Main", "Run_Stroke_Main", "Main_Error", 0, simulator::Axis::Main, 8000,
+         "8000", "8001", "Simulated card | run ended at stroke 1 (following error 8001 over the limit 8000), 1 s"},
+        {"Run_Polish", "Run_Stroke_Polish", "Polish_Error", 1,
+         simulator::Axis::Polish, -1000, "-1000", "-1001", "Simulated card"},
     };
     for (const Limit_Case& c : cases) {
         SCOPED_TRACE(c.run_button);
         Sim_Rig r;
         r.machine.show(Window::Traj_form);
         r.run_for(2s);
-        r.machine.state().*c.velocity = 0;
+        r.machine.state().axes[c.chip].Velocity = 0;
         ASSERT_TRUE(r.machine.click(Window::Traj_form, "ResetButton"));
         ASSERT_TRUE(r.machine.click(Window::Traj_form, c.run_button));
         r.run_for(250ms);
@@ -44,6 +45,7 @@ TEST(Following_Error, A_Pushed_Axis_Trips_Just_Past_The_Limit) {
         r.run_for(300ms);
         EXPECT_EQ(r.screens.caption(Window::Traj_form, c.error_readout), c.past_limit);
         EXPECT_EQ(r.screens.timer_enabled(Window::Traj_form, c.run_timer), false);
+        EXPECT_EQ(r.screens.status_text(), c.status);
     }
 }
 

@@ -2,22 +2,24 @@
 // +50000 counts from where the axes start).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+#include "machine/homing.h"
+#include "platform/virtual_timers.h"
 #include "rig.h"
+#include "support/bus_flow.h"
+#include "support/scripted_port.h"
 
 namespace machine_test {
 namespace {
 
-struct Homing : ::testing::Test {
-    Sim_Rig r;
-    void SetUp() override {
-        r.machine.show(Window::Traj_form);
-        r.run_for(2s);  // the polish return after start-up
-    }
-    void click(std::string_view control) { ASSERT_TRUE(r.machine.click(Window::Traj_form, control)) << control; }
-    bool timer(std::string_view name) { return *r.screens.timer_enabled(Window::Traj_form, name); }
-    long long var(std::string_view name) { return *r.machine.variable(name); }
+// After the polish return that follows start-up.
+struct Homing : On_Window<Sim_Rig, Window::Traj_form, 2000> {
     bool port_open() { return r.screens.serial_control()->PortOpen(); }
     // Runs until the flag is false again, at most `limit`.
     void run_until_clear(std::string_view flag, platform::Duration limit) {
@@ -112,6 +114,109 @@ TEST_F(Homing, A_Switch_Event_Without_A_Seek_Defines_Home_Only) {
     r.run_for(10s);
     // The target moved with the zero, so the axis stops where it was sent.
     EXPECT_NEAR(r.m.chips.Read_Real_Position(0), 55000 - var("Home_Position_Main"), 100);
+}
+
+// The card pulled during the seek or during the return: the homing ends as a
+// cancelled seek would, home is not found, and the status line names the chip.
+TEST(Homing_Dead_Chip, Ends_As_A_Cancelled_Seek_With_Home_Not_Found) {
+    struct Case {
+        std::string_view axis;
+        std::string_view pulled_while;  // the flag that is true when the card goes
+        int chip;
+        std::string_view chip_name;
+        Load normal;  // the operator's trajectory, loaded again
+    };
+    const Case cases[] = {
+        {"Main", "Seek_Home_Main_Flag", 0, "chip 0 (main axis) not responding", {300, 1000000, 55000}},
+        {"Main", "Return_Home_Main_Flag", 0, "chip 0 (main axis) not responding", {300, 1000000, 55000}},
+        {"Polish", "Seek_Home_Polish_Flag", 1, "chip 1 (polish axis) not responding", {200, 262144, 100000}},
+        {"Polish", "Return_Home_Polish_Flag", 1, "chip 1 (polish axis) not responding", {200, 262144, 100000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pulled_while);
+        const std::string axis(c.axis);
+        Sim_Rig r;
+        r.machine.show(Window::Traj_form);
+        r.run_for(2s);  // the polish return after start-up
+        const auto var = [&](const std::string& name) { return *r.machine.variable(name); };
+        ASSERT_TRUE(r.machine.click(Window::Traj_form, "Seek_Home_" + axis));
+        r.timers.run_until(r.clock.now() + 1min, [&] { return var(std::string(c.pulled_while)) != 0; });
+        ASSERT_NE(var(std::string(c.pulled_while)), 0);
+        r.run_for(200ms);
+        const std::size_t at = r.mark();
+        r.card.set_fault(simulator::Fault::Card_Absent, true);
+        r.timers.run_until(r.clock.now() + 1min, [&] { return var("Seek_Home_" + axis + "_Flag") == 0; });
+
+        EXPECT_EQ(var("Seek_Home_" + axis + "_Flag"), 0);
+        EXPECT_EQ(var("Return_Home_" + axis + "_Flag"), 0);
+        EXPECT_EQ(var("Home_Found_" + axis + "_Flag"), 0);
+        EXPECT_FALSE(*r.screens.timer_enabled(Window::Traj_form, "Seek_Scan_" + axis));
+        EXPECT_EQ(r.screens.colour(Window::Traj_form, "Seek_Home_" + axis), Colour::Face);
+        EXPECT_TRUE(r.screens.serial_control()->PortOpen());
+        EXPECT_NE(r.screens.status_text().find(c.chip_name), std::string::npos) << r.screens.status_text();
+        const std::vector<std::string> sent = commands(r.trace_since(at));
+        const std::string chip = "chip " + std::to_string(c.chip) + ": ";
+        EXPECT_NE(std::find(sent.begin(), sent.end(), chip + "LTRJ 1F data 04 00"), sent.end());
+        const std::vector<Load> loads = trajectory_loads(r.trace_since(at), c.chip);
+        ASSERT_FALSE(loads.empty());
+        EXPECT_EQ(loads.back(), c.normal);
+        // Nothing more happens on that axis: the homing is over.
+        const std::size_t after = r.mark();
+        r.run_for(2s);
+        EXPECT_TRUE(trajectory_loads(r.trace_since(after), c.chip).empty());
+    }
+}
+
+
+// The part alone, with a stand-in for the operator window and no switch port:
+// a seek's start differs by axis only as its description says.
+TEST(Homing_Part, A_Seek_Start_Follows_Its_Axis_Description) {
+    struct Alone final : machine::Window_Controls, machine::Readouts {
+        test_support::BusRig bus;
+        controller::Chips chips{bus.bus};
+        std::array<machine::Axis_State, 2> axes{};
+        machine::Axis_Commands loads{chips, axes};
+        platform::VirtualTimers timers{bus.clock};
+        std::map<std::string, std::unique_ptr<platform::Timer>, std::less<>> made;
+        machine::EventStream events{bus.bus};
+        machine::Homing part{{bus.bus, chips, axes, loads, *this, *this, events,
+                              []() -> platform::MSComm& { throw std::logic_error("a seek's start uses no port"); },
+                              [] {}}};
+        void colour(std::string_view, Colour) override {}
+        platform::Timer& timer(std::string_view name) override {
+            auto& t = made[std::string(name)];
+            if (!t) t = timers.make([] {});
+            return *t;
+        }
+        void print(const std::string&, bool) override {}
+        void show(Window, std::string_view, const std::string&) override {}
+    };
+    struct Case {
+        const machine::Axis_Description* axis;
+        void (machine::Homing::*click)();
+        bool monitor_on;
+        hardware::Long proportional_after;  // the record's own gain was 9
+    };
+    const Case cases[] = {
+        {&machine::main_axis_description, &machine::Homing::Seek_Home_Main_Click, true, 9},
+        {&machine::polish_axis_description, &machine::Homing::Seek_Home_Polish_Click, false,
+         controller::polish_seek_filter.kp},
+    };
+    for (const Case& c : cases) {
+        Alone a;
+        machine::Axis_State& own = a.axes[c.axis->chip];
+        own.Proportional = 9;
+        own.Position = 5000;
+        (a.part.*c.click)();
+        EXPECT_EQ(own.Seek_Home_Flag, hardware::True) << c.axis->seek_button;
+        EXPECT_EQ(own.Proportional, c.proportional_after) << c.axis->seek_button;
+        EXPECT_EQ(a.made.contains("Position_Monitor") && a.made["Position_Monitor"]->enabled(), c.monitor_on)
+            << c.axis->seek_button;
+        const controller::Chips::Move& m = a.chips.last_move(c.axis->chip);
+        EXPECT_EQ(m.velocity, c.axis->seek_velocity) << c.axis->seek_button;
+        EXPECT_EQ(m.target, 5000) << c.axis->seek_button;
+        EXPECT_EQ(test_support::flow(a.bus.trace(), 1 - c.axis->chip), "") << c.axis->seek_button;
+    }
 }
 
 }  // namespace

@@ -16,14 +16,9 @@ const std::vector<std::string> motor_off_0 = {
     "chip 0: LTRJ 1F data 01 00", "chip 0: STT 01",
 };
 
-struct Scripted_Main_Run : ::testing::Test {
-    Scripted_Rig r;
-    void SetUp() override {
-        r.machine.show(Window::Traj_form);
-        r.run_for(50ms);  // the polish return after start-up is over at once on this card
-    }
-    void click(std::string_view control) { ASSERT_TRUE(r.machine.click(Window::Traj_form, control)) << control; }
-    bool running() { return *r.screens.timer_enabled(Window::Traj_form, "Run_Stroke_Main"); }
+// The polish return after start-up is over at once on this card.
+struct Scripted_Main_Run : On_Window<Scripted_Rig, Window::Traj_form, 50> {
+    bool running() { return timer("Run_Stroke_Main"); }
 };
 
 // On this card every move is complete at once, so every tick is a stroke.
@@ -128,8 +123,12 @@ TEST_F(Scripted_Main_Run, Every_Dither_Candidate_Is_Printed_And_The_Offsets_Do_N
     }
     const auto loads = trajectory_loads(r.trace_since(at), 0);
     ASSERT_EQ(loads.size(), static_cast<std::size_t>(strokes));
+    // Every candidate as the window was told it (the window keeps only the newest lines).
     std::vector<long> kept;
-    for (const std::string& line : r.screens.printed(Window::Traj_form)) {
+    const std::string printed = "print Traj_form ";
+    for (const auto& event : r.view.events) {
+        if (!event.text.starts_with(printed)) continue;
+        const std::string line = event.text.substr(printed.size(), event.text.size() - printed.size() - 2);
         const long d = std::stol(line);
         EXPECT_TRUE(line[0] == ' ' || line[0] == '-') << line;
         if (std::labs(d) <= 9600) kept.push_back(d);
@@ -154,6 +153,51 @@ TEST_F(Scripted_Main_Run, Every_Dither_Candidate_Is_Printed_And_The_Offsets_Do_N
     EXPECT_NEAR(std::sqrt(squares / strokes - mean * mean), 2640, 300);
 }
 
+// Scripted draws: the offset of a first draw u1 with u2 = 0 is sqrt(-2 ln u1) * 2640,
+// so u1 can be chosen to give any offset. 9600 is kept, 9601 is drawn again.
+struct Draws final : platform::Uniform {
+    std::vector<float> values;
+    std::size_t next_at = 0;
+    float next() override { return values.at(next_at++); }
+    static float first_for(double offset) { return static_cast<float>(std::exp(-0.5 * std::pow(offset / 2640, 2))); }
+};
+
+TEST_F(Scripted_Main_Run, The_Dither_Bound_Keeps_9600_And_Draws_Again_Past_It) {
+    Draws draws;
+    draws.values = {Draws::first_for(9601), 0.0f, Draws::first_for(9600), 0.0f};
+    r.m.random = &draws;
+    click("Set_Dither_Main_Flag");
+    click("Run_Main");
+    const std::size_t at = r.mark();
+    r.positions(0, 0);
+    r.m.Run_Stroke_Main_Timer();
+    EXPECT_EQ(draws.next_at, 4u);
+    EXPECT_EQ(r.screens.printed(Window::Traj_form), (std::vector<std::string>{" 9601", " 9600"}));
+    EXPECT_EQ(trajectory_loads(r.trace_since(at), 0), (std::vector<Load>{{300, 1000000, 9600 - 55000}}));
+}
+
+// Run after run, the window keeps only the newest lines it can show, and they are the newest printed.
+TEST_F(Scripted_Main_Run, Printed_Lines_Stay_Bounded_Run_After_Run) {
+    r.machine.state().Run_Duration = 400;
+    click("Set_Dither_Main_Flag");
+    std::vector<std::size_t> kept_after_run;
+    for (int run = 0; run < 6; ++run) {
+        click("Run_Main");
+        while (running()) {
+            r.positions(0, 0);
+            r.m.Run_Stroke_Main_Timer();
+        }
+        kept_after_run.push_back(r.screens.printed(Window::Traj_form).size());
+    }
+    EXPECT_EQ(kept_after_run, std::vector<std::size_t>(6, machine::Screens::kept_lines));
+    std::vector<std::string> told;
+    for (const auto& event : r.view.events)
+        if (event.text.starts_with("print Traj_form ")) told.push_back(event.text.substr(16, event.text.size() - 18));
+    ASSERT_GT(told.size(), machine::Screens::kept_lines);
+    EXPECT_TRUE(std::equal(told.end() - machine::Screens::kept_lines, told.end(),
+                           r.screens.printed(Window::Traj_form).begin()));
+}
+
 TEST(Main_Run, Strokes_On_The_Simulated_Card_Until_The_Limit) {
     Sim_Rig r;
     r.machine.show(Window::Traj_form);
@@ -174,7 +218,7 @@ TEST(Main_Run, Strokes_On_The_Simulated_Card_Until_The_Limit) {
     EXPECT_FALSE(r.card.rotary_on());
     const std::string status = r.screens.caption(Window::Traj_form, "Status_Main");
     EXPECT_NE(r.m.bus.Read_Status(0) & hardware::status::Motor_Off, 0) << status;
-    EXPECT_EQ(r.screens.status_text(), "Simulated card");
+    EXPECT_EQ(r.screens.status_text(), "Simulated card | run ended at stroke 2 (stroke limit), 8 s, peak following error 503");
 }
 
 TEST(Main_Run, A_Card_Removed_Mid_Run_Ends_The_Run_Within_Bounds) {
@@ -189,8 +233,8 @@ TEST(Main_Run, A_Card_Removed_Mid_Run_Ends_The_Run_Within_Bounds) {
     EXPECT_EQ(r.screens.timer_enabled(Window::Traj_form, "Run_Stroke_Main"), false);
     EXPECT_LT(r.clock.now() - start, 1s);
     EXPECT_EQ(r.machine.variable("Rotary_Drive_Flag"), 0);
-    EXPECT_NE(r.screens.status_text().find("chip 0 (main axis) not responding"), std::string::npos)
-        << r.screens.status_text();
+    for (const char* part : {"chip 0 (main axis) not responding", "run ended at stroke 0 (chip 0 not responding)"})
+        EXPECT_NE(r.screens.status_text().find(part), std::string::npos) << r.screens.status_text();
     EXPECT_NE(r.view.find("status xMain " + r.screens.status_text()), nullptr);
 }
 

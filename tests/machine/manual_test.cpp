@@ -96,7 +96,9 @@ TEST(Manual_Commands, Power_Off_During_Runs) {
         const int status = std::stoi(r.screens.caption(Window::Traj_form, readout), nullptr, 16);
         EXPECT_NE(status & hardware::status::Motor_Off, 0) << readout;
     }
-    EXPECT_EQ(r.screens.status_text(), "Simulated card");
+    // MOTOR POWER OFF ends the run as STOP does.
+    EXPECT_EQ(r.screens.status_text(),
+              "Simulated card | run ended at stroke 0 (stopped by the operator), 2 s, peak following error 501");
 }
 
 }  // namespace

@@ -6,13 +6,7 @@
 namespace machine_test {
 namespace {
 
-struct Pid : ::testing::Test {
-    Scripted_Rig r;
-    void SetUp() override { r.machine.show(Window::PID_form); }
-    void press(const std::string& control, int times = 1) {
-        for (int i = 0; i < times; ++i) ASSERT_TRUE(r.machine.click(Window::PID_form, control)) << control;
-    }
-};
+using Pid = On_Window<Scripted_Rig, Window::PID_form, 0>;
 
 TEST_F(Pid, Step_Guards) {
     struct Case {
@@ -47,38 +41,38 @@ TEST_F(Pid, Step_Guards) {
         {"Increment_Proportional_Polish", 200, "Proportional_Polish", 100, "Prop_Polish", " 100"},
     };
     for (const Case& c : cases) {
-        r.m.Default_Traj_Click();
-        press(c.button, c.presses);
+        r.m.settings.Default_Traj_Click();
+        click(c.button, c.presses);
         EXPECT_EQ(r.machine.variable(c.variable), c.expected) << c.button << " x" << c.presses;
         EXPECT_EQ(r.screens.caption(Window::PID_form, c.readout), c.text) << c.button;
     }
     // Once raised, the polish integral gain cannot be brought back to 0 by the buttons.
-    r.m.Default_Traj_Click();
-    press("Increment_Integral_Polish");
-    press("Decrement_Integral_Polish", 3);
+    r.m.settings.Default_Traj_Click();
+    click("Increment_Integral_Polish");
+    click("Decrement_Integral_Polish", 3);
     EXPECT_EQ(r.machine.variable("Integral_Polish"), 1);
 }
 
 TEST_F(Pid, A_Refused_Step_Refreshes_Nothing_And_No_Step_Reaches_A_Chip) {
     const std::size_t captions = r.view.count_prefix("caption");
     const std::size_t at = r.mark();
-    press("Increment_ILimit_Main");
-    press("Decrement_Derivative_Polish");
+    click("Increment_ILimit_Main");
+    click("Decrement_Derivative_Polish");
     EXPECT_EQ(r.view.count_prefix("caption"), captions);
-    press("Increment_Proportional_Main");
+    click("Increment_Proportional_Main");
     EXPECT_EQ(r.view.count_prefix("caption"), captions + 10);
     EXPECT_EQ(r.trace_since(at), "");
 }
 
 TEST_F(Pid, Each_Update_Button_Loads_Its_Own_Chip_Only) {
-    press("Increment_Proportional_Main");
-    press("Increment_Integral_Polish");
+    click("Increment_Proportional_Main");
+    click("Increment_Integral_Polish");
     std::size_t at = r.mark();
-    press("Update_PID_Filter_Polish");
+    click("Update_PID_Filter_Polish");
     EXPECT_EQ(commands(r.trace_since(at)),
               (std::vector<std::string>{"chip 1: LFIL 1E data 19 0F 00 04 00 01 00 01 00 0A", "chip 1: UDF 04"}));
     at = r.mark();
-    press("Update_PID_Filter_Main");
+    click("Update_PID_Filter_Main");
     EXPECT_EQ(commands(r.trace_since(at)),
               (std::vector<std::string>{"chip 0: LFIL 1E data 19 0F 00 15 00 04 00 1E 07 D0", "chip 0: UDF 04"}));
 }
@@ -88,7 +82,7 @@ TEST_F(Pid, Reopened_Window_Shows_Design_Captions_Until_The_Next_Refresh) {
     EXPECT_FALSE(r.screens.exists(Window::PID_form));
     r.machine.show(Window::PID_form);
     EXPECT_EQ(r.screens.caption(Window::PID_form, "Prop_Main"), "PROPORTIONAL_MAIN");
-    press("Increment_Proportional_Main");
+    click("Increment_Proportional_Main");
     EXPECT_EQ(r.screens.caption(Window::PID_form, "Prop_Main"), " 21");
 }
 

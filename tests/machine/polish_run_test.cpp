@@ -6,14 +6,8 @@
 namespace machine_test {
 namespace {
 
-struct Scripted_Polish_Run : ::testing::Test {
-    Scripted_Rig r;
-    void SetUp() override {
-        r.machine.show(Window::Traj_form);
-        r.run_for(50ms);
-    }
-    void click(std::string_view control) { ASSERT_TRUE(r.machine.click(Window::Traj_form, control)) << control; }
-    bool running() { return *r.screens.timer_enabled(Window::Traj_form, "Run_Stroke_Polish"); }
+struct Scripted_Polish_Run : On_Window<Scripted_Rig, Window::Traj_form, 50> {
+    bool running() { return timer("Run_Stroke_Polish"); }
 };
 
 TEST_F(Scripted_Polish_Run, Alternates_The_Ends_With_Fresh_Speeds_And_The_Amplitude_Copied_At_Start) {

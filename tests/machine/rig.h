@@ -2,6 +2,9 @@
 // The machine on a virtual clock and virtual window timers, over a recorded
 // port (the simulated card, or a scripted stand-in), with a view that notes
 // every change together with how far the port trace had got at that moment.
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +52,7 @@ public:
         note("print " + name(w) + " " + text + (end_line ? " /" : ""));
     }
     void status(Window w, const std::string& text) override { note("status " + name(w) + " " + text); }
+    void paint_now() override { note("paint"); }
     void quit() override {
         ++quits;
         note("quit");
@@ -145,6 +149,23 @@ struct Scripted_Rig : Rig_Base<test_support::ScriptedPort> {
 
     // The next desired and real positions the chip will deliver, in that order.
     void positions(hardware::Long desired, hardware::Long real);
+};
+
+// The fixture of the machine tests: a started machine with one window shown,
+// and `settle_ms` of its timers run before each test.
+template <class Rig, Window shown, int settle_ms>
+struct On_Window : ::testing::Test {
+    Rig r;
+    void SetUp() override {
+        r.machine.show(shown);
+        if constexpr (settle_ms > 0) r.run_for(std::chrono::milliseconds(settle_ms));
+    }
+    void click(std::string_view control, int times = 1) {
+        for (int i = 0; i < times; ++i) ASSERT_TRUE(r.machine.click(shown, control)) << control;
+    }
+    long long var(std::string_view name) { return *r.machine.variable(name); }
+    bool timer(std::string_view name) { return r.screens.timer_enabled(shown, name).value_or(false); }
+    std::string readout(std::string_view control) { return r.screens.caption(shown, control); }
 };
 
 }  // namespace machine_test

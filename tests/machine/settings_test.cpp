@@ -1,20 +1,14 @@
 // The operator window's editing buttons and readouts.
 #include <gtest/gtest.h>
 
+#include "machine/layout.h"
+#include "machine/step_buttons.h"
 #include "rig.h"
 
 namespace machine_test {
 namespace {
 
-struct Settings : ::testing::Test {
-    Scripted_Rig r;
-    void SetUp() override { r.machine.show(Window::Traj_form); }
-    void press(std::string_view control, int times = 1) {
-        for (int i = 0; i < times; ++i) ASSERT_TRUE(r.machine.click(Window::Traj_form, control)) << control;
-    }
-    long long var(std::string_view name) { return *r.machine.variable(name); }
-    std::string readout(std::string_view control) { return r.screens.caption(Window::Traj_form, control); }
-};
+using Settings = On_Window<Scripted_Rig, Window::Traj_form, 0>;
 
 TEST_F(Settings, Editing_Limits) {
     struct Case {
@@ -56,61 +50,61 @@ TEST_F(Settings, Editing_Limits) {
         ASSERT_TRUE(r.machine.click(Window::Traj_form, "Default_Traj"));
         r.machine.state().Application_Interval = 200;
         r.machine.state().Run_Duration = 1610;
-        if (c.first) press(c.first);
-        press(c.button, c.presses);
+        if (c.first) click(c.first);
+        click(c.button, c.presses);
         EXPECT_EQ(var(c.variable), c.expected) << c.button << " x" << c.presses;
     }
 }
 
 TEST_F(Settings, Readouts_Follow_The_Edits) {
-    press("Main_Direction");
+    click("Main_Direction");
     // The direction box does not refresh the readout.
     EXPECT_EQ(readout("Position_Main_Readout"), " 2.2 inch      ");
-    press("Increment_Acceleration_Main");
+    click("Increment_Acceleration_Main");
     EXPECT_EQ(readout("Position_Main_Readout"), "-2.3 inch      ");
     EXPECT_EQ(readout("Acceleration_Main_Readout"), " .8 in/sec^2");
-    press("Decrement_Velocity_Main", 10);
+    click("Decrement_Velocity_Main", 10);
     EXPECT_EQ(readout("Velocity_Main_Readout"), " 0 in/sec   ");
-    press("Decrement_Runtime");
+    click("Decrement_Runtime");
     EXPECT_EQ(readout("Run_Duration_Readout"), " 1510");
-    press("Decrement_Application_Time");
+    click("Decrement_Application_Time");
     EXPECT_EQ(readout("Application_Time"), " .1");
-    press("Decrement_Application_Time");
+    click("Decrement_Application_Time");
     EXPECT_EQ(readout("Application_Time"), " 0");
-    press("Increment_Application_Time", 3);
+    click("Increment_Application_Time", 3);
     EXPECT_EQ(readout("Application_Time"), " .3");
 }
 
 TEST_F(Settings, A_Refused_Edit_Changes_And_Refreshes_Nothing) {
-    press("Decrement_Runtime", 16);
+    click("Decrement_Runtime", 16);
     const std::size_t captions = r.view.count_prefix("caption");
     const std::size_t at = r.mark();
-    press("Decrement_Runtime");
-    press("Decrement_Application_Time", 3);
-    press("Decrement_Application_Time");
+    click("Decrement_Runtime");
+    click("Decrement_Application_Time", 3);
+    click("Decrement_Application_Time");
     EXPECT_EQ(r.view.count_prefix("caption"), captions + 2);  // the two accepted time edits only
     EXPECT_EQ(r.trace_since(at), "");
 }
 
 TEST_F(Settings, Edits_Reach_No_Chip_And_Direction_Boxes_Load_The_Reversed_Target) {
     const std::size_t at = r.mark();
-    press("Increment_Velocity_Polish");
-    press("Position_Increment_Main");
+    click("Increment_Velocity_Polish");
+    click("Position_Increment_Main");
     EXPECT_EQ(r.trace_since(at), "");
-    press("Main_Direction");
-    press("Main_Direction");
-    press("Polish_Direction");
+    click("Main_Direction");
+    click("Main_Direction");
+    click("Polish_Direction");
     EXPECT_EQ(trajectory_loads(r.trace_since(at), 0),
               (std::vector<Load>{{300, 1000000, -57400}, {300, 1000000, 57400}}));
     EXPECT_EQ(trajectory_loads(r.trace_since(at), 1), (std::vector<Load>{{200, 272144, -100000}}));
 }
 
 TEST_F(Settings, Default_Trajectory_Sends_Four_Loads_And_Keeps_The_Counters) {
-    press("Decrement_Runtime");
+    click("Decrement_Runtime");
     r.machine.state().Stroke_Counter = 7;
-    press("Main_Direction");
+    click("Main_Direction");
     const std::size_t at = r.mark();
-    press("Default_Traj");
+    click("Default_Traj");
     const auto sent = commands(r.trace_since(at));
     ASSERT_EQ(sent.size(), 6u);
     EXPECT_EQ(sent[0].substr(0, 13), "chip 0: LFIL ");
@@ -120,6 +114,16 @@ TEST_F(Settings, Default_Trajectory_Sends_Four_Loads_And_Keeps_The_Counters) {
     EXPECT_EQ(var("Position_Main"), 55000);
     EXPECT_EQ(var("Run_Duration"), 1510);
     EXPECT_EQ(var("Stroke_Counter"), 7);
+}
+
+// Each row is a button of its window, names that button's click handler and a state variable.
+TEST(Step_Buttons, Every_Row_Is_A_Button_Of_Its_Window) {
+    machine::State s;
+    for (const machine::Step_Button& b : machine::step_buttons()) {
+        EXPECT_NE(machine::layout::control(b.window, b.control), nullptr) << b.control;
+        EXPECT_EQ(b.handler, std::string(b.control) + "_Click");
+        EXPECT_TRUE(machine::state_variable(s, b.variable)) << b.control;
+    }
 }
 
 }  // namespace

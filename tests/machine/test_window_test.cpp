@@ -1,18 +1,19 @@
 // The bench-test window.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+
+#include "machine/test_window.h"
+#include "platform/virtual_timers.h"
 #include "rig.h"
+#include "support/bus_flow.h"
+#include "support/scripted_port.h"
 
 namespace machine_test {
 namespace {
 
-struct Test_Window : ::testing::Test {
-    Scripted_Rig r;
-    void SetUp() override {
-        r.machine.show(Window::xtestform);
-        r.run_for(50ms);  // the polish return after start-up is over at once on this card
-    }
-    void click(std::string_view control) { ASSERT_TRUE(r.machine.click(Window::xtestform, control)) << control; }
+struct Test_Window : On_Window<Scripted_Rig, Window::xtestform, 50> {
     const std::vector<std::string>& printed() { return r.screens.printed(Window::xtestform); }
 };
 
@@ -71,6 +72,43 @@ TEST_F(Test_Window, Index_Display_Toggle_And_Ticks) {
 TEST_F(Test_Window, Conversion_Self_Test_Passes) {
     click("Command1");
     EXPECT_EQ(printed(), std::vector<std::string>{"done"});
+}
+
+
+// The part alone, on a scripted card with a stand-in for its window: every
+// button and the index timer work chip 0 only.
+TEST(Test_Window_Part, Every_Operation_Is_On_Chip_0) {
+    struct Alone final : machine::Window_Controls, machine::Readouts {
+        test_support::BusRig bus;
+        controller::Chips chips{bus.bus};
+        platform::VirtualTimers timers{bus.clock};
+        std::unique_ptr<platform::Timer> timer2 = timers.make([] {});
+        std::vector<std::string> lines;
+        machine::Test_Window part{bus.bus, chips, *this, *this};
+        void colour(std::string_view, Colour) override {}
+        platform::Timer& timer(std::string_view name) override {
+            EXPECT_EQ(name, "Timer2");
+            return *timer2;
+        }
+        void print(const std::string& text, bool) override { lines.push_back(text); }
+        void show(Window w, std::string_view control, const std::string&) override {
+            EXPECT_EQ(w, Window::xtestform);
+            EXPECT_EQ(control, "Label8");
+        }
+    };
+    using P = machine::Test_Window;
+    const std::pair<const char*, void (P::*)()> operations[] = {
+        {"DefineHome", &P::DefineHome_Click},       {"SttAndTrack", &P::SttAndTrack_click},
+        {"RDRPtest", &P::RDRPtest_Click},           {"RDDPtest", &P::RDDPtest_Click},
+        {"DISPLAY_INDEX", &P::DISPLAY_INDEX_Click}, {"Timer2", &P::Timer2_Timer},
+    };
+    for (const auto& [name, operation] : operations) {
+        Alone a;
+        a.bus.card.data({0, 0, 0, 1});
+        (a.part.*operation)();
+        EXPECT_NE(test_support::flow(a.bus.trace(), 0), "") << name;
+        EXPECT_EQ(test_support::flow(a.bus.trace(), 1), "") << name;
+    }
 }
 
 }  // namespace

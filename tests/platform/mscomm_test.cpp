@@ -193,3 +193,81 @@ TEST_F(MSCommTest, SettingPortOpenToItsValueDoesNothingAndDestructorCloses) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// Timers that cannot leave ticks out, as on the real clock.
+class PlainTimers final : public Timers {
+public:
+    explicit PlainTimers(Timers& inner) : inner_(inner) {}
+    std::unique_ptr<Timer> make(std::function<void()> tick) override {
+        struct Plain final : Timer {
+            std::unique_ptr<Timer> t;
+            void set_interval(int ms) override { t->set_interval(ms); }
+            int interval() const override { return t->interval(); }
+            void set_enabled(bool on) override { t->set_enabled(on); }
+            bool enabled() const override { return t->enabled(); }
+        };
+        auto p = std::make_unique<Plain>();
+        p->t = inner_.make(std::move(tick));
+        return p;
+    }
+
+private:
+    Timers& inner_;
+};
+
+// Lines that wake the control: read only after a wake-up, then every poll interval until quiet.
+TEST(MSCommWoken, ReadsOnlyFromAWakeUpUntilQuiet) {
+    struct Lines final : ModemLines {
+        LineCounts counts;
+        int reads = 0;
+        bool still_moving = false;
+        std::function<void()> wake;
+        bool open(std::string&) override { return true; }
+        void close() override {}
+        std::optional<LineCounts> read() override {
+            ++reads;
+            return counts;
+        }
+        std::string device() const override { return "woken"; }
+        bool notify(std::function<void()> changed) override {
+            wake = std::move(changed);
+            return true;
+        }
+        bool quiet() override { return !still_moving; }
+    };
+    struct One final : ModemLinesFactory {
+        Lines* made = nullptr;
+        std::unique_ptr<ModemLines> lines(int) override {
+            auto l = std::make_unique<Lines>();
+            made = l.get();
+            return l;
+        }
+    } factory;
+    VirtualClock clock;
+    VirtualTimers virtual_timers{clock};
+    PlainTimers timers{virtual_timers};
+    MSComm comm(timers, factory);
+    std::vector<int> events;
+    comm.OnComm = [&] { events.push_back(comm.CommEvent()); };
+    comm.PortOpen(true);
+    Lines& lines = *factory.made;
+    const int baseline = lines.reads;
+    virtual_timers.run_until(milliseconds(100));
+    EXPECT_EQ(lines.reads, baseline);  // idle: nothing polls
+
+    lines.still_moving = true;
+    lines.wake();
+    virtual_timers.run_until(milliseconds(110));
+    EXPECT_EQ(lines.reads, baseline + 5);  // every 2 ms while moving
+    lines.counts.carrier_detect = 1;
+    lines.still_moving = false;
+    virtual_timers.run_until(milliseconds(200));
+    EXPECT_EQ(lines.reads, baseline + 6);  // the read that found it quiet was the last
+    EXPECT_EQ(events, (std::vector<int>{comEvCD}));
+}
+
+}  // namespace
+}  // namespace platform

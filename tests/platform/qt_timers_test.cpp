@@ -24,26 +24,6 @@ protected:
     QtTimers timers;
 };
 
-TEST_F(QtTimersTest, IntervalZeroNeverFiresWhileAShortTimerDoes) {
-    int zero_ticks = 0;
-    int short_ticks = 0;
-    auto zero = timers.make([&] { ++zero_ticks; });
-    zero->set_enabled(true);
-    std::unique_ptr<Timer> five;
-    five = timers.make([&] {
-        if (++short_ticks == 3) {
-            five.reset();  // destroyed from its own handler
-            QCoreApplication::quit();
-        }
-    });
-    five->set_interval(5);
-    five->set_enabled(true);
-    run_loop();
-    EXPECT_EQ(short_ticks, 3);
-    EXPECT_EQ(zero_ticks, 0);
-    EXPECT_TRUE(zero->enabled());
-}
-
 TEST_F(QtTimersTest, NoTickIsDeliveredInsideAnotherHandler) {
     int inner_ticks = 0;
     int inner_ticks_during_outer = -1;

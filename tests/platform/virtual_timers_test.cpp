@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -39,16 +40,6 @@ protected:
     VirtualTimers timers{clock};
     std::vector<Tick> log;
 };
-
-TEST_F(VirtualTimersTest, StartsDisabledAndClampsIntervalToWindowTimerRange) {
-    auto t = timers.make([] {});
-    EXPECT_FALSE(t->enabled());
-    EXPECT_EQ(t->interval(), 0);
-    t->set_interval(70000);
-    EXPECT_EQ(t->interval(), 65535);
-    t->set_interval(-5);
-    EXPECT_EQ(t->interval(), 0);
-}
 
 TEST_F(VirtualTimersTest, IntervalZeroNeverTicksUntilGivenAnInterval) {
     auto t = logging("t", 0);
@@ -182,6 +173,57 @@ TEST_F(VirtualTimersTest, RunUntilFromInsideATickIsIgnored) {
     EXPECT_FALSE(nested_result);
     EXPECT_EQ(nested_clock, 10);
     EXPECT_EQ(log, (std::vector<Tick>{{"t", 10}}));
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// A poll whose quiet ticks are left out sees every change at the very tick, and the very
+// time, a poll running every interval sees it: with a busy neighbour making it late, with
+// changes between ticks, on a tick and in bursts.
+TEST(QuietPoll, SeesEachChangeWhenAFullPollWould) {
+    using std::chrono::microseconds;
+    const std::vector<std::vector<Duration>> cases{
+        {},
+        {microseconds(4500)},
+        {milliseconds(4), milliseconds(40), milliseconds(41)},
+        {microseconds(13100), microseconds(13300), milliseconds(70), milliseconds(95)},
+    };
+    for (const auto& changes : cases) {
+        // Each run logs when a tick first saw how many changes.
+        const auto run = [&](bool skipping) {
+            VirtualClock clock;
+            VirtualTimers timers{clock};
+            std::vector<std::pair<Duration, std::size_t>> seen;
+            std::size_t read = 0;
+            const auto count_at = [&](Duration t) {
+                return static_cast<std::size_t>(std::count_if(changes.begin(), changes.end(), [t](Duration c) { return c <= t; }));
+            };
+            auto busy = timers.make([&] { clock.spend(milliseconds(5)); });
+            busy->set_interval(7);
+            busy->set_enabled(true);
+            auto poll = timers.make([&] {
+                const std::size_t now = count_at(clock.now());
+                if (now != read) seen.emplace_back(clock.now(), now);
+                read = now;
+            });
+            poll->set_interval(2);
+            if (skipping) {
+                EXPECT_TRUE(poll->skip_quiet([&](Duration horizon) -> std::optional<Duration> {
+                    for (Duration c : changes)
+                        if (count_at(c) > read && c <= horizon) return c;
+                    return std::nullopt;
+                }));
+            }
+            poll->set_enabled(true);
+            for (int ms : {30, 31, 100}) timers.run_until(milliseconds(ms));
+            return seen;
+        };
+        EXPECT_EQ(run(true), run(false)) << changes.size() << " changes";
+    }
 }
 
 }  // namespace

@@ -47,11 +47,15 @@ TEST_F(Load, ReadsEveryCommandWithItsLine) {
         "expect-output rotary on within 0\n"
         "expect-printed Traj_form \"\"\n"
         "sim fault card-absent on\n"
-        "sim move polish -500\n");
+        "sim move polish -500\n"
+        "screenshot Traj_form \"two words.png\"\n"
+        "expect-back xtestform.Label2 #c0c0c0 within 1s\n"
+        "expect-printed-lines xtestform 2 \"1\" \"two words\"\n"
+        "expect-font Traj_form.Status_Main \"DejaVu Sans\" 9.75 regular\n");
     ASSERT_TRUE(s) << (errors.empty() ? "" : errors.front());
-    ASSERT_EQ(s->lines.size(), 16u);
+    ASSERT_EQ(s->lines.size(), 20u);
     EXPECT_EQ(s->lines[0].number, 3);
-    EXPECT_EQ(s->lines.back().number, 18);
+    EXPECT_EQ(s->lines.back().number, 22);
 
     const auto& click = std::get<script::Click>(s->lines[0].command);
     EXPECT_EQ(click.window, machine::Window::xMain);
@@ -75,6 +79,16 @@ TEST_F(Load, ReadsEveryCommandWithItsLine) {
     EXPECT_EQ(move.axis, simulator::Axis::Polish);
     EXPECT_EQ(move.counts, -500);
     EXPECT_EQ(std::get<script::Set_Fault>(s->lines[14].command).fault, simulator::Fault::Card_Absent);
+    const auto& picture = std::get<script::Screenshot>(s->lines[16].command);
+    EXPECT_EQ(picture.window, "Traj_form");
+    EXPECT_EQ(picture.file, "two words.png");
+    EXPECT_EQ(std::get<script::Back_Is>(std::get<script::Expect>(s->lines[17].command).what).colour, "#C0C0C0");
+    const auto& printed = std::get<script::Printed_Lines_Are>(std::get<script::Expect>(s->lines[18].command).what);
+    EXPECT_EQ(printed.lines, (std::vector<std::string>{"1", "two words"}));
+    const auto& font = std::get<script::Font_Is>(std::get<script::Expect>(s->lines[19].command).what);
+    EXPECT_EQ(font.family, "DejaVu Sans");
+    EXPECT_EQ(font.points, 9.75);
+    EXPECT_FALSE(font.bold);
 }
 
 TEST_F(Load, AnEmptyScriptHasNoLines) {
@@ -104,6 +118,8 @@ TEST_F(Load, ReportsEveryErrorWithItsLine) {
         {"wait 3sec", "'3sec' is not a duration"},
         {"wait -1s", "'-1s' is not a duration"},
         {"wait 99999999999h", "is not a duration"},
+        {"wait 10001h", "waits would add up to more than 10000h"},
+        {"expect-var Stroke_Counter 1 within 2562047h", "waits would add up to more than 10000h"},
         {"expect Traj_form.RP_Main 5", "the text must be in double quotes"},
         {"expect Traj_form.RP_Main \"5", "text without its closing quote"},
         {"expect Traj_form.RP_Main \"a\\nb\"", "a backslash in a text must be followed by"},
@@ -127,6 +143,22 @@ TEST_F(Load, ReportsEveryErrorWithItsLine) {
         {"sim move sideways 5", "'sideways' is neither main nor polish"},
         {"sim move main 99999999999", "'99999999999' is not a count"},
         {"sim jump", "unknown sim command 'jump'"},
+        {"screenshot Traj_form", "usage: screenshot WINDOW FILE"},
+        {"screenshot Desk shot.png", "unknown window 'Desk'"},
+        {"screenshot Traj_form \"\"", "screenshot needs a file name"},
+        {"expect-place Traj_form.Status_Main 1 2 3", "usage: expect-place"},
+        {"expect-place Traj_form.Status_Main 1 2 3 wide", "'wide' is not a number of twips"},
+        {"expect-font Traj_form.Status_Main \"Sans\" big bold", "'big' is not a point size"},
+        {"expect-font Traj_form.Status_Main \"Sans\" 8 heavy", "'heavy' is neither bold nor regular"},
+        {"expect-back Traj_form.Status_Main #FFF", "'#FFF' is neither #RRGGBB nor window"},
+        {"expect-back Traj_form.Run_Main #FFFFFF", "Traj_form.Run_Main is not a label"},
+        {"expect-checked Traj_form.Run_Main yes", "Traj_form.Run_Main is not a check box"},
+        {"expect-menu Traj_form", "usage: expect-menu"},
+        {"expect-menu Traj_form \"&File\" Exit", "the text must be in double quotes"},
+        {"expect-status Traj_form ready", "the text must be in double quotes"},
+        {"expect-interval Traj_form.Run_Main 5", "Traj_form has no timer 'Run_Main'"},
+        {"expect-port ajar", "'ajar' is neither open nor closed"},
+        {"expect-printed-lines Traj_form 2 \"1\"", "2 lines expected, 1 given"},
     };
     std::string text = "click xMain.Command2\n";
     for (const Case& c : cases) text += c.line + "\n";
@@ -136,6 +168,86 @@ TEST_F(Load, ReportsEveryErrorWithItsLine) {
         const std::string where = file + ":" + std::to_string(i + 2) + ": ";
         EXPECT_EQ(errors[i].rfind(where, 0), 0u) << errors[i];
         EXPECT_NE(errors[i].find(cases[i].message), std::string::npos) << cases[i].line << " gave " << errors[i];
+    }
+}
+
+// Waits and the time expectations may wait add up; the line that takes the total past the limit is refused.
+TEST_F(Load, TheSessionTimeIsBounded) {
+    struct Case {
+        std::string text;
+        int refused_line;  // 0: loads
+    };
+    for (const Case& c : {Case{"wait 1h\nwait 9999h\n", 0},
+                          Case{"wait 1h\nwait 2562047h\n", 2},
+                          Case{"wait 5000h\nexpect-var Stroke_Counter 0 within 5000h\nwait 1ms\n", 3},
+                          Case{"wait 9999h\nwait 59min\nclick xMain.Command2\nwait 60s\nwait 0\n", 0}}) {
+        const auto s = load(c.text);
+        if (c.refused_line == 0) {
+            EXPECT_TRUE(s) << c.text << (errors.empty() ? "" : errors.front());
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u) << c.text;
+        EXPECT_EQ(errors[0].rfind(file + ":" + std::to_string(c.refused_line) + ": ", 0), 0u) << errors[0];
+    }
+}
+
+// Files and lines too large for any script are refused before they can take the memory.
+TEST_F(Load, SizesAreBounded) {
+    const std::string comment_line = "#" + std::string(64 * 1024 - 1, 'x') + "\n";  // a line of 64 KiB exactly
+    std::string sixteen_mib;  // exactly, newlines counted
+    for (int i = 0; i < 256; ++i) sixteen_mib += "#" + comment_line.substr(2);
+    struct Case {
+        std::string text;
+        std::string error;  // empty: loads
+    };
+    const std::vector<Case> cases{
+        {comment_line + "click xMain.Command2\n", ""},
+        {"click xMain.Command2\n#x" + comment_line + "frobnicate\n",
+         file + ":2: a line longer than 64 KiB"},  // and line 3 is still checked
+        {sixteen_mib, ""},
+        {sixteen_mib + "\n", file + ": larger than 16 MiB"},
+    };
+    for (const Case& c : cases) {
+        const auto s = load(c.text);
+        if (c.error.empty()) {
+            EXPECT_TRUE(s) << (errors.empty() ? "" : errors.front());
+            continue;
+        }
+        EXPECT_FALSE(s);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors[0], c.error);
+    }
+    EXPECT_EQ(errors.size(), 1u);
+    errors.clear();
+    EXPECT_FALSE(script::load("/dev/zero", errors));
+    EXPECT_EQ(errors, std::vector<std::string>{"/dev/zero: larger than 16 MiB"});
+}
+
+TEST_F(Load, AByteOrderMarkStartsTheFileOnly) {
+    const std::string mark = "\xEF\xBB\xBF";
+    EXPECT_TRUE(load(mark + "click xMain.Command2\n"));
+    EXPECT_FALSE(load("click xMain.Command2\n" + mark + "click xMain.Command2\n"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind(file + ":2: unknown command", 0), 0u) << errors[0];
+}
+
+// The offending text in a message is cut to 80 characters, whole UTF-8 characters, control characters masked.
+TEST_F(Load, MessagesQuoteAShortExcerpt) {
+    struct Case {
+        std::string word;
+        std::string shown;
+    };
+    const std::string ae = "\xC3\xA4";  // one character, two bytes
+    const std::vector<Case> cases{
+        {std::string(80, 'w'), std::string(80, 'w')},
+        {std::string(81, 'w'), std::string(80, 'w') + "..."},
+        {std::string(79, 'w') + ae + ae, std::string(79, 'w') + ae + "..."},
+        {"bell\a\x1B[2J", "bell??[2J"},
+    };
+    for (const Case& c : cases) {
+        load("click xMain." + c.word + "\n");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], file + ":1: xMain has no control '" + c.shown + "'");
     }
 }
 

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "hardware/ports.h"
-#include "simulator/rig.h"
+#include "support/sim_rig.h"
 
 namespace simulator {
 namespace {
@@ -111,6 +111,47 @@ void serial_missing(Rig& rig, Fault f) {
     EXPECT_FALSE(lines->read());  // gone while open
 }
 
+struct Struck {
+    Byte chip;
+    Axis axis;
+};
+
+// Switches on an axis's fault (`main` names the main axis's one) half a second into its default move.
+Struck strike_mid_move(Rig& rig, Fault f, Fault main) {
+    const Struck s{static_cast<Byte>(f == main ? 0 : 1), f == main ? Axis::Main : Axis::Polish};
+    start_default(rig, s.chip);
+    rig.wait(500ms);
+    rig.card.set_fault(f, true);
+    return s;
+}
+
+// Held mid-move: the load stops dead while the profile runs on, so the following error grows.
+void jammed(Rig& rig, Fault f) {
+    const auto [chip, axis] = strike_mid_move(rig, f, Fault::Main_Jammed);
+    const double held_at = rig.card.machine_position(axis);
+    const hardware::Long real = rig.chips.Read_Real_Position(chip);
+    const hardware::Long error = rig.chips.Read_Desired_Position(chip) - real;
+    rig.wait(500ms);
+    EXPECT_EQ(rig.card.machine_position(axis), held_at);
+    EXPECT_EQ(rig.chips.Read_Real_Position(chip), real);
+    EXPECT_GT(rig.chips.Read_Desired_Position(chip) - real, error + 1000);
+    rig.card.set_fault(f, false);
+    rig.wait(100ms);
+    EXPECT_NE(rig.card.machine_position(axis), held_at);  // freed, it follows again
+}
+
+// The drive gone mid-move: the load coasts to a stop by friction, the profile runs on.
+void drive_lost(Rig& rig, Fault f) {
+    const auto [chip, axis] = strike_mid_move(rig, f, Fault::Main_Drive_Lost);
+    const double lost_at = rig.card.machine_position(axis);
+    rig.wait(3s);
+    const double coasted_to = rig.card.machine_position(axis);
+    EXPECT_GT(std::abs(coasted_to - lost_at), 10);
+    rig.wait(1s);
+    EXPECT_EQ(rig.card.machine_position(axis), coasted_to);
+    EXPECT_GT(rig.chips.Read_Desired_Position(chip) - rig.chips.Read_Real_Position(chip), 1000);
+}
+
 class FaultEffect : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultEffect, ShowsWhatItNames) {
@@ -130,7 +171,10 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultEffect,
                                          FaultCase{"polish-encoder-lost", encoder_lost},
                                          FaultCase{"main-switch-stuck", switch_stuck},
                                          FaultCase{"polish-switch-stuck", switch_stuck},
-                                         FaultCase{"serial-missing", serial_missing}),
+                                         FaultCase{"serial-missing", serial_missing},
+                                         FaultCase{"main-jammed", jammed}, FaultCase{"polish-jammed", jammed},
+                                         FaultCase{"main-drive-lost", drive_lost},
+                                         FaultCase{"polish-drive-lost", drive_lost}),
                          [](const auto& info) {
                              std::string n = info.param.name;
                              for (char& ch : n)

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "hardware/ports.h"
-#include "simulator/rig.h"
+#include "support/sim_rig.h"
 
 namespace simulator {
 namespace {
@@ -67,19 +67,69 @@ TEST_F(Motion, SmoothStopClearsCompleteAtItsStartAndSetsItAtRestAndStartResumesT
     EXPECT_EQ(rig.chips.Read_Desired_Position(0), 200000);
 }
 
-TEST_F(Motion, TrajectoryLoadedDuringAMoveWaitsForItsStart) {
-    load(rig, 0, main_filter);
-    load(rig, 0, Trajectory{300, 1000000, 200000});
-    rig.chips.Start_Trajectory(0);
-    rig.wait(2s);
-    load(rig, 0, Trajectory{300, 500000, -10000});
-    rig.wait(1s);
-    const hardware::Long before = rig.chips.Read_Desired_Position(0);
-    rig.wait(100ms);
-    EXPECT_GT(rig.chips.Read_Desired_Position(0), before + 1000);  // still on the old move
-    rig.chips.Start_Trajectory(0);
-    until_complete(0);
-    EXPECT_EQ(rig.chips.Read_Desired_Position(0), -10000);
+// A trajectory loaded during a move waits for its STT. With a new acceleration in it the
+// chip refuses an STT that would start a new move (command error, the old move goes on)
+// until the move completes or a stop is started; a stop is always obeyed.
+TEST_F(Motion, StartAfterALoadDuringAMove) {
+    enum class Then { Start, Complete_Then_Start, Stop_Then_Start, Motor_Off_Then_Start };
+    struct Case {
+        const char* what;
+        bool acceleration;  // the load during the move carries an acceleration
+        Then then;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"velocity and target only, started", false, Then::Start, false},
+        {"with acceleration, started", true, Then::Start, true},
+        {"with acceleration, started after the move completed", true, Then::Complete_Then_Start, false},
+        {"with acceleration, started after a smooth stop", true, Then::Stop_Then_Start, false},
+        {"with acceleration, started after motor off", true, Then::Motor_Off_Then_Start, false},
+    };
+    namespace tr = controller::trajectory;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig r;
+        const auto until_complete = [&r](Byte chip) {
+            for (; !r.chips.Trajectory_Complete(chip); r.wait(10ms)) ASSERT_LT(r.clock.now(), 120s);
+        };
+        load(r, 0, main_filter);
+        load(r, 0, Trajectory{300, 1000000, 200000});
+        r.chips.Start_Trajectory(0);
+        r.wait(2s);
+        if (c.acceleration) {
+            load(r, 0, Trajectory{300, 500000, -10000});
+        } else {
+            r.bus.Write_Command(0, controller::code::LTRJ);
+            r.bus.Write_Data_Word(0, tr::Velocity_Follows | tr::Position_Follows);
+            r.bus.Split_Long(500000);
+            r.bus.Write_Data_Long(0);
+            r.bus.Split_Long(-10000);
+            r.bus.Write_Data_Long(0);
+        }
+        const hardware::Long before = r.chips.Read_Desired_Position(0);
+        r.wait(100ms);
+        EXPECT_GT(r.chips.Read_Desired_Position(0), before + 1000);  // still on the old move
+        switch (c.then) {
+            case Then::Start: break;
+            case Then::Complete_Then_Start: until_complete(0); break;
+            case Then::Stop_Then_Start:
+                r.chips.Stop_Smoothly(0);
+                until_complete(0);
+                break;
+            case Then::Motor_Off_Then_Start: r.chips.Motor_Off(0); break;
+        }
+        r.chips.Reset_Interrupts(0, 0);
+        r.chips.Start_Trajectory(0);
+        r.wait(1ms);
+        EXPECT_EQ((r.bus.Read_Status(0) & st::Command_Error) != 0, c.refused);
+        until_complete(0);
+        EXPECT_EQ(r.chips.Read_Desired_Position(0), c.refused ? 200000 : -10000);
+        if (!c.refused) continue;
+        // The old move has completed: now the start goes.
+        r.chips.Start_Trajectory(0);
+        until_complete(0);
+        EXPECT_EQ(r.chips.Read_Desired_Position(0), -10000);
+    }
 }
 
 TEST_F(Motion, AbruptStopHoldsTheDesiredPositionAtOnce) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "hardware/recording_port.h"
-#include "simulator/rig.h"
+#include "support/sim_rig.h"
 
 namespace simulator {
 namespace {

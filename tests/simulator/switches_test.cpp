@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "simulator/machine_parameters.h"
-#include "simulator/rig.h"
+#include "support/sim_rig.h"
 
 namespace simulator {
 namespace {

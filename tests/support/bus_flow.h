@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "hardware/bus_trace.h"
+#include "hardware/hex.h"
 
 namespace test_support {
 
@@ -12,12 +13,11 @@ namespace test_support {
 // With a chip given, only that chip's bus traffic.
 inline std::string flow(std::string_view trace, int only_chip = -1) {
     using hardware::BusEventKind;
-    static constexpr char digits[] = "0123456789ABCDEF";
     std::string out;
     for (const auto& e : hardware::decode(trace)) {
         const bool chip_event = e.kind != BusEventKind::Reset && e.kind != BusEventKind::Aux;
         if (only_chip >= 0 && (!chip_event || e.chip != only_chip)) continue;
-        const std::string byte{digits[e.value >> 4], digits[e.value & 0xF]};
+        const std::string byte = hardware::Hex_Byte(e.value);
         switch (e.kind) {
         case BusEventKind::Status: out += "?"; break;
         case BusEventKind::Command: out += "C" + byte; break;

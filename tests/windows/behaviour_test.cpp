@@ -45,9 +45,9 @@ TEST(State_Buttons, turn_red_when_on_and_back_to_the_button_face_when_off) {
 TEST(Check_Boxes, forward_their_clicks) {
     Program p;
     p.click(Window::xMain, "Command2");
-    const auto before = p.machine.state().Position_Main;
+    const auto before = p.machine.state().main_axis().Position;
     p.click(Window::Traj_form, "Main_Direction");
-    EXPECT_EQ(p.machine.state().Position_Main, -before);
+    EXPECT_EQ(p.machine.state().main_axis().Position, -before);
 }
 
 // Escape ends the program from the main, tuning and test windows; in the

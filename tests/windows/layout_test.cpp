@@ -42,7 +42,6 @@ QString shown_text(QObject* o) {
 }
 
 TEST_F(Everything_Shown, every_control_of_the_design_is_built_under_its_name) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
     for (Window w : all_windows) {
         const machine::layout::Design& design = machine::layout::design(w);
         windows::Window_Widget* window = p.window(w);
@@ -65,10 +64,9 @@ TEST_F(Everything_Shown, every_control_of_the_design_is_built_under_its_name) {
                 EXPECT_EQ(shown_text(o).toStdString(), p.machine.screens().caption(w, c.name));
             }
             if (c.kind == Kind::Menu || c.kind == Kind::MenuItem) continue;
+            // Places are checked against the literal table in places_at_96_dpi.
             auto* widget = qobject_cast<QWidget*>(o);
             ASSERT_NE(widget, nullptr);
-            EXPECT_EQ(widget->geometry(),
-                      windows::place_of(c, screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY()));
             EXPECT_EQ(widget->font().bold(), c.font != machine::layout::Font::Default);
         }
     }

@@ -1,0 +1,72 @@
+// The monitor on the real clock during a main run on the simulated card: how often
+// it redraws (at most 10 a second) and what one redraw costs.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <chrono>
+
+#include "hardware/bus.h"
+#include "machine/machine.h"
+#include "platform/clock.h"
+#include "platform/qt_timers.h"
+#include "simulator/card.h"
+#include "windows/monitor_form.h"
+#include "windows/monitor_window.h"
+#include "windows/qt_view.h"
+
+namespace {
+
+struct Operator_Program {
+    platform::RealClock clock;
+    simulator::Card card{clock};
+    hardware::Bus bus{card, clock};
+    platform::QtTimers timers;
+    windows::QtView view;
+    machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
+    windows::Monitor_Window monitor{machine, bus, clock, &card};
+
+    Operator_Program() {
+        view.attach(machine);
+        machine.Main();
+        machine.show(machine::Window::Traj_form);
+        machine.click(machine::Window::Traj_form, "Run_Main");
+        monitor.open();
+    }
+};
+
+void RedrawsPerSecond(benchmark::State& state) {
+    Operator_Program p;
+    double rate = 0;
+    for (auto _ : state) {
+        const int before = p.monitor.form()->redraws();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QTimer::singleShot(3000, [] { QCoreApplication::exit(0); });
+        QApplication::exec();
+        rate = (p.monitor.form()->redraws() - before) / (static_cast<double>(elapsed.nsecsElapsed()) / 1e9);
+    }
+    state.counters["redraws_per_s"] = rate;
+}
+BENCHMARK(RedrawsPerSecond)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+void OneRedraw(benchmark::State& state) {
+    Operator_Program p;
+    QTimer::singleShot(2000, [] { QCoreApplication::exit(0); });
+    QApplication::exec();  // a few seconds of run to draw
+    for (auto _ : state) p.monitor.form()->refresh();
+}
+BENCHMARK(OneRedraw)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

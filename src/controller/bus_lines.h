@@ -1,0 +1,60 @@
+#pragma once
+// What the program said to the chips and what they answered, in words: one line
+// per command with the meaning of its data words, per status read with its bits,
+// per auxiliary write with the outputs it sets.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "controller/commands.h"
+#include "hardware/bus_trace.h"
+
+namespace controller {
+
+struct Bus_Line {
+    enum class Kind { Command, Status, Aux, Reset, Data };
+    Kind kind;
+    int chip;  // -1 for the auxiliary port and the common reset
+    std::string text;
+    // The byte itself for status reads and auxiliary writes, the command code for commands.
+    Byte code = 0;
+    // A position read back (RDRP, RDDP, RDIP) or the target loaded by LTRJ.
+    std::optional<std::int32_t> value = std::nullopt;
+    bool operator==(const Bus_Line&) const = default;
+};
+
+// "C4: motor off, breakpoint reached, trajectory complete"; "00: no flag set".
+std::string status_meaning(Byte status);
+// "02: valve closed, rotary drive off"
+std::string aux_meaning(Byte value);
+
+// Reads bus events one at a time and hands on a line as soon as it is whole: a
+// command once its data words are in, the next event when it has none. Status
+// reads of a chip that is taking a command's data words belong to that command
+// (the waits between its words) and are not lines of their own.
+class Bus_Reader {
+public:
+    using Sink = std::function<void(Bus_Line)>;
+    explicit Bus_Reader(Sink sink) : sink_(std::move(sink)) {}
+    void take(const hardware::BusEvent& e);
+    // Hands on a command still waiting for data words, as far as it came.
+    void flush();
+
+private:
+    struct Open {
+        Byte chip;
+        Byte code;
+        std::optional<Command> command;
+        std::vector<Byte> written;
+        std::vector<Byte> read;
+    };
+    bool complete(const Open& o) const;
+    void hand_on(Bus_Line line) { sink_(std::move(line)); }
+
+    Sink sink_;
+    std::optional<Open> open_;
+};
+
+}  // namespace controller

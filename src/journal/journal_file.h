@@ -1,0 +1,44 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace journal {
+
+// The journal's file: opened for appending, each line written out at once, and
+// rotated when it would grow past a size (the old file becomes FILE.1, one kept).
+class Journal_File {
+public:
+    static constexpr std::size_t rotate_at = 1024 * 1024;
+
+    // Creates the file's folder if need be. ok() tells whether it could be opened.
+    explicit Journal_File(std::string path, std::size_t limit = rotate_at);
+    ~Journal_File();
+    Journal_File(const Journal_File&) = delete;
+    Journal_File& operator=(const Journal_File&) = delete;
+
+    // Appends `line` and a newline; false when it cannot, with the reason kept.
+    // After a failure the file stays off.
+    bool append(std::string_view line);
+    bool ok() const { return reason_.empty(); }
+    const std::string& reason() const { return reason_; }
+    const std::string& path() const { return path_; }
+
+private:
+    bool open();
+    bool fail(const std::string& what);
+
+    std::string path_;
+    std::size_t limit_;
+    int fd_ = -1;
+    std::size_t size_ = 0;
+    bool rotates_ = false;  // a regular file (not a device or a pipe)
+    std::string reason_;
+};
+
+// The default journal: $XDG_STATE_HOME/polisher/journal.log, or under
+// $HOME/.local/state when that is not set (or not an absolute path, which the
+// XDG rules disregard). Empty when neither is there.
+std::string default_path(const char* xdg_state_home, const char* home);
+
+}  // namespace journal

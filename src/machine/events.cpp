@@ -1,0 +1,76 @@
+#include "machine/events.h"
+
+namespace machine {
+
+namespace {
+
+struct Counted {
+    explicit Counted(int& n) : n_(n) { ++n_; }
+    ~Counted() { --n_; }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+    int& n_;
+};
+
+}  // namespace
+
+Subscription::Subscription(Subscription&& other) noexcept : stream_(other.stream_), id_(other.id_) {
+    other.stream_ = nullptr;
+}
+
+Subscription& Subscription::operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+        if (stream_) stream_->remove(id_);
+        stream_ = other.stream_;
+        id_ = other.id_;
+        other.stream_ = nullptr;
+    }
+    return *this;
+}
+
+Subscription::~Subscription() {
+    if (stream_) stream_->remove(id_);
+}
+
+EventStream::EventStream(hardware::Bus& bus) : bus_(bus) {}
+
+Subscription EventStream::subscribe(std::function<void(const Event&)> handler) {
+    const unsigned id = next_id_++;
+    for (std::list<Entry>& list : lists_) list.push_back({id, handler});
+    return {this, id};
+}
+
+Subscription EventStream::add(std::size_t kind, std::function<void(const Event&)> handler) {
+    const unsigned id = next_id_++;
+    lists_[kind].push_back({id, std::move(handler)});
+    return {this, id};
+}
+
+// During a delivery the entry is only emptied (the list is being walked) and
+// dropped once the delivery is over.
+void EventStream::remove(unsigned id) {
+    for (std::list<Entry>& list : lists_) {
+        if (delivering_ > 0) {
+            for (Entry& e : list)
+                if (e.id == id) e.handler = nullptr;
+        } else {
+            list.remove_if([id](const Entry& e) { return e.id == id; });
+        }
+    }
+}
+
+void EventStream::publish(EventKind what) {
+    std::list<Entry>& list = lists_[what.index()];
+    if (list.empty()) return;
+    const Event event{bus_.clock().now(), std::move(what)};
+    {
+        const hardware::Bus::Seal seal(bus_);
+        const Counted delivering(delivering_);
+        for (const Entry& e : list)
+            if (e.handler) e.handler(event);
+    }
+    if (delivering_ == 0)
+        for (std::list<Entry>& l : lists_) l.remove_if([](const Entry& e) { return !e.handler; });
+}
+
+}  // namespace machine

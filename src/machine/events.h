@@ -1,0 +1,172 @@
+#pragma once
+// What the machine publishes: a typed stream of what it does, for status lines,
+// monitors and journals. Subscribers only watch: while an event is delivered the
+// bus is sealed (a port access throws) and the machine takes no operator action,
+// so nothing that subscribes can change the bus traffic.
+//
+// A new kind of event is one struct here, added to EventKind; publishers call
+// EventStream::publish, subscribers pick the kinds they want.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <variant>
+
+#include "hardware/bus.h"
+#include "hardware/bus_trace.h"
+#include "machine/decisions.h"
+#include "platform/clock.h"
+
+namespace machine {
+
+using hardware::Byte;
+
+enum class Axis { Main, Polish };  // chip 0, chip 1
+
+// A stroke run began (the run button went red); `strokes` is the stroke counter
+// then (only the main run counts strokes; the counter carries over between runs).
+struct RunStarted {
+    Axis axis;
+    Long strokes;
+};
+// The main run counted a stroke; `count` is the counter after it.
+struct StrokeCounted {
+    Axis axis;
+    Long count;
+};
+enum class RunEndReason {
+    Stroke_Limit,         // the main run's stroke count passed the run duration
+    Following_Error,      // real minus desired position beyond the axis's limit
+    Chip_Not_Responding,  // the axis's chip gave up a busy wait
+    Operator,             // the run button again, STOP or MOTOR POWER OFF
+    Window_Closed,        // the operator window, with the run's timer, was closed
+    Exit,                 // the exit sequence
+    Stroke_Deadline,      // the axis's chip did not complete a stroke in the time its profile allows
+};
+struct RunEnded {
+    Axis axis;
+    RunEndReason reason;
+    Long strokes;  // the stroke counter at the end
+    // The following error read on the tick that ended the run (none when the run ended otherwise).
+    std::optional<std::int64_t> following_error;
+    std::int64_t error_limit;  // the axis's following-error limit, counts
+};
+// Both positions of one axis read back, desired first.
+struct PositionsRead {
+    Axis axis;
+    Long desired;
+    Long real;
+};
+enum class Output { Abrasive_Valve, Rotary_Drive };
+// An auxiliary output changed state on the card.
+struct OutputSwitched {
+    Output output;
+    bool on;
+};
+// What the program has seen go wrong with a chip changed.
+struct ChipHealthChanged {
+    Byte chip;
+    hardware::ChipHealth health;
+};
+struct HomingPhaseChanged {
+    Axis axis;
+    Homing_Phase phase;
+};
+// The serial control's fault (home switches) changed; empty when it cleared.
+struct SerialFaultChanged {
+    std::string fault;
+};
+// One transaction on the chips' bus, from the trace decoder.
+struct BusTransaction {
+    hardware::BusEvent bus;
+};
+
+// The exit sequence begins; `how` says what asked for it ("Traj_form.Exit", "signal SIGTERM").
+struct ExitBegun {
+    std::string how;
+};
+
+using EventKind = std::variant<RunStarted, StrokeCounted, RunEnded, PositionsRead, OutputSwitched, ChipHealthChanged,
+                               HomingPhaseChanged, SerialFaultChanged, BusTransaction, ExitBegun>;
+
+struct Event {
+    platform::Duration at;  // on the program's clock
+    EventKind what;
+};
+
+class EventStream;
+
+// Ends its subscription when destroyed (or when another subscription is moved in).
+class Subscription {
+public:
+    Subscription() = default;
+    Subscription(Subscription&& other) noexcept;
+    Subscription& operator=(Subscription&& other) noexcept;
+    ~Subscription();
+
+private:
+    friend class EventStream;
+    Subscription(EventStream* stream, unsigned id) : stream_(stream), id_(id) {}
+    EventStream* stream_ = nullptr;
+    unsigned id_ = 0;
+};
+
+// The stream outlives its subscriptions.
+class EventStream {
+public:
+    // Time stamps come from the bus's clock; the bus is sealed while an event is delivered.
+    explicit EventStream(hardware::Bus& bus);
+    EventStream(const EventStream&) = delete;
+    EventStream& operator=(const EventStream&) = delete;
+
+    // Every event, in the order published.
+    [[nodiscard]] Subscription subscribe(std::function<void(const Event&)> handler);
+    // One kind only.
+    template <class Kind>
+    [[nodiscard]] Subscription subscribe(std::function<void(const Kind&, platform::Duration at)> handler) {
+        return add(index_of<Kind>(), [h = std::move(handler)](const Event& e) { h(std::get<Kind>(e.what), e.at); });
+    }
+
+    // Whether anyone listens to this kind (publishers may skip building costly events).
+    template <class Kind>
+    bool wanted() const {
+        return !lists_[index_of<Kind>()].empty();
+    }
+    void publish(EventKind what);
+    // True while an event is being delivered.
+    bool delivering() const { return delivering_ > 0; }
+
+private:
+    friend class Subscription;
+    struct Entry {
+        unsigned id;
+        std::function<void(const Event&)> handler;  // empty once unsubscribed during a delivery
+    };
+    static constexpr std::size_t kinds = std::variant_size_v<EventKind>;
+    template <class Kind, class... All>
+    static constexpr std::size_t position(std::variant<All...>*) {
+        constexpr bool same[] = {std::is_same_v<Kind, All>...};
+        for (std::size_t i = 0; i < sizeof...(All); ++i)
+            if (same[i]) return i;
+        return sizeof...(All);
+    }
+    template <class Kind>
+    static constexpr std::size_t index_of() {
+        constexpr std::size_t i = position<Kind>(static_cast<EventKind*>(nullptr));
+        static_assert(i < kinds, "not a kind of EventKind");
+        return i;
+    }
+    Subscription add(std::size_t kind, std::function<void(const Event&)> handler);
+    void remove(unsigned id);
+
+    hardware::Bus& bus_;
+    std::array<std::list<Entry>, kinds> lists_;
+    unsigned next_id_ = 1;
+    int delivering_ = 0;
+};
+
+}  // namespace machine

@@ -1,0 +1,70 @@
+#include "machine/publisher.h"
+
+#include <utility>
+
+#include "hardware/ports.h"
+
+namespace machine {
+
+namespace {
+
+// Outputs as Init_Ports leaves them: valve closed, drive off.
+constexpr Byte outputs_off = hardware::aux::Rotary_Drive;
+
+bool output_on(Output o, Byte aux) {
+    if (o == Output::Abrasive_Valve) return (aux & hardware::aux::Abrasive_Valve) != 0;
+    return (aux & hardware::aux::Rotary_Drive) == 0;  // active low
+}
+
+}  // namespace
+
+Publisher::Publisher(hardware::Bus& bus, EventStream& events)
+    : bus_(bus), events_(events), decoder_([this](const hardware::BusEvent& e) { bus_event(e); }), aux_(outputs_off) {
+    bus_.watch([this](const hardware::PortAccess& a) { port_access(a); });
+}
+
+Publisher::~Publisher() { bus_.watch(nullptr); }
+
+// Health changes inside bus operations (a wait giving up) show at the next access already.
+void Publisher::port_access(const hardware::PortAccess& a) {
+    check_health();
+    if (a.write) decoder_.write(a.address, a.value);
+    else decoder_.read(a.address, a.value);
+}
+
+void Publisher::bus_event(const hardware::BusEvent& e) {
+    if (e.kind == hardware::BusEventKind::Aux) aux_written(e.value);
+    if (events_.wanted<BusTransaction>()) events_.publish(BusTransaction{e});
+}
+
+void Publisher::aux_written(Byte value) {
+    for (Output o : {Output::Abrasive_Valve, Output::Rotary_Drive})
+        if (output_on(o, value) != output_on(o, aux_)) events_.publish(OutputSwitched{o, output_on(o, value)});
+    aux_ = value;
+}
+
+void Publisher::check_health() {
+    if (bus_.health_touches() == health_touches_) return;
+    health_touches_ = bus_.health_touches();
+    for (Byte chip = 0; chip < 2; ++chip) {
+        const hardware::ChipHealth& now = std::as_const(bus_).health(chip);
+        if (now == health_[chip]) continue;
+        health_[chip] = now;
+        events_.publish(ChipHealthChanged{chip, now});
+    }
+}
+
+void Publisher::check_homing(Axis axis, Homing_Phase phase) {
+    Homing_Phase& last = homing_[axis == Axis::Main ? 0 : 1];
+    if (phase == last) return;
+    last = phase;
+    events_.publish(HomingPhaseChanged{axis, phase});
+}
+
+void Publisher::check_serial(const std::string& fault) {
+    if (fault == serial_fault_) return;
+    serial_fault_ = fault;
+    events_.publish(SerialFaultChanged{fault});
+}
+
+}  // namespace machine

@@ -1,0 +1,85 @@
+#include "machine/run_progress.h"
+
+#include <cstdlib>
+
+namespace machine {
+
+using namespace std::chrono_literals;
+
+double Run_Progress::fraction() const {
+    if (total <= 0) return 0;
+    return std::min(1.0, static_cast<double>(done) / static_cast<double>(total));
+}
+
+Run_Progress run_progress(std::int64_t done, std::int64_t done_at_start, std::int64_t total, Duration elapsed) {
+    Run_Progress p{done, total, elapsed, std::nullopt};
+    const std::int64_t this_run = done - done_at_start;
+    if (this_run > 0) {
+        const std::int64_t remaining = std::max<std::int64_t>(0, total - done);
+        p.left = Duration{static_cast<Duration::rep>(static_cast<double>(elapsed.count()) / static_cast<double>(this_run) *
+                                                     static_cast<double>(remaining))};
+    }
+    return p;
+}
+
+std::string duration_words(Duration d) {
+    if (d < 1min) {
+        const auto s = std::chrono::round<std::chrono::seconds>(d).count();
+        return std::to_string(s) + " s";
+    }
+    const auto minutes = std::chrono::round<std::chrono::minutes>(d).count();
+    if (minutes < 60) return std::to_string(minutes) + " min";
+    const std::string h = std::to_string(minutes / 60) + " h";
+    return minutes % 60 == 0 ? h : h + " " + std::to_string(minutes % 60) + " min";
+}
+
+std::string progress_words(const Run_Progress& p) {
+    std::string text = "run: " + std::to_string(p.done) + " of " + std::to_string(p.total) + " strokes";
+    if (p.left) text += ", about " + duration_words(*p.left) + " left";
+    return text;
+}
+
+void Run_Record::start(Duration now, std::int64_t strokes) {
+    *this = Run_Record{};
+    ever_ = running_ = true;
+    started_ = now;
+    strokes_at_start_ = strokes;
+}
+
+void Run_Record::observe(std::int64_t following_error) {
+    if (!running_) return;
+    last_error_ = following_error;
+    if (std::llabs(following_error) > std::llabs(peak_)) peak_ = following_error;
+}
+
+void Run_Record::end(Duration now, std::int64_t strokes, RunEndReason how, std::int64_t limit) {
+    if (!running_) return;
+    running_ = false;
+    ended_ = now;
+    strokes_at_end_ = strokes;
+    how_ = how;
+    limit_ = limit;
+}
+
+std::string Run_Record::words(Duration now, std::int64_t strokes, std::int64_t total) const {
+    if (!ever_) return {};
+    if (running_) return progress_words(run_progress(strokes, strokes_at_start_, total, now - started_));
+    std::string how;
+    switch (how_) {
+        case RunEndReason::Stroke_Limit: how = "stroke limit"; break;
+        case RunEndReason::Following_Error:
+            how = "following error " + std::to_string(last_error_) + " over the limit " + std::to_string(limit_);
+            break;
+        case RunEndReason::Chip_Not_Responding: how = "chip 0 not responding"; break;
+        case RunEndReason::Operator: how = "stopped by the operator"; break;
+        case RunEndReason::Window_Closed: how = "operator window closed"; break;
+        case RunEndReason::Exit: how = "program ended"; break;
+        case RunEndReason::Stroke_Deadline: how = "chip 0 did not complete its stroke"; break;
+    }
+    std::string text = "run ended at stroke " + std::to_string(strokes_at_end_) + " (" + how + "), " +
+                       duration_words(ended_ - started_);
+    if (how_ != RunEndReason::Following_Error) text += ", peak following error " + std::to_string(std::llabs(peak_));
+    return text;
+}
+
+}  // namespace machine

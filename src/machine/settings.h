@@ -1,0 +1,30 @@
+#pragma once
+// Settings editing: the default trajectory, the step buttons' presses and the
+// readouts of the settings in the operator and PID windows. It needs the state,
+// the chips' loads of each axis's own settings, and the readouts.
+#include "machine/axis_commands.h"
+#include "machine/window_controls.h"
+#include "machine/state.h"
+#include "machine/step_buttons.h"
+
+namespace machine {
+
+class Settings {
+public:
+    Settings(State& state, Axis_Commands& loads, Readouts& readouts) : state_(state), loads_(loads), readouts_(readouts) {}
+
+    void Default_Traj_Click();
+    void Update_Trajectory_Captions();
+    void Update_PID_Filter_Captions();
+    // One press of an arrow or PID step button.
+    void step_click(const Step_Button& b);
+
+private:
+    void caption(std::string_view control, const std::string& text) { readouts_.show(Window::Traj_form, control, text); }
+
+    State& state_;
+    Axis_Commands& loads_;
+    Readouts& readouts_;
+};
+
+}  // namespace machine

@@ -1,0 +1,43 @@
+// After every step: what changed is published, then the status lines follow.
+#include "machine/impl.h"
+
+namespace machine {
+
+namespace {
+
+bool timer_on(const Screens& screens, std::string_view name) {
+    return screens.timer_enabled(Window::Traj_form, name).value_or(false);
+}
+
+}  // namespace
+
+void Machine::Impl::publish_homing() {
+    for (const Axis_Description* a : {&main_axis_description, &polish_axis_description}) {
+        const Axis_State& s = axis_state(*a);
+        publisher.check_homing(a->axis,
+                               homing_phase(s.Seek_Home_Flag, s.Return_Home_Flag, timer_on(screens, a->scan_timer)));
+    }
+}
+
+void Machine::Impl::refresh_status() {
+    publisher.check_health();
+    publish_homing();
+    const platform::MSComm* comm = screens.serial_control();
+    publisher.check_serial(comm ? comm->fault() : std::string());
+    screens.set_status(current_status());
+}
+
+std::string Machine::Impl::current_status() const {
+    const std::string line =
+        status_line.text(bus.clock().now(), state.Stroke_Counter, std::int64_t{state.Run_Duration} + 1);
+    return status_note.empty() ? line : line + " | " + status_note;
+}
+
+// The wait serves no handler, timer, serial event or input, so the order of
+// events and the bus traffic stay as they are; only the windows are painted.
+void Machine::Impl::show_stop_wait(Byte chip, platform::Duration waited) {
+    screens.set_status(current_status() + " | " + StatusLine::stop_wait(chip, waited));
+    view.paint_now();
+}
+
+}  // namespace machine

@@ -1,0 +1,31 @@
+#pragma once
+#include <array>
+#include <string>
+
+#include "machine/events.h"
+#include "machine/run_progress.h"
+
+namespace machine {
+
+// The status line of every window: the card in use, the main run's progress or
+// how it ended, and what has gone wrong; kept from the event stream.
+class StatusLine {
+public:
+    StatusLine(EventStream& events, std::string card);
+    // `strokes` counted so far of the `total` the main run ends after.
+    std::string text(Duration now, std::int64_t strokes, std::int64_t total) const;
+    // What a wait for a stop adds to the line: "waiting for chip 1 (polish axis) to stop: 1.2 s".
+    static std::string stop_wait(std::size_t chip, Duration waited);
+    const Run_Record& main_run() const { return main_run_; }
+
+private:
+    std::string card_;
+    Run_Record main_run_;
+    std::array<hardware::ChipHealth, 2> health_{};
+    std::string serial_fault_;
+    bool polish_stroke_missed_ = false;  // the last polish run ended by its stroke deadline
+    // Only the kinds it shows: a bus transaction, published at every port access, is none of them.
+    std::array<Subscription, 5> subscriptions_;
+};
+
+}  // namespace machine

@@ -1,0 +1,43 @@
+#include "monitor/bus_log.h"
+
+#include <cstdio>
+
+namespace monitor {
+
+void Bus_Log::add(platform::Duration time, controller::Bus_Line line, bool timed_out) {
+    ++changes_;
+    if (line.kind == controller::Bus_Line::Kind::Status && !timed_out && !entries_.empty()) {
+        Bus_Entry& last = entries_.back();
+        if (last.line == line) {
+            ++last.count;
+            return;
+        }
+    }
+    entries_.push_back({time, std::move(line), 1, timed_out});
+    if (entries_.size() > capacity_) {
+        entries_.pop_front();
+        ++dropped_;
+    }
+}
+
+const Bus_Entry* Bus_Log::entry(std::uint64_t n) const {
+    if (n < dropped_ || n - dropped_ >= entries_.size()) return nullptr;
+    return &entries_[static_cast<std::size_t>(n - dropped_)];
+}
+
+std::string time_text(platform::Duration t) {
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(t).count();
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%06lld s", static_cast<long long>(us / 1000000),
+                  static_cast<long long>(us % 1000000));
+    return text;
+}
+
+std::string entry_text(const Bus_Entry& e) {
+    std::string text = e.line.text;
+    if (e.count > 1) text += " (x " + std::to_string(e.count) + ")";
+    if (e.timed_out) text += " [busy wait gave up]";
+    return text;
+}
+
+}  // namespace monitor

@@ -1,0 +1,83 @@
+#pragma once
+// A signal's history for drawing, in bounded memory with no peak ever lost:
+// per time bucket only the smallest and largest value, kept at several bucket
+// widths (fine ones for a short recent span, coarse ones for a long one). The
+// coarsest level covers the whole session: when full it merges neighbouring
+// buckets and doubles its width.
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace monitor {
+
+using platform::Duration;
+
+struct Bucket {
+    Duration start;
+    std::int64_t min;
+    std::int64_t max;
+};
+
+struct Level {
+    Duration width;
+    std::size_t capacity;
+};
+
+class Extremes {
+public:
+    // Levels from the finest; the last one grows coarser instead of forgetting.
+    explicit Extremes(std::vector<Level> levels);
+    // The default levels: 20 ms for 12 s, 200 ms for 2 min, 2 s for 20 min, and the whole
+    // session from 5 s up (a 1-hour span has at least 360 buckets until the session passes 10 h).
+    Extremes();
+
+    // Samples come in time order. Called for every sample of every signal: the common
+    // case touches the filling bucket only.
+    void add(Duration t, std::int64_t value) {
+        last_ = t;
+        last_value_ = value;
+        if (t < pending_end_) {
+            if (value < pending_->min) pending_->min = value;
+            else if (value > pending_->max) pending_->max = value;
+            return;
+        }
+        start_bucket(t, value);
+    }
+
+    // Min and max per column of [from, to), `columns` equal columns; an empty column has no value.
+    std::vector<std::optional<Bucket>> columns(Duration from, Duration to, std::size_t columns) const;
+    // The value furthest from zero in [from, to), if any sample lies there.
+    std::optional<std::int64_t> peak(Duration from, Duration to) const;
+    std::optional<Duration> first() const;
+    std::optional<Duration> last() const { return last_; }
+    std::optional<std::int64_t> last_value() const { return last_value_; }
+
+    // Buckets held in all levels, for checks of the memory bound.
+    std::size_t buckets() const;
+
+private:
+    struct Store {
+        Level level;
+        bool grows;
+        std::deque<Bucket> buckets;
+        Duration back_end = Duration::min();  // where the newest bucket ends
+        void merge(const Bucket& b);
+    };
+    // The finest level whose buckets reach back to `from`, or the coarsest.
+    const Store& store_for(Duration from) const;
+    void start_bucket(Duration t, std::int64_t value);
+    template <class F>
+    void each_bucket(Duration from, Duration to, F&& f) const;
+
+    std::vector<Store> stores_;
+    std::optional<Bucket> pending_;  // the finest bucket still filling
+    Duration pending_end_ = Duration::min();  // where it ends (before the first sample: nothing fills)
+    std::optional<Duration> last_;
+    std::optional<std::int64_t> last_value_;
+};
+
+}  // namespace monitor

@@ -1,0 +1,123 @@
+#include "monitor/monitor.h"
+
+#include "hardware/ports.h"
+
+namespace monitor {
+
+using controller::Bus_Line;
+using simulator::Axis;
+
+namespace {
+
+Axis axis_of(std::size_t i) { return i == 0 ? Axis::Main : Axis::Polish; }
+
+}  // namespace
+
+Monitor::Monitor(machine::Machine& m, hardware::Bus& bus, platform::Clock& clock, simulator::Card* card)
+    : machine_(m),
+      bus_(bus),
+      clock_(clock),
+      card_(card),
+      reader_([this](Bus_Line l) { line(std::move(l)); }),
+      subscription_(m.events().subscribe([this](const machine::Event& e) { event(e); })) {
+    for (std::size_t i = 0; i < axis_count; ++i) busy_timeouts_[i] = bus_.health(static_cast<Byte>(i)).busy_timeouts;
+    if (card_)
+        card_->watch_samples([this](const simulator::Card::Sample& s) {
+            for (std::size_t i = 0; i < axis_count; ++i) add(i, s.time, s.desired[i], s.real[i]);
+        });
+}
+
+Monitor::~Monitor() {
+    if (card_) card_->watch_samples({});
+}
+
+void Monitor::add(std::size_t i, platform::Duration t, std::int64_t desired, std::int64_t real) {
+    Axis_Signals& a = signals_[i];
+    a.error.add(t, real - desired);
+    a.desired.add(t, desired);
+    a.real.add(t, real);
+}
+
+void Monitor::event(const machine::Event& e) {
+    if (const auto* t = std::get_if<machine::BusTransaction>(&e.what)) {
+        line_time_ = e.at;
+        reader_.take(t->bus);
+    } else if (const auto* p = std::get_if<machine::PositionsRead>(&e.what)) {
+        const auto i = static_cast<std::size_t>(p->axis == machine::Axis::Main ? 0 : 1);
+        seen_[i].real = p->real;
+        // On the real card the positions the program reads are the signal.
+        if (!card_) add(i, e.at, p->desired, p->real);
+    }
+}
+
+void Monitor::line(Bus_Line l) {
+    bool timed_out = false;
+    if (l.chip >= 0) {
+        const auto chip = static_cast<std::size_t>(l.chip);
+        const unsigned timeouts = bus_.health(static_cast<Byte>(chip)).busy_timeouts;
+        timed_out = timeouts != busy_timeouts_[chip];
+        busy_timeouts_[chip] = timeouts;
+        Seen& seen = seen_[chip];
+        if (l.kind == Bus_Line::Kind::Status) seen.status = l.code;
+        if (l.kind == Bus_Line::Kind::Command && l.code == controller::code::LTRJ && l.value) seen.target = l.value;
+    }
+    log_.add(line_time_, std::move(l), timed_out);
+}
+
+void Monitor::catch_up() {
+    if (!card_) return;
+    const platform::Duration t = clock_.now();
+    for (std::size_t i = 0; i < axis_count; ++i) {
+        const Axis_Signals& a = signals_[i];
+        if (a.real.last() && *a.real.last() >= t) continue;
+        add(i, t, card_->desired_position(axis_of(i)), card_->real_position(axis_of(i)));
+    }
+}
+
+Machine_Picture Monitor::picture() {
+    Machine_Picture p;
+    const machine::State& s = machine_.state();
+    for (std::size_t i = 0; i < axis_count; ++i) {
+        Axis_Picture& a = p.axes[i];
+        const std::int64_t end = s.axes[i].Position;
+        a.stroke_end = end < 0 ? -end : end;
+        a.target = seen_[i].target;
+        if (card_) {
+            a.real = card_->real_position(axis_of(i));
+            a.home_mark = card_->home_switch_place(axis_of(i));
+            a.switch_made = card_->home_switch(axis_of(i));
+            a.motor_on = card_->motor_on(axis_of(i));
+        } else {
+            a.real = seen_[i].real.value_or(0);
+            if (seen_[i].status) a.motor_on = !(*seen_[i].status & hardware::status::Motor_Off);
+        }
+    }
+    if (card_) {
+        p.valve_open = card_->valve_open();
+        p.rotary_on = card_->rotary_on();
+    } else {
+        p.valve_open = (bus_.Aux_Output_Byte & hardware::aux::Abrasive_Valve) != 0;
+        p.rotary_on = !(bus_.Aux_Output_Byte & hardware::aux::Rotary_Drive);
+    }
+    return p;
+}
+
+platform::Duration Monitor::run_start() const {
+    if (machine_.main_run().ever()) return machine_.main_run().started();
+    return signals_[0].error.first().value_or(clock_.now());
+}
+
+std::optional<machine::Run_Progress> Monitor::run_progress() const {
+    const machine::Run_Record& r = machine_.main_run();
+    if (!r.running()) return std::nullopt;
+    const machine::State& s = machine_.state();
+    return machine::run_progress(s.Stroke_Counter, r.strokes_at_start(), std::int64_t{s.Run_Duration} + 1,
+                                 clock_.now() - r.started());
+}
+
+std::string Monitor::run_words() const {
+    const machine::State& s = machine_.state();
+    return machine_.main_run().words(clock_.now(), s.Stroke_Counter, std::int64_t{s.Run_Duration} + 1);
+}
+
+}  // namespace monitor

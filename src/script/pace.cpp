@@ -1,0 +1,24 @@
+#include "script/pace.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace script {
+
+bool Real_Pace::run_until(platform::Duration until, const std::function<bool()>& stop) {
+    // Wakes the loop at the end even when nothing else happens.
+    QTimer end;
+    end.setSingleShot(true);
+    end.setTimerType(Qt::PreciseTimer);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - clock_.now());
+    end.start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+    // At least one round, so that events already due are served on a "wait 0".
+    do {
+        QCoreApplication::processEvents(clock_.now() < until ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+        if (stop && stop()) return true;
+    } while (clock_.now() < until);
+    return false;
+}
+
+}  // namespace script

@@ -1,0 +1,68 @@
+// The command line: what is accepted and what is refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "options.h"
+
+namespace {
+
+std::variant<app::Options, app::Help, app::Version, app::Usage_Error> parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "polisher");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    return app::parse(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(Options, RefusedWithTheReason) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {{"--script"}, "--script needs a value"},
+        {{"--script", ""}, "--script needs a value"},
+        {{"--script="}, "--script needs a value"},
+        {{"--trace", ""}, "--trace needs a value"},
+        {{"--trace="}, "--trace needs a value"},
+        {{"--hardware", "--serial", ""}, "--serial needs a value"},
+        // An empty script must not slip past the refusal of --script with --hardware.
+        {{"--hardware", "--script", ""}, "--script needs a value"},
+        {{"--hardware", "--script", "x"}, "cannot be used with --hardware"},
+        {{"--serial", "/dev/ttyS0"}, "use it with --hardware"},
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--journal", ""}, "--journal needs a value"},
+        {{"--journal", "j.log", "--no-journal"}, "contradict each other"},
+        {{"--fault", "melted"}, "unknown fault 'melted'"},
+        {{"--fault="}, "--fault needs a value"},
+        {{"--hardware", "--fault", "card-absent"}, "--fault acts on the simulated card"},
+        {{"--real-time"}, "use it with --script"},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parse(c.args);
+        const auto* bad = std::get_if<app::Usage_Error>(&parsed);
+        ASSERT_TRUE(bad) << c.args.front();
+        EXPECT_NE(bad->message.find(c.message), std::string::npos) << bad->message;
+    }
+}
+
+TEST(Options, ValuesInEitherForm) {
+    const auto parsed = parse({"--script", "a.script", "--trace=a.trace", "--show", "--monitor", "--real-time"});
+    const auto* o = std::get_if<app::Options>(&parsed);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->script, "a.script");
+    EXPECT_EQ(o->trace, "a.trace");
+    EXPECT_TRUE(o->show);
+    EXPECT_TRUE(o->monitor);
+    EXPECT_TRUE(o->real_time);
+}
+
+TEST(Options, FaultsRepeat) {
+    const auto parsed = parse({"--fault", "card-absent", "--fault=main-jammed"});
+    const auto* o = std::get_if<app::Options>(&parsed);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->faults, (std::vector{simulator::Fault::Card_Absent, simulator::Fault::Main_Jammed}));
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controller/bus_lines.h"
+#include "controller/commands.h"
+#include "support/scripted_port.h"
+
+namespace {
+
+using controller::Bus_Line;
+using controller::Chips;
+using Kind = controller::Bus_Line::Kind;
+using test_support::BusRig;
+
+std::vector<Bus_Line> read_lines(const std::string& trace) {
+    std::vector<Bus_Line> lines;
+    controller::Bus_Reader reader([&](Bus_Line l) { lines.push_back(std::move(l)); });
+    for (const hardware::BusEvent& e : hardware::decode(trace)) reader.take(e);
+    reader.flush();
+    return lines;
+}
+
+// The lines other than status reads (each command opens with a wait for ready),
+// with the position each carries after "=".
+std::vector<std::string> command_lines(const std::string& trace) {
+    std::vector<std::string> texts;
+    for (const Bus_Line& l : read_lines(trace))
+        if (l.kind != Kind::Status)
+            texts.push_back(std::to_string(l.chip) + " " + l.text + (l.value ? " =" + std::to_string(*l.value) : ""));
+    return texts;
+}
+
+TEST(Bus_Lines, EveryCommandTheProgramSendsInWords) {
+    struct Case {
+        const char* what;
+        std::function<void(Chips&, hardware::Bus&)> send;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"trajectory load", [](Chips& c, hardware::Bus&) { c.Load_Trajectory(0, 300, 1966080, 0); },
+         {"0 LTRJ: load acceleration 300, velocity 1966080, position 0 =0"}},
+        {"negative target", [](Chips& c, hardware::Bus&) { c.Load_Trajectory(1, 200, 262144, -100000); },
+         {"1 LTRJ: load acceleration 200, velocity 262144, position -100000 =-100000"}},
+        {"smooth stop", [](Chips& c, hardware::Bus&) { c.Stop_Smoothly(1); },
+         {"1 LTRJ: stop smoothly", "1 STT: start trajectory"}},
+        {"filter", [](Chips& c, hardware::Bus&) { c.Load_Filter(0, 3, 30, 5, 300, 1000); },
+         {"0 LFIL: load filter, derivative interval 3, kp 30, ki 5, kd 300, il 1000", "0 UDF: update filter"}},
+        {"define home", [](Chips& c, hardware::Bus&) { c.Define_Home(1); }, {"1 DFH: define home"}},
+        {"index", [](Chips& c, hardware::Bus&) { c.Set_Index_Position(0); }, {"0 SIP: set index position"}},
+        {"interrupts", [](Chips& c, hardware::Bus&) { c.Reset_Interrupts(0, 0); }, {"0 RSTI: reset interrupts, keep 0000"}},
+        {"start", [](Chips& c, hardware::Bus&) { c.Start_Trajectory(0); }, {"0 STT: start trajectory"}},
+        {"reads", [](Chips& c, hardware::Bus&) {
+             c.Read_Real_Position(1);
+             c.Read_Desired_Position(0);
+             c.Read_Index_Position(0);
+         },
+         {"1 RDRP: real position -200 =-200", "0 RDDP: desired position 30000 =30000", "0 RDIP: index position 300 =300"}},
+        {"outputs", [](Chips&, hardware::Bus& b) {
+             b.Set_Abrasive("on");
+             b.Set_Rotary_Drive("on");
+             b.Set_Abrasive("off");
+         },
+         {"-1 03: valve open, rotary drive off", "-1 01: valve open, rotary drive on",
+          "-1 00: valve closed, rotary drive on"}},
+        {"stray bytes", [](Chips&, hardware::Bus& b) {
+             b.Write_Bus_Byte(1, 0x5A);
+             b.Write_Command(0, 0x42);
+         },
+         {"1 data written 5A", "0 unknown command 42"}},
+    };
+    for (const Case& c : cases) {
+        BusRig rig;
+        rig.card.data({0xFF, 0xFF, 0xFF, 0x38, 0x00, 0x00, 0x75, 0x30, 0x00, 0x00, 0x01, 0x2C});
+        rig.bus.Aux_Output_Byte = 0x02;
+        Chips chips(rig.bus);
+        c.send(chips, rig.bus);
+        EXPECT_EQ(command_lines(rig.trace()), c.lines) << c.what;
+    }
+}
+
+TEST(Bus_Lines, ResetAndStatusReadsAsTheirOwnLines) {
+    BusRig rig;
+    rig.card.statuses(0, {0x85, 0xC4});
+    Chips chips(rig.bus);
+    chips.Reset_Controllers([](controller::Byte, const std::string&) {});
+    const std::vector<Bus_Line> lines = read_lines(rig.trace());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], (Bus_Line{Kind::Reset, -1, "reset"}));
+    EXPECT_EQ(lines[1], (Bus_Line{Kind::Status, 0, "85: motor off, trajectory complete, busy", 0x85}));
+    EXPECT_EQ(lines[2], (Bus_Line{Kind::Status, 0, "C4: motor off, breakpoint reached, trajectory complete", 0xC4}));
+    EXPECT_EQ(lines[3], (Bus_Line{Kind::Status, 1, "84: motor off, trajectory complete", 0x84}));
+}
+
+TEST(Bus_Lines, EveryStatusBitNamed) {
+    EXPECT_EQ(controller::status_meaning(0xFF),
+              "FF: motor off, breakpoint reached, excessive position error, wraparound, index pulse captured, "
+              "trajectory complete, command error, busy");
+    EXPECT_EQ(controller::status_meaning(0x00), "00: no flag set");
+    EXPECT_EQ(controller::status_meaning(0x2A), "2A: excessive position error, index pulse captured, command error");
+}
+
+TEST(Bus_Lines, CommandCutShortByAnotherIsMarked) {
+    BusRig rig;
+    rig.bus.Write_Command(0, controller::code::LTRJ);
+    rig.bus.Write_Data_Word(0, 0x002A);
+    rig.bus.Write_Data_Word(0, 0);
+    rig.bus.Write_Command(0, controller::code::STT);
+    rig.bus.Write_Command(1, controller::code::LFIL);
+    EXPECT_EQ(command_lines(rig.trace()),
+              (std::vector<std::string>{"0 LTRJ: load acceleration, velocity, position (incomplete)",
+                                        "0 STT: start trajectory", "1 LFIL (incomplete)"}));
+}
+
+}  // namespace

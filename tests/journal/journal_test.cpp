@@ -1,0 +1,88 @@
+// What the journal writes for a session, and what happens when it cannot write.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "journal/journal.h"
+#include "journal/stamps.h"
+#include "rig.h"
+
+namespace machine_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> lines_of(const fs::path& p) {
+    std::ifstream in(p);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+struct Journal_Session : testing::Test {
+    void TearDown() override { fs::remove_all(dir); }
+    const fs::path dir = fs::temp_directory_path() / ("journal_test_" + std::to_string(getpid()));
+    Sim_Rig r;
+    void click(std::string_view control) { ASSERT_TRUE(r.machine.click(Window::Traj_form, control)) << control; }
+};
+
+TEST_F(Journal_Session, A_Homing_A_Trip_And_The_Exit) {
+    const fs::path path = dir / "journal.log";
+    journal::Journal_File file(path.string());
+    journal::Journal j(r.machine, file, journal::virtual_stamp);
+    r.machine.show(Window::Traj_form);
+    r.run_for(1s);
+    click("Seek_Home_Main");
+    r.run_for(60s);
+    click("Run_Rotary_Drive");
+    click("Run_Main");
+    r.run_for(2s);
+    r.card.push(simulator::Axis::Main, 20000);
+    r.run_for(1s);
+    click("Exit");
+
+    const std::string stamp = R"(2000-01-01T00:0\d:\d\d\.\d{3} )";
+    const std::vector<std::string> expected{
+        "return to home started: polish axis",  // start-up's
+        "homing finished: polish axis",
+        "homing started: main axis",
+        R"(home found: main axis at 300\d\d)",
+        "homing finished: main axis",
+        R"(rotary drive on by hand \(Traj_form\.Run_Rotary_Drive\))",
+        "run started: main axis, stroke 0 of 1611 planned; trajectory acceleration 300, velocity 1000000, position "
+        "55000; filter kp 20, ki 4, kd 30, il 2000, derivative interval 25",
+        R"(run ended: main axis, 0 strokes, 0:00:02\.\d{3}, peak following error 1\d{4}, following error 1\d{4} over the limit 8000)",
+        "exit: asked for by Traj_form.Exit",
+    };
+    const std::vector<std::string> got = lines_of(path);
+    ASSERT_EQ(got.size(), expected.size()) << testing::PrintToString(got);
+    for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_TRUE(std::regex_match(got[i], std::regex(stamp + expected[i]))) << got[i];
+    EXPECT_EQ(r.screens.status_text().find("journal off"), std::string::npos);
+}
+
+// The machine carries on; the status line says why the journal is off.
+TEST_F(Journal_Session, One_That_Cannot_Be_Written_Goes_Off_And_Says_Why) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "a-file") << "x";
+    struct Case {
+        std::string path;
+        std::string status;
+    };
+    for (const Case& c : {Case{(dir / "a-file" / "journal.log").string(),
+                               "journal off: cannot open " + (dir / "a-file" / "journal.log").string() + ": Not a directory"},
+                          Case{"/dev/full", "journal off: cannot write /dev/full: No space left on device"}}) {
+        Sim_Rig rig;
+        journal::Journal_File file(c.path);
+        journal::Journal j(rig.machine, file, journal::virtual_stamp);
+        rig.machine.show(Window::Traj_form);
+        ASSERT_TRUE(rig.machine.click(Window::Traj_form, "Run_Rotary_Drive"));
+        EXPECT_TRUE(rig.card.rotary_on());
+        EXPECT_NE(rig.screens.status_text().find(c.status), std::string::npos) << rig.screens.status_text();
+    }
+}
+
+}  // namespace
+}  // namespace machine_test

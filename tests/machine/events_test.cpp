@@ -1,0 +1,207 @@
+// The machine's event stream: delivery, what each part publishes, and that no
+// subscriber can reach the bus or the machine.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "machine/events.h"
+#include "rig.h"
+
+namespace machine_test {
+namespace {
+
+using machine::Axis;
+using machine::EventStream;
+using machine::RunEndReason;
+
+TEST(Event_Stream, Delivers_Each_Kind_To_Its_Subscribers_Stamped_With_The_Clock) {
+    test_support::BusRig b;
+    EventStream events(b.bus);
+    std::vector<std::string> seen;
+    machine::Subscription started = events.subscribe<machine::RunStarted>(
+        [&](const machine::RunStarted& e, platform::Duration at) {
+            seen.push_back("started " + std::to_string(static_cast<int>(e.axis)) + " at " +
+                           std::to_string(at.count()));
+        });
+    machine::Subscription all =
+        events.subscribe([&](const machine::Event& e) { seen.push_back("any " + std::to_string(e.what.index())); });
+
+    b.clock.advance_to(std::chrono::nanoseconds(7));
+    events.publish(machine::RunStarted{Axis::Polish, 0});
+    events.publish(machine::StrokeCounted{Axis::Main, 3});
+    started = {};
+    events.publish(machine::RunStarted{Axis::Main, 0});
+    EXPECT_EQ(seen, (std::vector<std::string>{"started 1 at 7", "any 0", "any 1", "any 0"}));
+    EXPECT_TRUE(events.wanted<machine::StrokeCounted>());
+    all = {};
+    EXPECT_FALSE(events.wanted<machine::StrokeCounted>());
+}
+
+TEST(Event_Stream, A_Subscriber_May_End_Its_Own_Subscription_While_Served) {
+    test_support::BusRig b;
+    EventStream events(b.bus);
+    int calls = 0;
+    machine::Subscription once;
+    once = events.subscribe<machine::RunStarted>([&](const machine::RunStarted&, platform::Duration) {
+        ++calls;
+        once = {};
+    });
+    events.publish(machine::RunStarted{Axis::Main, 0});
+    events.publish(machine::RunStarted{Axis::Main, 0});
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(events.wanted<machine::RunStarted>());
+}
+
+TEST(Event_Stream, The_Bus_Is_Sealed_While_An_Event_Is_Delivered) {
+    test_support::BusRig b;
+    EventStream events(b.bus);
+    machine::Subscription s = events.subscribe<machine::RunStarted>(
+        [&](const machine::RunStarted&, platform::Duration) { b.bus.Read_Status(0); });
+    EXPECT_THROW(events.publish(machine::RunStarted{Axis::Main, 0}), std::logic_error);
+    EXPECT_EQ(b.trace(), "");
+    EXPECT_FALSE(b.bus.sealed());
+    b.bus.Read_Status(0);  // and open again afterwards
+    EXPECT_NE(b.trace(), "");
+}
+
+TEST(Machine_Events, A_Subscriber_Cannot_Act_On_The_Machine) {
+    Scripted_Rig r;
+    r.machine.show(Window::Traj_form);
+    machine::Subscription s = r.machine.events().subscribe<machine::PositionsRead>(
+        [&](const machine::PositionsRead&, platform::Duration) { r.machine.click(Window::Traj_form, "Stop"); });
+    const std::size_t at = r.mark();
+    EXPECT_THROW(r.m.homing.Position_Monitor_Timer(), std::logic_error);
+    EXPECT_EQ(commands(r.trace_since(at)),
+              (std::vector<std::string>{"chip 0: RDDP 08 read 00 00 00 00", "chip 0: RDRP 0A read 00 00 00 00"}));
+}
+
+// The run events (and chip health) of one run, as text.
+std::vector<std::string> run_story(machine::EventStream& events, const std::function<void()>& act) {
+    std::vector<std::string> story;
+    const char* axes[] = {"main", "polish"};
+    const char* reasons[] = {"stroke limit", "following error", "chip not responding", "operator", "window closed",
+                             "exit"};
+    auto sub = events.subscribe([&](const machine::Event& e) {
+        if (auto* s = std::get_if<machine::RunStarted>(&e.what)) story.push_back(std::string("started ") + axes[int(s->axis)]);
+        if (auto* c = std::get_if<machine::StrokeCounted>(&e.what)) story.push_back("stroke " + std::to_string(c->count));
+        if (auto* h = std::get_if<machine::ChipHealthChanged>(&e.what))
+            story.push_back("chip " + std::to_string(h->chip) + (h->health.responding ? " responding" : " silent"));
+        if (auto* n = std::get_if<machine::RunEnded>(&e.what))
+            story.push_back(std::string("ended ") + axes[int(n->axis)] + ": " + reasons[int(n->reason)] +
+                            (n->following_error ? " " + std::to_string(*n->following_error) : ""));
+    });
+    act();
+    return story;
+}
+
+TEST(Machine_Events, Runs_Tell_Their_Start_Strokes_And_Why_They_End) {
+    struct Case {
+        const char* name;
+        const char* button;
+        std::function<void(Scripted_Rig&)> end;
+        std::vector<std::string> story;
+    };
+    auto tick_main = [](Scripted_Rig& r, hardware::Long real) {
+        r.positions(0, real);
+        r.m.Run_Stroke_Main_Timer();
+    };
+    const Case cases[] = {
+        {"run button", "Run_Main", [](Scripted_Rig& r) { r.machine.click(Window::Traj_form, "Run_Main"); },
+         {"started main", "ended main: operator"}},
+        {"stop", "Run_Polish", [](Scripted_Rig& r) { r.machine.click(Window::Traj_form, "Stop"); },
+         {"started polish", "ended polish: operator"}},
+        {"power down", "Run_Main", [](Scripted_Rig& r) { r.machine.click(Window::Traj_form, "Power_Down"); },
+         {"started main", "ended main: operator"}},
+        {"following error", "Run_Main", [&](Scripted_Rig& r) { tick_main(r, 8001); },
+         {"started main", "ended main: following error 8001"}},
+        {"polish following error", "Run_Polish",
+         [](Scripted_Rig& r) {
+             r.positions(0, -1001);
+             r.m.Run_Stroke_Polish_Timer();
+         },
+         {"started polish", "ended polish: following error -1001"}},
+        {"stroke limit", "Run_Main",
+         [&](Scripted_Rig& r) {
+             r.machine.state().Run_Duration = 0;
+             tick_main(r, 0);
+             tick_main(r, 0);
+         },
+         {"started main", "stroke 1", "ended main: stroke limit 0"}},
+        {"silent chip", "Run_Main",
+         [&](Scripted_Rig& r) {
+             r.card.statuses(0, {0x01});
+             tick_main(r, 0);
+         },
+         {"started main", "chip 0 silent", "ended main: chip not responding 0"}},
+        {"window closed", "Run_Main", [](Scripted_Rig& r) { r.machine.close(Window::Traj_form); },
+         {"started main", "ended main: window closed"}},
+        {"exit", "Run_Main", [](Scripted_Rig& r) { r.machine.Shut_Down(); }, {"started main", "ended main: exit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scripted_Rig r;
+        r.machine.show(Window::Traj_form);
+        r.run_for(50ms);
+        const auto story = run_story(r.machine.events(), [&] {
+            r.machine.click(Window::Traj_form, c.button);
+            c.end(r);
+        });
+        EXPECT_EQ(story, c.story);
+    }
+}
+
+TEST(Machine_Events, Bus_Transactions_And_Outputs_As_The_Trace_Shows_Them) {
+    Sim_Rig r;
+    r.machine.show(Window::Traj_form);
+    std::vector<hardware::BusEvent> seen;
+    std::vector<std::string> outputs;
+    auto bus = r.machine.events().subscribe<machine::BusTransaction>(
+        [&](const machine::BusTransaction& t, platform::Duration) { seen.push_back(t.bus); });
+    auto switched = r.machine.events().subscribe<machine::OutputSwitched>(
+        [&](const machine::OutputSwitched& o, platform::Duration) {
+            outputs.push_back(std::string(o.output == machine::Output::Abrasive_Valve ? "valve" : "drive") +
+                              (o.on ? " on" : " off"));
+        });
+    const std::size_t at = r.mark();
+    for (const char* control : {"Apply_Abrasive", "Run_Rotary_Drive", "Run_Main", "Apply_Abrasive"})
+        ASSERT_TRUE(r.machine.click(Window::Traj_form, control));
+    r.run_for(500ms);
+    r.machine.click(Window::Traj_form, "Stop");
+    EXPECT_EQ(seen, hardware::decode(r.trace_since(at)));
+    EXPECT_EQ(outputs, (std::vector<std::string>{"valve on", "drive on", "valve off", "drive off"}));
+}
+
+TEST(Machine_Events, Homing_Goes_Through_Its_Phases) {
+    Sim_Rig r;
+    r.machine.show(Window::Traj_form);
+    r.run_for(2s);  // the polish return after start-up
+    std::vector<machine::Homing_Phase> phases;
+    auto s = r.machine.events().subscribe<machine::HomingPhaseChanged>(
+        [&](const machine::HomingPhaseChanged& h, platform::Duration) {
+            if (h.axis == Axis::Main) phases.push_back(h.phase);
+        });
+    ASSERT_TRUE(r.machine.click(Window::Traj_form, "Seek_Home_Main"));
+    r.timers.run_until(r.clock.now() + 60s, [&] { return phases.size() == 4; });
+    using enum machine::Homing_Phase;
+    EXPECT_EQ(phases, (std::vector<machine::Homing_Phase>{Seeking, Stopping, Returning, Idle}));
+}
+
+TEST(Machine_Events, Watching_Everything_Leaves_The_Trace_As_It_Is) {
+    auto session = [](bool watched) {
+        Sim_Rig r;
+        std::size_t seen = 0;
+        machine::Subscription s;
+        if (watched) s = r.machine.events().subscribe([&](const machine::Event&) { ++seen; });
+        r.machine.show(Window::Traj_form);
+        for (const char* control : {"Seek_Home_Polish", "Run_Main", "Apply_Abrasive_During_Run"})
+            r.machine.click(Window::Traj_form, control);
+        r.run_for(3s);
+        r.machine.Shut_Down();
+        EXPECT_EQ(seen > 0, watched);
+        return r.recorder.text();
+    };
+    EXPECT_EQ(session(true), session(false));
+}
+
+}  // namespace
+}  // namespace machine_test

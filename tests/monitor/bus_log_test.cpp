@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "monitor/bus_log.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using controller::Bus_Line;
+using Kind = controller::Bus_Line::Kind;
+using monitor::Bus_Log;
+
+TEST(Bus_Log, RepeatedStatusReadsFoldIntoOneLineWithACount) {
+    Bus_Log log;
+    const Bus_Line busy{Kind::Status, 0, "85: motor off, trajectory complete, busy"};
+    const Bus_Line ready{Kind::Status, 0, "84: motor off, trajectory complete"};
+    const Bus_Line command{Kind::Command, 0, "STT: start trajectory"};
+    for (const Bus_Line& l : {busy, busy, busy, ready, command, command, ready, Bus_Line{ready.kind, 1, ready.text}})
+        log.add(1s, l);
+    log.add(2s, busy, true);  // a given-up wait is never folded away
+    log.add(3s, busy);
+    std::vector<std::string> texts;
+    for (const auto& e : log.entries()) texts.push_back(std::to_string(e.line.chip) + " " + monitor::entry_text(e));
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "0 85: motor off, trajectory complete, busy (x 3)", "0 84: motor off, trajectory complete",
+                         "0 STT: start trajectory", "0 STT: start trajectory", "0 84: motor off, trajectory complete",
+                         "1 84: motor off, trajectory complete",
+                         "0 85: motor off, trajectory complete, busy (x 2) [busy wait gave up]"}));
+    EXPECT_EQ(log.changes(), 10u);
+}
+
+TEST(Bus_Log, KeepsTheNewestEntriesUpToItsCapacity) {
+    Bus_Log log;
+    for (int i = 0; i < 25000; ++i) log.add(std::chrono::microseconds(i), {Kind::Command, i % 2, std::to_string(i)});
+    ASSERT_EQ(log.entries().size(), Bus_Log::default_capacity);
+    EXPECT_EQ(log.entries().front().line.text, "15000");
+    EXPECT_EQ(log.entries().back().line.text, "24999");
+    EXPECT_EQ(log.dropped(), 15000u);
+    EXPECT_EQ(log.entry(14999), nullptr);
+    EXPECT_EQ(log.entry(15000)->line.text, "15000");
+    EXPECT_EQ(log.entry(25000), nullptr);
+}
+
+TEST(Bus_Log, TimeInSecondsToTheMicrosecond) {
+    EXPECT_EQ(monitor::time_text(0s), "0.000000 s");
+    EXPECT_EQ(monitor::time_text(8721s + 512us), "8721.000512 s");
+}
+
+}  // namespace

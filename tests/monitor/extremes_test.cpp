@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "monitor/extremes.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using monitor::Bucket;
+using monitor::Duration;
+using monitor::Extremes;
+
+constexpr Duration sample = 512us;
+
+// A square wave of amplitude 100 with one spike of `spike` at sample `spike_at`.
+std::int64_t signal(std::int64_t n, std::int64_t spike_at, std::int64_t spike) {
+    if (n == spike_at) return spike;
+    return n % 200 < 100 ? 100 : -100;
+}
+
+constexpr std::int64_t at(Duration t) { return t / sample; }
+
+TEST(Extremes, NoPeakIsLostAtAnyScale) {
+    struct Case {
+        const char* what;
+        Duration session;
+        std::int64_t spike_at;  // sample number
+        std::int64_t spike;
+        Duration window;  // the visible span, ending at the last sample
+    };
+    const Case cases[] = {
+        {"last 10 s, spike inside", 30s, at(25s) + 101, 7000, 10s},
+        {"last 1 min, negative spike", 5min, at(4min) + 7, -9000, 1min},
+        {"whole session, early spike", 3h, at(1s), 8123, 3h},
+        {"last 10 s, spike before the window", 30s, at(5s), 9999, 10s},
+    };
+    for (const Case& c : cases) {
+        Extremes e;
+        for (std::int64_t n = 0; n < at(c.session); ++n) e.add(n * sample, signal(n, c.spike_at, c.spike));
+        const Duration to = *e.last() + sample;
+        const Duration from = to - c.window;
+        const bool inside = c.spike_at * sample >= from;
+        const auto cols = e.columns(from, to, 600);
+        std::int64_t lo = 0, hi = 0;
+        for (const auto& col : cols)
+            if (col) {
+                lo = std::min(lo, col->min);
+                hi = std::max(hi, col->max);
+            }
+        EXPECT_EQ(lo, inside && c.spike < 0 ? c.spike : -100) << c.what;
+        EXPECT_EQ(hi, inside && c.spike > 0 ? c.spike : 100) << c.what;
+        EXPECT_EQ(std::llabs(e.peak(from, to).value_or(0)), inside ? std::llabs(c.spike) : 100) << c.what;
+    }
+}
+
+TEST(Extremes, ColumnsSplitTheSpanInTimeOrder) {
+    Extremes e({{1s, 100}});
+    for (int s = 0; s < 10; ++s) e.add(Duration{std::chrono::seconds(s)}, s * 10);
+    const auto cols = e.columns(0s, 10s, 5);
+    ASSERT_EQ(cols.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        ASSERT_TRUE(cols[i]) << i;
+        EXPECT_EQ(cols[i]->min, static_cast<std::int64_t>(20 * i)) << i;
+        EXPECT_EQ(cols[i]->max, static_cast<std::int64_t>(20 * i + 10)) << i;
+    }
+    // A span with no samples has empty columns.
+    for (const auto& col : e.columns(20s, 30s, 4)) EXPECT_FALSE(col);
+}
+
+TEST(Extremes, MemoryStaysBoundedOverTenHours) {
+    Extremes e;
+    std::size_t after_one_hour = 0;
+    for (Duration t{}; t < 10h; t += 5ms) {
+        e.add(t, 1);
+        if (t == 1h) after_one_hour = e.buckets();
+    }
+    EXPECT_LE(e.buckets(), 3 * 600 + 2048 + 1);
+    EXPECT_LE(e.buckets(), after_one_hour + 2048);
+    // The whole session is still there, coarser.
+    EXPECT_EQ(e.first(), Duration{});
+    EXPECT_EQ(e.peak(0s, 10h), 1);
+}
+
+}  // namespace

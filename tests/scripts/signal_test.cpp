@@ -1,0 +1,100 @@
+// The shipped program, in the middle of a main run with the valve open and the
+// rotary drive on, gets a signal from outside; the trace shows what it left the
+// machine in.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "exit_tail.h"
+#include "hardware/ports.h"
+#include "hardware/recording_port.h"
+
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A valve-opening write of the auxiliary port is among the trace's lines.
+bool valve_opened(const std::string& trace) {
+    const std::string prefix = "W 1A0 ";
+    for (std::size_t at = trace.find(prefix); at != std::string::npos; at = trace.find(prefix, at + 1)) {
+        if (at + prefix.size() + 3 > trace.size()) break;  // the line is not complete yet
+        const unsigned value = static_cast<unsigned>(std::stoul(trace.substr(at + prefix.size(), 2), nullptr, 16));
+        if (value & hardware::aux::Abrasive_Valve) return true;
+    }
+    return false;
+}
+
+struct Ending {
+    int status;
+    std::string trace;
+};
+
+// Plays the long run, sends `signal` once the valve is open, and returns how the program ended.
+Ending signal_during_run(int signal, const std::string& trace_file) {
+    std::remove(trace_file.c_str());
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);  // the default action is wanted, the core file is not
+        // Under the sanitizers the fatal signals must reach the program's own handler.
+        setenv("ASAN_OPTIONS", "handle_segv=0:handle_abort=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0", 1);
+        execl(POLISHER, POLISHER, "--script", LONG_RUN, "--trace", trace_file.c_str(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    std::string fresh;  // what the trace got since the last look, after its last complete line then
+    for (std::ifstream in; !valve_opened(fresh);) {
+        if (waitpid(child, &status, WNOHANG) == child) return {status, read_file(trace_file)};
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!in.is_open()) in.open(trace_file);
+        in.clear();
+        const std::size_t end_of_lines = fresh.rfind('\n');
+        fresh.erase(0, end_of_lines == std::string::npos ? 0 : end_of_lines + 1);
+        fresh.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    kill(child, signal);
+    waitpid(child, &status, 0);
+    return {status, read_file(trace_file)};
+}
+
+class Exit_Signal : public testing::TestWithParam<int> {};
+
+TEST_P(Exit_Signal, RunsTheExitSequenceAndEndsWithStatusZero) {
+    const Ending e = signal_during_run(GetParam(), "signal_" + std::to_string(GetParam()) + ".trace");
+    ASSERT_TRUE(WIFEXITED(e.status)) << "ended by signal " << WTERMSIG(e.status);
+    EXPECT_EQ(WEXITSTATUS(e.status), 0);
+    EXPECT_TRUE(valve_opened(e.trace));
+    EXPECT_EQ(test_support::exit_tail_problem(e.trace), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminating, Exit_Signal, testing::Values(SIGTERM, SIGINT, SIGHUP));
+
+class Fatal_Signal : public testing::TestWithParam<int> {};
+
+TEST_P(Fatal_Signal, ClosesTheValveWithOneWriteAndEndsByTheSignal) {
+    const Ending e = signal_during_run(GetParam(), "signal_" + std::to_string(GetParam()) + ".trace");
+    ASSERT_TRUE(WIFSIGNALED(e.status)) << "exited with status " << WEXITSTATUS(e.status);
+    EXPECT_EQ(WTERMSIG(e.status), GetParam());
+    const auto safe = hardware::trace_line('W', hardware::Aux_Port, hardware::aux::Rotary_Drive);
+    const std::string last_line(safe.begin(), safe.end());
+    ASSERT_GE(e.trace.size(), last_line.size());
+    EXPECT_EQ(e.trace.size() % last_line.size(), 0u);  // whole lines only
+    EXPECT_EQ(e.trace.substr(e.trace.size() - last_line.size()), last_line);
+    EXPECT_TRUE(valve_opened(e.trace.substr(0, e.trace.size() - last_line.size())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Crash, Fatal_Signal, testing::Values(SIGSEGV, SIGABRT));
+
+}  // namespace
