@@ -10,7 +10,8 @@
 
 namespace {
 
-// Every read is a status with the chip ready, its trajectory complete and its motor off.
+// Every read is the status a chip settles at after its reset: ready, with trajectory complete,
+// breakpoint and motor off.
 class ReadyChip final : public hardware::Port {
 public:
     void Out32(std::uint16_t, std::uint8_t) override {}
