@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hardware/ports.h"
 #include "hardware/types.h"
 
 namespace hardware {
@@ -33,6 +34,12 @@ public:
     explicit BusDecoder(Sink sink) : sink_(std::move(sink)) {}
     void write(std::uint16_t address, Byte value);
     void read(std::uint16_t address, Byte value);
+    // A write while nobody wants its events: only the line state is kept, so that decoding
+    // can resume at any access.
+    void follow(std::uint16_t address, Byte value) {
+        if (address == Data_Port) data_latch_ = value;
+        if (address == Control_Port) control_ = value;
+    }
 
 private:
     Sink sink_;

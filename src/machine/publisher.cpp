@@ -26,10 +26,16 @@ Publisher::Publisher(hardware::Bus& bus, EventStream& events)
 Publisher::~Publisher() { bus_.watch(nullptr); }
 
 // Health changes inside bus operations (a wait giving up) show at the next access already.
+// Only the auxiliary outputs need decoding while nobody wants the bus transactions.
 void Publisher::port_access(const hardware::PortAccess& a) {
     check_health();
-    if (a.write) decoder_.write(a.address, a.value);
-    else decoder_.read(a.address, a.value);
+    if (events_.wanted<BusTransaction>()) {
+        if (a.write) decoder_.write(a.address, a.value);
+        else decoder_.read(a.address, a.value);
+    } else if (a.write) {
+        decoder_.follow(a.address, a.value);
+        if (a.address == hardware::Aux_Port) aux_written(a.value);
+    }
 }
 
 void Publisher::bus_event(const hardware::BusEvent& e) {
@@ -43,8 +49,7 @@ void Publisher::aux_written(Byte value) {
     aux_ = value;
 }
 
-void Publisher::check_health() {
-    if (bus_.health_touches() == health_touches_) return;
+void Publisher::compare_health() {
     health_touches_ = bus_.health_touches();
     for (Byte chip = 0; chip < 2; ++chip) {
         const hardware::ChipHealth& now = std::as_const(bus_).health(chip);

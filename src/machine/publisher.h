@@ -20,11 +20,14 @@ public:
     Publisher(const Publisher&) = delete;
     Publisher& operator=(const Publisher&) = delete;
 
-    void check_health();
+    void check_health() {
+        if (bus_.health_touches() != health_touches_) compare_health();
+    }
     void check_homing(Axis axis, Homing_Phase phase);
     void check_serial(const std::string& fault);
 
 private:
+    void compare_health();
     void port_access(const hardware::PortAccess& a);
     void bus_event(const hardware::BusEvent& e);
     void aux_written(Byte value);

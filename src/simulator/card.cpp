@@ -57,19 +57,6 @@ platform::Duration Card::Impl::advance() {
     return now;
 }
 
-platform::Duration Card::Impl::access() {
-    Time now;
-    if (virtual_clock) {  // the same calls, bound at compile time
-        virtual_clock->spend(bus_access_time);
-        now = virtual_clock->now();
-    } else {
-        clock.spend(bus_access_time);
-        now = clock.now();
-    }
-    if (next_sample <= now) advance_until(now);
-    return now;
-}
-
 void Card::Impl::advance_until(Time now, bool to_edge) {
     bool edge = false;
     // An axis at rest stays so until the next port access or probe: nothing in between moves it.
@@ -85,6 +72,12 @@ void Card::Impl::advance_until(Time now, bool to_edge) {
             next_sample += samples * sample_period;
             break;
         }
+        // The usual case (one axis stroking, nobody watching the samples) in a loop of its own.
+        if (!watch && resting[0] != resting[1]) {
+            const std::size_t moving = resting[0] ? 1 : 0;
+            rested[1 - moving] += step_alone(moving, now, to_edge, edge);
+            continue;
+        }
         edge = step_sample(resting);
         for (std::size_t i = 0; i < resting.size(); ++i) rested[i] += resting[i];
         if (watch)
@@ -96,48 +89,77 @@ void Card::Impl::advance_until(Time now, bool to_edge) {
         if (rested[i] > 0) chips[i].skip(rested[i]);
 }
 
+// Everything it calls is inlined, so that the copies live in registers.
+[[gnu::flatten]] std::int64_t Card::Impl::step_alone(std::size_t i, Time now, bool to_edge, bool& edge) {
+    MotionChip chip = chips[i];
+    MachineAxis axis = axes[i];
+    const AxisFaults f = axis_faults(i);
+    Time t = next_sample;
+    std::int64_t samples = 0;
+    while (t <= now && !axis_quiet(chip, axis, f)) {
+        ++samples;
+        const bool changed = step_axis(chip, axis, f);
+        if (changed) {
+            edge = true;
+            note_edge(t);
+        }
+        t += sample_period;
+        if (changed && to_edge) break;
+    }
+    chips[i] = chip;
+    axes[i] = axis;
+    next_sample = t;
+    return samples;
+}
+
 bool Card::Impl::quiet() const { return axis_quiet(0) && axis_quiet(1); }
 
-bool Card::Impl::axis_quiet(std::size_t i) const {
+AxisFaults Card::Impl::axis_faults(std::size_t i) const {
+    return {has(jammed[i]), has(drive_lost[i]), has(encoder_lost[i]), has(switch_stuck[i])};
+}
+
+bool Card::Impl::axis_quiet(const MotionChip& chip, const MachineAxis& axis, AxisFaults f) {
     // The chip first: while it moves (most samples asked) that answers at once.
-    if (!chips[i].quiet()) return false;
-    const MachineAxis& axis = axes[i];
-    // A held load rests once its first held sample has stopped it.
-    const bool resting = has(jammed[i]) ? axis.plant.velocity() == 0 : axis.plant.at_rest(drive(i, chips[i].output()));
-    return resting && axis.home_switch.settled(axis.plant.position(), has(switch_stuck[i]));
+    if (!chip.quiet()) return false;
+    // A held load rests once its first held sample has stopped it; a lost drive gives the load nothing.
+    const bool resting = f.jammed ? axis.plant.velocity() == 0 : axis.plant.at_rest(f.drive_lost ? 0 : chip.output());
+    return resting && axis.home_switch.settled(axis.plant.position(), f.switch_stuck);
 }
 
 bool Card::Impl::step_sample(std::array<bool, 2> resting) {
     bool edge = false;
     for (std::size_t i = 0; i < chips.size(); ++i) {
-        if (resting[i]) continue;
-        MachineAxis& axis = axes[i];
-        const std::int16_t output = chips[i].step();
-        if (has(jammed[i]))
-            axis.plant.hold();
-        else
-            axis.plant.step(drive(i, output));
-        sense_encoder(i);
-        if (axis.home_switch.update(axis.plant.position(), has(switch_stuck[i]))) {
-            edge = true;
-            unread_edges.push_back(next_sample);
-            // Foresight reads each edge within a poll interval; where nobody looks ahead the
-            // list stays short all the same.
-            if (unread_edges.size() > max_unread_edges) {
-                unread_edges.pop_front();
-                ++edges_read;
-            }
-        }
+        if (resting[i] || !step_axis(chips[i], axes[i], axis_faults(i))) continue;
+        edge = true;
+        note_edge(next_sample);
     }
     return edge;
 }
 
-std::int16_t Card::Impl::drive(std::size_t i, std::int16_t output) const { return has(drive_lost[i]) ? 0 : output; }
+bool Card::Impl::step_axis(MotionChip& chip, MachineAxis& axis, AxisFaults f) {
+    const std::int16_t output = chip.step();
+    if (f.jammed)
+        axis.plant.hold();
+    else
+        axis.plant.step(f.drive_lost ? 0 : output);
+    sense_encoder(chip, axis, f.encoder_lost);
+    return axis.home_switch.update(axis.plant.position(), f.switch_stuck);
+}
 
-void Card::Impl::sense_encoder(std::size_t i) {
-    Encoder& encoder = axes[i].encoder;
-    if (encoder.update(axes[i].plant.position(), has(encoder_lost[i]))) chips[i].index_pulse(encoder.pulse_count());
-    chips[i].encoder(encoder.count());
+void Card::Impl::note_edge(Time at) {
+    unread_edges.push_back(at);
+    // Foresight reads each edge within a poll interval; where nobody looks ahead the
+    // list stays short all the same.
+    if (unread_edges.size() > max_unread_edges) {
+        unread_edges.pop_front();
+        ++edges_read;
+    }
+}
+
+void Card::Impl::sense_encoder(MotionChip& chip, MachineAxis& axis, bool lost) {
+    Encoder& encoder = axis.encoder;
+    if (encoder.update(axis.plant.position(), lost)) chip.index_pulse(encoder.pulse_count());
+    chip.encoder(encoder.count());
 }
 
 std::uint8_t Card::Impl::control_lines() const { return bus_port.drive(ParallelPort::B).value_or(0xFF); }
@@ -244,7 +266,7 @@ void Card::push(Axis axis, std::int32_t counts) {
     impl_->advance();
     const std::size_t i = index(axis);
     impl_->axes[i].plant.push(counts);
-    impl_->sense_encoder(i);
+    impl_->sense_encoder(impl_->chips[i], impl_->axes[i], impl_->has(encoder_lost[i]));
 }
 
 bool Card::valve_open() {

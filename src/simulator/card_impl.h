@@ -24,6 +24,14 @@ struct MachineAxis {
     HomeSwitch home_switch;
 };
 
+// The faults that act on one axis's samples.
+struct AxisFaults {
+    bool jammed;
+    bool drive_lost;
+    bool encoder_lost;
+    bool switch_stuck;
+};
+
 // The card wired up: both parallel ports, the control lines, both chips and the
 // machine, advanced sample by sample to the clock on every touch.
 struct Card::Impl {
@@ -36,17 +44,38 @@ struct Card::Impl {
     // Brings the model up to the clock's time in whole samples; returns that time.
     Time advance();
     // A port access: spends its time on the clock, then advance().
-    Time access();
+    Time access() {
+        Time now;
+        if (virtual_clock) {  // the same calls, bound at compile time
+            virtual_clock->spend(bus_access_time);
+            now = virtual_clock->now();
+        } else {
+            clock.spend(bus_access_time);
+            now = clock.now();
+        }
+        // Most port accesses fall between two samples.
+        if (next_sample <= now) advance_until(now);
+        return now;
+    }
     // One sample of the axes not marked resting (their sample would change nothing but the
     // phase their chip's skip() advances); true when a home switch changed in it.
     bool step_sample(std::array<bool, 2> resting);
-    // Axis i's encoder follows its load; the chip gets the count and any index pulse.
-    void sense_encoder(std::size_t i);
-    // What axis i's load feels of the chip's output: nothing with its drive lost.
-    std::int16_t drive(std::size_t i, std::int16_t output) const;
+    // Samples of axis i alone while the other rests, from next_sample until axis i is quiet,
+    // past `now`, or (with `to_edge`) past its first switch edge; returns how many. Its state
+    // is copied in and out, so that the loop keeps it in registers.
+    std::int64_t step_alone(std::size_t i, Time now, bool to_edge, bool& edge);
+    // Where the sample at `at` changed a home switch.
+    void note_edge(Time at);
+    AxisFaults axis_faults(std::size_t i) const;
     bool quiet() const;
     // Axis i's sample would change nothing.
-    bool axis_quiet(std::size_t i) const;
+    bool axis_quiet(std::size_t i) const { return axis_quiet(chips[i], axes[i], axis_faults(i)); }
+
+    // One axis's sample, its chip first; true when its home switch changed.
+    static bool step_axis(MotionChip& chip, MachineAxis& axis, AxisFaults f);
+    static bool axis_quiet(const MotionChip& chip, const MachineAxis& axis, AxisFaults f);
+    // The encoder follows its load; the chip gets the count and any index pulse.
+    static void sense_encoder(MotionChip& chip, MachineAxis& axis, bool lost);
 
     void write(std::uint16_t address, std::uint8_t value, Time now);
     std::uint8_t read(std::uint16_t address, Time now);

@@ -16,11 +16,7 @@ constexpr std::uint8_t floating = 0xFF;            // undriven pins read high
 
 }  // namespace
 
-void ParallelPort::write(unsigned index, std::uint8_t value) {
-    if (index != Mode) {
-        output_latch_[index] = value;
-        return;
-    }
+void ParallelPort::set_mode(std::uint8_t value) {
     if (!(value & mode_set)) return;  // port C bits are not wired on this card
     a_ = value & a_mode_2 ? Direction::Both : value & a_input ? Direction::In : Direction::Out;
     b_ = value & b_input ? Direction::In : Direction::Out;

@@ -14,7 +14,10 @@ class ParallelPort {
 public:
     enum Index : unsigned { A = 0, B = 1, C = 2, Mode = 3 };
 
-    void write(unsigned index, std::uint8_t value);
+    void write(unsigned index, std::uint8_t value) {
+        if (index == Mode) set_mode(value);
+        else output_latch_[index] = value;
+    }
     // A read of the port; `pins` is what the outside world puts on the port's pins.
     std::uint8_t read(unsigned index, std::uint8_t pins) const;
     // What port A or B drives onto its pins: nullopt when it drives nothing. For a
@@ -30,6 +33,7 @@ public:
 
 private:
     enum class Direction : std::uint8_t { In, Out, Both };
+    void set_mode(std::uint8_t word);
     Direction direction(unsigned index) const { return index == A ? a_ : index == B ? b_ : c_upper_; }
 
     Direction a_ = Direction::In;
