@@ -41,7 +41,7 @@ void main_stroke_tick_handler(benchmark::State& state) {
     p.machine.show(Window::Traj_form);
     p.machine.click(Window::Traj_form, "Run_Main");
     machine::Machine::Impl& m = p.machine.impl();
-    for (auto _ : state) m.Run_Stroke_Main_Timer();
+    for (auto _ : state) m.stroke_runs.Run_Stroke_Main_Timer();
 }
 BENCHMARK(main_stroke_tick_handler)->Unit(benchmark::kMicrosecond);
 

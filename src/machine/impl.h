@@ -1,8 +1,8 @@
 #pragma once
 // Inside the machine: the state, the chips, the window model, the parts that
-// each get only what they use (axis commands, abrasive, settings, homing, the
-// test window), and the handlers still shared here (start-up and exit, stroke
-// runs, chip-wide commands), each under the name its control and event give it.
+// each get only what they use (axis commands, abrasive, settings, homing, stroke
+// runs, the test window), and the handlers still shared here (start-up and
+// exit, chip-wide commands), each under the name its control and event give it.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -23,6 +23,7 @@
 #include "machine/settings.h"
 #include "machine/state.h"
 #include "machine/step_buttons.h"
+#include "machine/stroke_runs.h"
 #include "machine/status_line.h"
 #include "machine/test_window.h"
 #include "platform/random.h"
@@ -61,13 +62,20 @@ struct Machine::Impl {
     Abrasive abrasive{bus, state, traj_controls};
     Settings settings{state, axis_commands, traj_controls};
     Test_Window test_window{bus, chips, test_controls, test_controls};
-    platform::Random own_random;
-    platform::Uniform* random = &own_random;  // tests put their own draws here
+    platform::Random random;
     EventStream events;
     Publisher publisher;
     StatusLine status_line;
     Homing homing{{bus, chips, state.axes, axis_commands, traj_controls, traj_controls, events,
                    [this]() -> platform::MSComm& { return screens.MSComm1(); }, [this] { publish_homing(); }}};
+    StrokeRuns stroke_runs{{bus, chips, state, traj_controls, traj_controls, events, random, abrasive,
+                            [this] { Status_Click(); },
+                            [this] {
+                                if (bus.Rotary_Drive_Flag == True) Run_Rotary_Drive_Click();
+                            },
+                            [this](std::string_view t) {
+                                return screens.timer_enabled(Window::Traj_form, t).value_or(false);
+                            }}};
     bool ended = false;
 
     // Runs one handler, tick or event from outside, then publishes what changed
@@ -106,59 +114,15 @@ struct Machine::Impl {
     // Shorthands for the operator window.
     void caption(std::string_view control, const std::string& text);
     void colour(std::string_view control, Colour c);
-    platform::Timer& timer(std::string_view name);
 
     // Manual chip-wide commands.
     void RST_INT_Click();
     void ResetButton_Click();
     void Status_Click();
-    void Stop_Click();
-    void Power_Down_Click();
-    void stop_sequence(void (controller::Chips::*chip_operation)(Byte));
     void Run_Rotary_Drive_Click();
 
     Axis_State& axis_state(const Axis_Description& a) { return state.axes[a.chip]; }
-
-    // When each chip's stroke in progress is due to be complete; none until the
-    // run's first tick has read where the axis is.
-    std::array<std::optional<platform::Duration>, 2> stroke_due{};
-    // From the chip's last started move and the real position just read.
-    void arm_stroke_deadline(const Axis_Description& axis);
-    // A tick found the stroke not complete: true once past its deadline (armed here if it has none).
-    bool stroke_overdue(const Axis_Description& axis);
-    // Starts the run, or ends it for `reason` (with the error that ended it, if any).
-    void run_toggle(const Axis_Description& axis, RunEndReason reason, std::optional<std::int64_t> error = {});
-    void publish_run_end(const Axis_Description& axis, RunEndReason reason, std::optional<std::int64_t> error);
-    // Publishes the end of each run whose timer is on, for `reason`.
-    void runs_end(RunEndReason reason);
-    // Shows both statuses, reads the axis's desired then real position, shows and returns the following error.
-    std::int64_t read_following_error(const Axis_Description& axis);
-
-    // Main-axis stroke run.
-    void Run_Main_Click();
-    void Run_Stroke_Main_Timer();
-    void Set_Dither_Main_Flag_Click();
-    Long dither_offset();
-    void end_main_run(RunEndReason reason, std::int64_t error);
-
-
-    // Polish-axis run.
-    void Run_Polish_Click();
-    void Run_Stroke_Polish_Timer();
-    void end_polish_run(RunEndReason reason, std::int64_t error);
-
 };
-
-// Why a stroke tick ended its run.
-inline RunEndReason end_reason(Run_Check check) {
-    switch (check) {
-    case Run_Check::Chip_Not_Responding: return RunEndReason::Chip_Not_Responding;
-    case Run_Check::Following_Error: return RunEndReason::Following_Error;
-    case Run_Check::Stroke_Limit: return RunEndReason::Stroke_Limit;
-    case Run_Check::Go_On: break;
-    }
-    return RunEndReason::Operator;
-}
 
 // One entry per clickable control: what a click on it runs (nothing, for the inert ones).
 struct Action {

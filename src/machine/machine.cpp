@@ -28,8 +28,6 @@ void Machine::Impl::caption(std::string_view control, const std::string& text) {
 
 void Machine::Impl::colour(std::string_view control, Colour c) { traj_controls.colour(control, c); }
 
-platform::Timer& Machine::Impl::timer(std::string_view name) { return traj_controls.timer(name); }
-
 Machine::Machine(hardware::Bus& bus, platform::Timers& timers, platform::ModemLinesFactory& serial, View& view,
                  std::string card)
     : impl_(std::make_unique<Impl>(bus, timers, serial, view, std::move(card))) {}

@@ -45,7 +45,7 @@ void Machine::Impl::show_reset_status(Byte chip, const std::string& text) {
 // controller, so the program always gets to its end.
 void Machine::Impl::Shut_Down() {
     events.publish(ExitBegun{exit_cause});
-    runs_end(RunEndReason::Exit);
+    stroke_runs.runs_end(RunEndReason::Exit);
     bus.Set_Abrasive("off");
     bus.Set_Rotary_Drive("off");
     chips.Stop_Smoothly(0);
@@ -68,7 +68,7 @@ void Machine::Impl::close(Window w) {
         Shut_Down();
         return;
     }
-    if (w == Window::Traj_form) runs_end(RunEndReason::Window_Closed);
+    if (w == Window::Traj_form) stroke_runs.runs_end(RunEndReason::Window_Closed);
     Form_Unload(w);
     screens.destroy(w);
 }
@@ -99,9 +99,9 @@ constexpr std::array<Tick_Handler, tick_count> tick_handlers{
     [](M& m) { m.homing.Position_Monitor_Timer(); },
     [](M& m) { m.abrasive.Abrasive_Application_Timer(); },
     [](M& m) { m.homing.Seek_Scan_Polish_Timer(); },
-    [](M& m) { m.Run_Stroke_Polish_Timer(); },
+    [](M& m) { m.stroke_runs.Run_Stroke_Polish_Timer(); },
     [](M& m) { m.homing.Seek_Scan_Main_Timer(); },
-    [](M& m) { m.Run_Stroke_Main_Timer(); },
+    [](M& m) { m.stroke_runs.Run_Stroke_Main_Timer(); },
     [](M& m) { m.test_window.Timer2_Timer(); },
     nullptr,
 };

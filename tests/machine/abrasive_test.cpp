@@ -34,11 +34,11 @@ TEST_F(Scripted_Abrasive, Arming_Needs_More_Than_33000_Counts) {
     click("Apply_Abrasive_During_Run");
     click("Run_Main");
     r.positions(33000, 33000);
-    r.m.Run_Stroke_Main_Timer();
+    r.m.stroke_runs.Run_Stroke_Main_Timer();
     EXPECT_EQ(application_timer(), false);
     EXPECT_EQ(r.machine.variable("Abrasive_Applied_Flag"), 0);
     r.positions(33001, 33001);
-    r.m.Run_Stroke_Main_Timer();
+    r.m.stroke_runs.Run_Stroke_Main_Timer();
     EXPECT_EQ(application_timer(), true);
     EXPECT_EQ(r.screens.timer_interval(Window::Traj_form, "Abrasive_Application"), 1);
 }

@@ -103,7 +103,7 @@ TEST(Machine_Events, Runs_Tell_Their_Start_Strokes_And_Why_They_End) {
     };
     auto tick_main = [](Scripted_Rig& r, hardware::Long real) {
         r.positions(0, real);
-        r.m.Run_Stroke_Main_Timer();
+        r.m.stroke_runs.Run_Stroke_Main_Timer();
     };
     const Case cases[] = {
         {"run button", "Run_Main", [](Scripted_Rig& r) { r.machine.click(Window::Traj_form, "Run_Main"); },
@@ -117,7 +117,7 @@ TEST(Machine_Events, Runs_Tell_Their_Start_Strokes_And_Why_They_End) {
         {"polish following error", "Run_Polish",
          [](Scripted_Rig& r) {
              r.positions(0, -1001);
-             r.m.Run_Stroke_Polish_Timer();
+             r.m.stroke_runs.Run_Stroke_Polish_Timer();
          },
          {"started polish", "ended polish: following error -1001"}},
         {"stroke limit", "Run_Main",

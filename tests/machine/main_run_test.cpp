@@ -32,7 +32,7 @@ TEST_F(Scripted_Main_Run, Counts_N_Plus_1_Strokes_And_Alternates_The_Ends) {
     const std::size_t at = r.mark();
     for (int tick = 0; tick < 4; ++tick) {
         r.positions(0, 0);
-        r.m.Run_Stroke_Main_Timer();
+        r.m.stroke_runs.Run_Stroke_Main_Timer();
     }
     EXPECT_TRUE(running());
     EXPECT_EQ(r.machine.variable("Stroke_Counter"), 4);
@@ -43,7 +43,7 @@ TEST_F(Scripted_Main_Run, Counts_N_Plus_1_Strokes_And_Alternates_The_Ends) {
 
     const std::size_t end_at = r.mark();
     r.positions(0, 0);
-    r.m.Run_Stroke_Main_Timer();
+    r.m.stroke_runs.Run_Stroke_Main_Timer();
     EXPECT_FALSE(running());
     EXPECT_EQ(r.machine.variable("Stroke_Counter"), 4);
     std::vector<std::string> expected = {"chip 0: RDDP 08 read 00 00 00 00", "chip 0: RDRP 0A read 00 00 00 00",
@@ -68,7 +68,7 @@ TEST_F(Scripted_Main_Run, Port_Accesses_Per_Tick) {
         r.card.statuses(0, {status});
         r.positions(0, 0);
         const std::size_t at = r.mark();
-        r.m.Run_Stroke_Main_Timer();
+        r.m.stroke_runs.Run_Stroke_Main_Timer();
         const std::string_view t = r.trace_since(at);
         return std::count(t.begin(), t.end(), '\n');
     };
@@ -81,7 +81,7 @@ TEST_F(Scripted_Main_Run, Following_Error_Limit_Is_8000) {
                                 std::pair{-8001, true}}) {
         if (!running()) click("Run_Main");
         r.positions(100000, 100000 + error);
-        r.m.Run_Stroke_Main_Timer();
+        r.m.stroke_runs.Run_Stroke_Main_Timer();
         EXPECT_EQ(running(), !stops) << error;
         EXPECT_EQ(r.screens.caption(Window::Traj_form, "Main_Error"), std::to_string(error));
     }
@@ -92,7 +92,7 @@ TEST_F(Scripted_Main_Run, A_Run_Past_Its_Limit_Ends_At_Its_First_Tick_With_The_R
     click("Run_Main");
     const std::size_t at = r.mark();
     r.positions(0, 0);
-    r.m.Run_Stroke_Main_Timer();
+    r.m.stroke_runs.Run_Stroke_Main_Timer();
     EXPECT_FALSE(running());
     const auto sent = commands(r.trace_since(at));
     ASSERT_FALSE(sent.empty());
@@ -119,7 +119,7 @@ TEST_F(Scripted_Main_Run, Every_Dither_Candidate_Is_Printed_And_The_Offsets_Do_N
     constexpr int strokes = 400;
     for (int tick = 0; tick < strokes; ++tick) {
         r.positions(0, 0);
-        r.m.Run_Stroke_Main_Timer();
+        r.m.stroke_runs.Run_Stroke_Main_Timer();
     }
     const auto loads = trajectory_loads(r.trace_since(at), 0);
     ASSERT_EQ(loads.size(), static_cast<std::size_t>(strokes));
@@ -153,29 +153,6 @@ TEST_F(Scripted_Main_Run, Every_Dither_Candidate_Is_Printed_And_The_Offsets_Do_N
     EXPECT_NEAR(std::sqrt(squares / strokes - mean * mean), 2640, 300);
 }
 
-// Scripted draws: the offset of a first draw u1 with u2 = 0 is sqrt(-2 ln u1) * 2640,
-// so u1 can be chosen to give any offset. 9600 is kept, 9601 is drawn again.
-struct Draws final : platform::Uniform {
-    std::vector<float> values;
-    std::size_t next_at = 0;
-    float next() override { return values.at(next_at++); }
-    static float first_for(double offset) { return static_cast<float>(std::exp(-0.5 * std::pow(offset / 2640, 2))); }
-};
-
-TEST_F(Scripted_Main_Run, The_Dither_Bound_Keeps_9600_And_Draws_Again_Past_It) {
-    Draws draws;
-    draws.values = {Draws::first_for(9601), 0.0f, Draws::first_for(9600), 0.0f};
-    r.m.random = &draws;
-    click("Set_Dither_Main_Flag");
-    click("Run_Main");
-    const std::size_t at = r.mark();
-    r.positions(0, 0);
-    r.m.Run_Stroke_Main_Timer();
-    EXPECT_EQ(draws.next_at, 4u);
-    EXPECT_EQ(r.screens.printed(Window::Traj_form), (std::vector<std::string>{" 9601", " 9600"}));
-    EXPECT_EQ(trajectory_loads(r.trace_since(at), 0), (std::vector<Load>{{300, 1000000, 9600 - 55000}}));
-}
-
 // Run after run, the window keeps only the newest lines it can show, and they are the newest printed.
 TEST_F(Scripted_Main_Run, Printed_Lines_Stay_Bounded_Run_After_Run) {
     r.machine.state().Run_Duration = 400;
@@ -185,7 +162,7 @@ TEST_F(Scripted_Main_Run, Printed_Lines_Stay_Bounded_Run_After_Run) {
         click("Run_Main");
         while (running()) {
             r.positions(0, 0);
-            r.m.Run_Stroke_Main_Timer();
+            r.m.stroke_runs.Run_Stroke_Main_Timer();
         }
         kept_after_run.push_back(r.screens.printed(Window::Traj_form).size());
     }

@@ -15,12 +15,12 @@ TEST_F(Scripted_Polish_Run, Alternates_The_Ends_With_Fresh_Speeds_And_The_Amplit
     EXPECT_EQ(r.screens.colour(Window::Traj_form, "Run_Polish"), Colour::Red);
     const std::size_t at = r.mark();
     r.positions(0, 0);
-    r.m.Run_Stroke_Polish_Timer();
+    r.m.stroke_runs.Run_Stroke_Polish_Timer();
     click("Increment_Velocity_Polish");
     click("Decrement_Position_Polish");  // applies only from the next run
     for (int tick = 0; tick < 2; ++tick) {
         r.positions(0, 0);
-        r.m.Run_Stroke_Polish_Timer();
+        r.m.stroke_runs.Run_Stroke_Polish_Timer();
     }
     EXPECT_EQ(trajectory_loads(r.trace_since(at), 1),
               (std::vector<Load>{{200, 262144, -100000}, {200, 272144, 100000}, {200, 272144, -100000}}));
@@ -32,12 +32,12 @@ TEST_F(Scripted_Polish_Run, Following_Error_Limit_Is_1000_And_The_Trip_Switches_
     click("Run_Polish");
     for (int error : {1000, -1000}) {
         r.positions(5000, 5000 + error);
-        r.m.Run_Stroke_Polish_Timer();
+        r.m.stroke_runs.Run_Stroke_Polish_Timer();
         EXPECT_TRUE(running()) << error;
     }
     const std::size_t at = r.mark();
     r.positions(5000, 3999);
-    r.m.Run_Stroke_Polish_Timer();
+    r.m.stroke_runs.Run_Stroke_Polish_Timer();
     EXPECT_FALSE(running());
     EXPECT_EQ(r.screens.caption(Window::Traj_form, "Polish_Error"), "-1001");
     EXPECT_EQ(r.machine.variable("Run_Polish_Flag"), 0);

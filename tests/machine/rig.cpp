@@ -35,10 +35,12 @@ std::vector<Load> trajectory_loads(std::string_view trace, int chip) {
 
 std::vector<std::string> commands(std::string_view trace) { return controller::describe(hardware::decode(trace)); }
 
-void Scripted_Rig::positions(hardware::Long desired, hardware::Long real) {
+void script_positions(test_support::ScriptedPort& card, hardware::Long desired, hardware::Long real) {
     auto b = [](hardware::Long v, int shift) { return static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> shift); };
     card.data({b(desired, 24), b(desired, 16), b(desired, 8), b(desired, 0), b(real, 24), b(real, 16), b(real, 8),
                b(real, 0)});
 }
+
+void Scripted_Rig::positions(hardware::Long desired, hardware::Long real) { script_positions(card, desired, real); }
 
 }  // namespace machine_test

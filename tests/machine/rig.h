@@ -115,6 +115,8 @@ struct Load {
 std::vector<Load> trajectory_loads(std::string_view trace, int chip);
 // The commands of a stretch of trace with their data, status reads left out.
 std::vector<std::string> commands(std::string_view trace);
+// The next desired and real positions a scripted card will deliver, in that order.
+void script_positions(test_support::ScriptedPort& card, hardware::Long desired, hardware::Long real);
 
 template <class Card>
 struct Rig_Base {

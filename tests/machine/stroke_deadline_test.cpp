@@ -81,7 +81,7 @@ TEST(StrokeDeadline, AMissedCompletionEndsTheRunAsAFollowingErrorTripWould) {
             Stroke_Run run(a);
             run.until_stroke_completes(a.chip);  // the first stroke
             run.r.run_for(200ms);                // the next one is under way
-            const platform::Duration due = *run.r.m.stroke_due[a.chip];
+            const platform::Duration due = *run.r.m.stroke_runs.stroke_due(a.chip);
             miss.make(run, a);
             run.r.timers.run_until(run.r.clock.now() + 2min, [&] { return run.ended.has_value(); });
             ASSERT_TRUE(run.ended.has_value());

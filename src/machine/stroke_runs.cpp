@@ -1,0 +1,135 @@
+#include "machine/stroke_runs.h"
+
+#include "machine/decisions.h"
+#include "machine/dither.h"
+#include "machine/readouts.h"
+#include "machine/stroke_deadline.h"
+
+namespace machine {
+
+namespace {
+
+// Why a stroke tick ended its run.
+RunEndReason end_reason(Run_Check check) {
+    switch (check) {
+    case Run_Check::Chip_Not_Responding: return RunEndReason::Chip_Not_Responding;
+    case Run_Check::Following_Error: return RunEndReason::Following_Error;
+    case Run_Check::Stroke_Limit: return RunEndReason::Stroke_Limit;
+    case Run_Check::Go_On: break;
+    }
+    return RunEndReason::Operator;
+}
+
+}  // namespace
+
+void StrokeRuns::stroke_tick(const Axis_Description& a) {
+    State& s = c_.state;
+    Axis_State& own = axis_state(a);
+    const std::int64_t error = read_following_error(a);
+    const Run_Check check = run_check(error, a.error_limit, a.counts_strokes && s.Stroke_Counter > s.Run_Duration,
+                                      c_.bus.health(a.chip).responding);
+    if (check != Run_Check::Go_On) {
+        end_run(a, end_reason(check), error);
+        return;
+    }
+    caption(a.position_readout, Plain_Text(own.Real_Position));
+    if (c_.chips.Trajectory_Complete(a.chip)) {
+        if (a.counts_strokes) {
+            ++s.Stroke_Counter;
+            c_.events.publish(StrokeCounted{a.axis, s.Stroke_Counter});
+            caption("Stroke_Counter_Readout", Number_Text(s.Stroke_Counter));
+        }
+        const Long d = a.dither_flag && s.*a.dither_flag == True ? dither_offset(c_.random, c_.window) : 0;
+        const Long target = own.Stroke_Target;
+        own.Stroke_Target = -target;
+        c_.chips.Load_Trajectory(a.chip, own.Acceleration, own.Velocity, d - target);
+        c_.chips.Start_Trajectory(a.chip);
+        arm_stroke_deadline(a);
+    } else if (stroke_overdue(a)) {
+        end_run(a, RunEndReason::Stroke_Deadline, error);
+        return;
+    }
+    if (a.doses_abrasive) c_.abrasive.arm();
+}
+
+// No trajectory is loaded on start: the first move is whatever the chip holds.
+void StrokeRuns::run_toggle(const Axis_Description& a, RunEndReason reason, std::optional<std::int64_t> error) {
+    c_.chips.Stop_Smoothly(a.chip);
+    c_.chips.Reset_Interrupts(a.chip, 0);
+    platform::Timer& t = c_.window.timer(a.stroke_timer);
+    t.set_enabled(!t.enabled());
+    if (t.enabled()) {
+        c_.window.colour(a.run_button, Colour::Red);
+        axis_state(a).Run_Flag = True;
+        axis_state(a).Stroke_Target = axis_state(a).Position;
+        c_.chips.Start_Trajectory(a.chip);
+        stroke_due_[a.chip & 1].reset();
+        c_.events.publish(RunStarted{a.axis, c_.state.Stroke_Counter});
+    } else {
+        c_.window.colour(a.run_button, Colour::Face);
+        axis_state(a).Run_Flag = False;
+        publish_run_end(a, reason, error);
+    }
+}
+
+void StrokeRuns::end_run(const Axis_Description& a, RunEndReason reason, std::int64_t error) {
+    run_toggle(a, reason, error);
+    c_.chips.Motor_Off(a.chip);
+    if (a.end_switches_outputs_off) {
+        c_.bus.Set_Abrasive("off");
+        c_.rotary_drive_off();
+    }
+}
+
+void StrokeRuns::publish_run_end(const Axis_Description& a, RunEndReason reason, std::optional<std::int64_t> error) {
+    c_.events.publish(RunEnded{a.axis, reason, c_.state.Stroke_Counter, error, a.error_limit});
+}
+
+void StrokeRuns::runs_end(RunEndReason reason) {
+    for (const Axis_Description* a : {&main_axis_description, &polish_axis_description})
+        if (c_.timer_on(a->stroke_timer)) publish_run_end(*a, reason, std::nullopt);
+}
+
+std::int64_t StrokeRuns::read_following_error(const Axis_Description& a) {
+    c_.show_statuses();
+    Axis_State& own = axis_state(a);
+    own.Desired_Position = c_.chips.Read_Desired_Position(a.chip);
+    own.Real_Position = c_.chips.Read_Real_Position(a.chip);
+    c_.events.publish(PositionsRead{a.axis, own.Desired_Position, own.Real_Position});
+    const std::int64_t error = std::int64_t{own.Real_Position} - own.Desired_Position;
+    caption(a.error_readout, Plain_Text(error));
+    return error;
+}
+
+void StrokeRuns::arm_stroke_deadline(const Axis_Description& a) {
+    const controller::Chips::Move& m = c_.chips.last_move(a.chip);
+    const std::int64_t distance = std::int64_t{m.target} - axis_state(a).Real_Position;
+    stroke_due_[a.chip & 1] = c_.bus.clock().now() + stroke_allowance(distance, m.velocity, m.acceleration);
+}
+
+bool StrokeRuns::stroke_overdue(const Axis_Description& a) {
+    const std::optional<platform::Duration>& due = stroke_due_[a.chip & 1];
+    if (!due) {
+        arm_stroke_deadline(a);
+        return false;
+    }
+    return c_.bus.clock().now() > *due;
+}
+
+void StrokeRuns::Set_Dither_Main_Flag_Click() {
+    c_.state.Dither_Main_Flag = hardware::toggled(c_.state.Dither_Main_Flag);
+    c_.window.colour("Set_Dither_Main_Flag", c_.state.Dither_Main_Flag == True ? Colour::Red : Colour::Face);
+}
+
+void StrokeRuns::stop_sequence(void (controller::Chips::*chip_operation)(Byte)) {
+    runs_end(RunEndReason::Operator);
+    for (const Axis_Description* a : {&main_axis_description, &polish_axis_description}) {
+        c_.window.timer(a->stroke_timer).set_enabled(false);
+        c_.window.colour(a->run_button, Colour::Face);
+        (c_.chips.*chip_operation)(a->chip);
+    }
+    c_.window.colour("Run_Rotary_Drive", Colour::Face);
+    c_.bus.Set_Rotary_Drive("off");
+}
+
+}  // namespace machine
