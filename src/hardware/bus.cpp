@@ -8,18 +8,7 @@ namespace hardware {
 
 Bus::Bus(Port& port, platform::Clock& clock) : port_(port), clock_(clock) {}
 
-void Bus::out(std::uint16_t address, Byte value) {
-    if (seals_ > 0) throw std::logic_error("port write while the bus is sealed");
-    port_.Out32(address, value);
-    if (watcher_) watcher_({true, address, value});
-}
-
-Byte Bus::in(std::uint16_t address) {
-    if (seals_ > 0) throw std::logic_error("port read while the bus is sealed");
-    const Byte value = port_.Inp32(address);
-    if (watcher_) watcher_({false, address, value});
-    return value;
-}
+void Bus::refuse_sealed(const char* what) { throw std::logic_error(what); }
 
 void Bus::Init_Ports() {
     out(Bus_Mode_Port, Bus_Mode_Word);

@@ -107,8 +107,18 @@ private:
     int seals_ = 0;
 
     // Every port access goes through these two.
-    void out(std::uint16_t address, Byte value);
-    Byte in(std::uint16_t address);
+    void out(std::uint16_t address, Byte value) {
+        if (seals_ > 0) refuse_sealed("port write while the bus is sealed");
+        port_.Out32(address, value);
+        if (watcher_) watcher_({true, address, value});
+    }
+    Byte in(std::uint16_t address) {
+        if (seals_ > 0) refuse_sealed("port read while the bus is sealed");
+        const Byte value = port_.Inp32(address);
+        if (watcher_) watcher_({false, address, value});
+        return value;
+    }
+    [[noreturn]] static void refuse_sealed(const char* what);
 
     // One line change: the bit to its level in the image, then the image to the port.
     void drive(Byte mask, bool high);

@@ -128,7 +128,11 @@ void Screens::create(Window w) { touch(w); }
 
 void Screens::set_caption(Window w, std::string_view control, const std::string& text) {
     Screen& s = touch(w);
-    s.captions.insert_or_assign(std::string(control), text);
+    // Set on every tick for the readouts: the name is copied only the first time.
+    if (const auto it = s.captions.find(control); it != s.captions.end())
+        it->second = text;
+    else
+        s.captions.emplace(control, text);
     view_.caption(w, control, text);
 }
 

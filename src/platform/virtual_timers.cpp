@@ -41,12 +41,13 @@ struct VirtualTimers::Impl {
     bool running = false;
 
     std::shared_ptr<Entry> next_due(Duration until) const {
-        std::shared_ptr<Entry> best;
+        const std::shared_ptr<Entry>* best = nullptr;  // one reference taken, at the end
         for (const auto& e : entries) {
             if (!e->armed() || e->due > until) continue;
-            if (!best || e->due < best->due || (e->due == best->due && e->id < best->id)) best = e;
+            const Entry& b = best ? **best : *e;
+            if (!best || e->due < b.due || (e->due == b.due && e->id < b.id)) best = &e;
         }
-        return best;
+        return best ? *best : nullptr;
     }
 
     // The earliest due time of the armed timers other than `e`, or nullopt.
