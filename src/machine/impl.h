@@ -1,8 +1,8 @@
 #pragma once
 // Inside the machine: the state, the chips, the window model, the parts that
-// each get only what they use (axis commands, abrasive, settings, homing, stroke
-// runs, the test window), and the handlers still shared here (start-up and
-// exit, chip-wide commands), each under the name its control and event give it.
+// each get only what they use (axis commands, abrasive, settings, homing,
+// manual commands, stroke runs, the test window), and the handlers still shared
+// here (start-up and exit), each under the name its control and event give it.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -18,6 +18,7 @@
 #include "machine/events.h"
 #include "machine/homing.h"
 #include "machine/machine.h"
+#include "machine/manual.h"
 #include "machine/publisher.h"
 #include "machine/screens.h"
 #include "machine/settings.h"
@@ -68,11 +69,10 @@ struct Machine::Impl {
     StatusLine status_line;
     Homing homing{{bus, chips, state.axes, axis_commands, traj_controls, traj_controls, events,
                    [this]() -> platform::MSComm& { return screens.MSComm1(); }, [this] { publish_homing(); }}};
+    ManualCommands manual{{bus, chips, traj_controls, traj_controls,
+                           [this](std::string_view readout) { screens.repaint(Window::Traj_form, readout); }}};
     StrokeRuns stroke_runs{{bus, chips, state, traj_controls, traj_controls, events, random, abrasive,
-                            [this] { Status_Click(); },
-                            [this] {
-                                if (bus.Rotary_Drive_Flag == True) Run_Rotary_Drive_Click();
-                            },
+                            [this] { manual.Status_Click(); }, [this] { manual.rotary_drive_off(); },
                             [this](std::string_view t) {
                                 return screens.timer_enabled(Window::Traj_form, t).value_or(false);
                             }}};
@@ -108,20 +108,6 @@ struct Machine::Impl {
     void Form_Load(Window w);
     void Form_Unload(Window w);
     void on_tick(Tick t);
-    // The reset check shows each chip's status in its readout at once.
-    void show_reset_status(Byte chip, const std::string& caption);
-
-    // Shorthands for the operator window.
-    void caption(std::string_view control, const std::string& text);
-    void colour(std::string_view control, Colour c);
-
-    // Manual chip-wide commands.
-    void RST_INT_Click();
-    void ResetButton_Click();
-    void Status_Click();
-    void Run_Rotary_Drive_Click();
-
-    Axis_State& axis_state(const Axis_Description& a) { return state.axes[a.chip]; }
 };
 
 // One entry per clickable control: what a click on it runs (nothing, for the inert ones).

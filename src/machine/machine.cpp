@@ -22,12 +22,6 @@ Machine::Impl::Impl(hardware::Bus& bus_, platform::Timers& timers, platform::Mod
     chips.on_stop_wait = [this](Byte chip, platform::Duration waited) { show_stop_wait(chip, waited); };
 }
 
-void Machine::Impl::caption(std::string_view control, const std::string& text) {
-    traj_controls.show(Window::Traj_form, control, text);
-}
-
-void Machine::Impl::colour(std::string_view control, Colour c) { traj_controls.colour(control, c); }
-
 Machine::Machine(hardware::Bus& bus, platform::Timers& timers, platform::ModemLinesFactory& serial, View& view,
                  std::string card)
     : impl_(std::make_unique<Impl>(bus, timers, serial, view, std::move(card))) {}

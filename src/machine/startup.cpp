@@ -28,17 +28,11 @@ void Machine::Impl::Main() {
     // order of start-up rests on this step sitting exactly here.
     chips.Reset_Controllers([this](Byte chip, const std::string& text) {
         if (chip == 0) screens.create(Window::Traj_form);
-        show_reset_status(chip, text);
+        manual.show_reset_status(chip, text);
     });
     bus.Set_Abrasive("off");
     bus.Set_Rotary_Drive("off");
     show(Window::xMain);
-}
-
-void Machine::Impl::show_reset_status(Byte chip, const std::string& text) {
-    const std::string_view readout = chip == 0 ? "Status_Main" : "Status_Polish";
-    caption(readout, text);
-    screens.repaint(Window::Traj_form, readout);
 }
 
 // Outputs off before any chip is addressed; every wait inside is bounded by the

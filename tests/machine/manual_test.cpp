@@ -38,24 +38,6 @@ TEST(Manual_Commands, Bus_Sequences) {
     }
 }
 
-TEST(Manual_Commands, Status_Texts) {
-    Scripted_Rig r;
-    r.machine.show(Window::Traj_form);
-    r.card.statuses(0, {0xC4});
-    r.card.statuses(1, {0x04});
-    ASSERT_TRUE(r.machine.click(Window::Traj_form, "Status"));
-    EXPECT_EQ(r.screens.caption(Window::Traj_form, "Status_Main"), "C4");
-    EXPECT_EQ(r.screens.caption(Window::Traj_form, "Status_Polish"), "4");
-    r.card.statuses(0, {0x86});
-    r.card.statuses(1, {0x84});
-    ASSERT_TRUE(r.machine.click(Window::Traj_form, "RST_INT"));
-    EXPECT_EQ(r.screens.caption(Window::Traj_form, "Status_Main"), "86");
-    r.card.statuses(0, {0x00});
-    ASSERT_TRUE(r.machine.click(Window::Traj_form, "ResetButton"));
-    EXPECT_EQ(r.screens.caption(Window::Traj_form, "Status_Main"), "not reset");
-    EXPECT_EQ(r.screens.caption(Window::Traj_form, "Status_Polish"), "84");
-}
-
 TEST(Manual_Commands, Stop_With_No_Run_And_The_Rotary_Toggle) {
     Scripted_Rig r;
     r.machine.show(Window::Traj_form);

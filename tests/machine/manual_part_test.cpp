@@ -1,0 +1,70 @@
+// The chip-wide commands and the rotary drive on their own: the chips on a
+// scripted card and a stand-in for the operator window (the whole machine's bus
+// sequences are in manual_test.cpp).
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "machine/manual.h"
+#include "rig.h"
+#include "support/scripted_port.h"
+
+namespace machine_test {
+namespace {
+
+struct Manual_Alone final : machine::Window_Controls, machine::Readouts {
+    test_support::BusRig bus;
+    controller::Chips chips{bus.bus};
+    std::map<std::string, std::string, std::less<>> shown;
+    std::map<std::string, Colour, std::less<>> colours;
+    std::vector<std::string> repainted;
+    machine::ManualCommands part{{bus.bus, chips, *this, *this,
+                                  [this](std::string_view c) { repainted.emplace_back(c); }}};
+
+    void colour(std::string_view control, Colour c) override { colours[std::string(control)] = c; }
+    platform::Timer& timer(std::string_view name) override { throw std::logic_error("no timer: " + std::string(name)); }
+    void print(const std::string&, bool) override { ADD_FAILURE() << "the manual commands print nothing"; }
+    void show(Window w, std::string_view control, const std::string& text) override {
+        EXPECT_EQ(w, Window::Traj_form);
+        shown[std::string(control)] = text;
+    }
+};
+
+// The reset check's texts are painted at once, each as its chip is checked.
+TEST(Manual_Part, Status_Texts) {
+    Manual_Alone a;
+    a.bus.card.statuses(0, {0xC4});
+    a.bus.card.statuses(1, {0x04});
+    a.part.Status_Click();
+    EXPECT_EQ(a.shown["Status_Main"], "C4");
+    EXPECT_EQ(a.shown["Status_Polish"], "4");
+    a.bus.card.statuses(0, {0x86});
+    a.bus.card.statuses(1, {0x84});
+    a.part.RST_INT_Click();
+    EXPECT_EQ(a.shown["Status_Main"], "86");
+    EXPECT_TRUE(a.repainted.empty());
+    a.bus.card.statuses(0, {0x00});
+    a.part.ResetButton_Click();
+    EXPECT_EQ(a.shown["Status_Main"], "not reset");
+    EXPECT_EQ(a.shown["Status_Polish"], "84");
+    EXPECT_EQ(a.repainted, (std::vector<std::string>{"Status_Main", "Status_Polish"}));
+}
+
+// A tripped main run switches the drive off through its button, and only when it is on.
+TEST(Manual_Part, The_Drive_Is_Switched_Off_Only_When_On) {
+    for (hardware::Flag on : {hardware::True, hardware::False}) {
+        Manual_Alone a;
+        a.bus.bus.Rotary_Drive_Flag = on;
+        a.part.rotary_drive_off();
+        EXPECT_EQ(a.bus.bus.Rotary_Drive_Flag, hardware::False) << on;
+        EXPECT_EQ(commands(a.bus.trace()), on == hardware::True ? std::vector<std::string>{"aux 02"}
+                                                                : std::vector<std::string>{})
+            << on;
+        EXPECT_EQ(a.colours.contains("Run_Rotary_Drive"), on == hardware::True) << on;
+    }
+}
+
+}  // namespace
+}  // namespace machine_test
