@@ -2,13 +2,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 namespace hardware {
 
 RecordingPort::RecordingPort(Port& inner) : inner_(inner) {}
 
-RecordingPort::RecordingPort(Port& inner, int fd, std::size_t block) : inner_(inner), fd_(fd), block_(block) {
+RecordingPort::RecordingPort(Port& inner, int fd, std::size_t block)
+    : inner_(inner), fd_(fd), block_(block), start_(::lseek(fd, 0, SEEK_CUR)) {
     text_.reserve(block_ + 16);
 }
 
@@ -35,7 +38,14 @@ void RecordingPort::record(char kind, std::uint16_t address, std::uint8_t value)
 void RecordingPort::flush_in_signal_handler(const std::array<char, trace_line_size>& line) const noexcept {
     if (fd_ < 0 || error_ != 0) return;
     const int saved = errno;
-    if (!text_.empty()) [[maybe_unused]] const ssize_t n = ::write(fd_, text_.data(), text_.size());
+    // A signal that came between a flush's write and its letting go of the block
+    // finds the file already holding (some of) text_: only the rest is written.
+    std::size_t from = 0;
+    if (const off_t at = start_ >= 0 ? ::lseek(fd_, 0, SEEK_CUR) : -1; at >= 0) {
+        const std::uint64_t in_file = static_cast<std::uint64_t>(at - start_);
+        if (in_file > given_) from = static_cast<std::size_t>(std::min<std::uint64_t>(in_file - given_, text_.size()));
+    }
+    if (from < text_.size()) [[maybe_unused]] const ssize_t n = ::write(fd_, text_.data() + from, text_.size() - from);
     [[maybe_unused]] const ssize_t n = ::write(fd_, line.data(), line.size());
     errno = saved;
 }
@@ -53,6 +63,9 @@ void RecordingPort::flush() {
         done += static_cast<std::size_t>(n);
     }
     text_.clear();
+    // Let go of the block before counting it given: a signal handler in between writes nothing.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    given_ += done;
 }
 
 }  // namespace hardware

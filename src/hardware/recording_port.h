@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "hardware/hex.h"
@@ -36,7 +37,8 @@ public:
     void flush();
     // The same from a signal handler, followed by `line`: write(2) alone, no
     // allocation, no lock. A line that the interrupted code was appending may be
-    // written half or not at all.
+    // written half or not at all. A flush cut short after its write is not
+    // written twice where the file can tell how much it holds (not a pipe).
     void flush_in_signal_handler(const std::array<char, trace_line_size>& line) const noexcept;
     // The errno of the first failed write, 0 while none failed. After a failure
     // the accesses still pass on, but nothing more is written.
@@ -53,6 +55,8 @@ private:
     std::size_t block_ = 0;
     int error_ = 0;
     std::string text_;  // everything (no file), or what the file has not got yet
+    std::int64_t start_ = -1;  // the file's offset when recording began; -1 where it has none
+    std::uint64_t given_ = 0;  // what the file was given before text_
 };
 
 }  // namespace hardware

@@ -1,6 +1,7 @@
-// The crash guard in a forked child (death tests): what the shared file shows after
-// the fatal signal, and how the process ended.
+// The crash guard in a forked child (death tests): what the trace file and the
+// port show after the fatal signal, and how the process ended.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -13,17 +14,23 @@
 
 namespace {
 
-// Everything lands in one file, in order: the guard's port writes as "O ..." lines.
+// The trace goes to one file; the guard's port writes go to another as "O ..." lines,
+// each followed by how much of the trace was in its file at that moment.
 int file_fd = -1;
+int port_fd = -1;
 
 void out_to_file(std::uint16_t address, std::uint8_t value) {
     const auto line = hardware::trace_line('O', address, value);
-    [[maybe_unused]] const ssize_t n = write(file_fd, line.data(), line.size());
+    struct stat trace {};
+    fstat(file_fd, &trace);
+    const char at[] = {static_cast<char>('0' + trace.st_size / 9), '\n'};  // whole lines, fewer than ten here
+    [[maybe_unused]] const ssize_t n = write(port_fd, line.data(), line.size());
+    [[maybe_unused]] const ssize_t m = write(port_fd, at, sizeof at);
 }
 
 void handler_before(int) {
     const char mark[] = "earlier handler\n";
-    [[maybe_unused]] const ssize_t n = write(file_fd, mark, sizeof mark - 1);
+    [[maybe_unused]] const ssize_t n = write(port_fd, mark, sizeof mark - 1);
     _exit(3);
 }
 
@@ -51,11 +58,15 @@ TEST(CrashGuardDeathTest, OneSafeWriteRecordedAfterWhatWasHeldBackThenTheSignalA
         bool earlier_handler;
     };
     const Case cases[] = {{SIGSEGV, false}, {SIGABRT, false}, {SIGFPE, false}, {SIGBUS, true}, {SIGILL, true}};
+    // The port is written first, while the trace file holds only the flushed line.
+    const std::string trace = "W 1A0 01\nW 181 FB\nW 1A0 02\n", port = "O 1A0 02\n1\n";
     for (const Case& c : cases) {
         std::FILE* file = std::tmpfile();
+        std::FILE* port_file = std::tmpfile();
         ASSERT_NE(file, nullptr);
+        ASSERT_NE(port_file, nullptr);
         file_fd = fileno(file);
-        const std::string safe_write = "W 1A0 01\nO 1A0 02\nW 181 FB\nW 1A0 02\n";
+        port_fd = fileno(port_file);
         if (c.earlier_handler) {
             EXPECT_EXIT(
                 {
@@ -64,7 +75,7 @@ TEST(CrashGuardDeathTest, OneSafeWriteRecordedAfterWhatWasHeldBackThenTheSignalA
                 },
                 testing::ExitedWithCode(3), "")
                 << c.signal;
-            EXPECT_EQ(contents(file), safe_write + "earlier handler\n") << c.signal;
+            EXPECT_EQ(contents(port_file), port + "earlier handler\n") << c.signal;
         } else {
             EXPECT_EXIT(
                 {
@@ -73,8 +84,10 @@ TEST(CrashGuardDeathTest, OneSafeWriteRecordedAfterWhatWasHeldBackThenTheSignalA
                 },
                 testing::KilledBySignal(c.signal), "")
                 << c.signal;
-            EXPECT_EQ(contents(file), safe_write) << c.signal;
+            EXPECT_EQ(contents(port_file), port) << c.signal;
         }
+        EXPECT_EQ(contents(file), trace) << c.signal;
+        std::fclose(port_file);
         std::fclose(file);
     }
 }
