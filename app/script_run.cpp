@@ -70,7 +70,7 @@ int run_script(const Options& o, int& argc, char** argv) {
     platform::QtTimers qt_timers;
     platform::Timers& timers = o.real_time ? static_cast<platform::Timers&>(qt_timers) : virtual_timers;
     script::Virtual_Pace virtual_pace(virtual_clock, virtual_timers);
-    script::Real_Pace real_pace(real_clock);
+    script::Real_Pace real_pace(real_clock, exit_signals.fd());
     windows::QtView view;
     machine::Machine machine(bus, timers, card.serial(), view, "Simulated card");
     view.attach(machine);

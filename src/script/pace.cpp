@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <QTimer>
 
 namespace script {
@@ -13,6 +14,7 @@ bool Real_Pace::run_until(platform::Duration until, const std::function<bool()>&
     end.setTimerType(Qt::PreciseTimer);
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - clock_.now());
     end.start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+    QSocketNotifier wake(wake_fd_, QSocketNotifier::Read);
     // At least one round, so that events already due are served on a "wait 0".
     do {
         QCoreApplication::processEvents(clock_.now() < until ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);

@@ -31,14 +31,17 @@ private:
 };
 
 // The program's own mode: the real clock and Qt's timers. Needs the QApplication.
+// Qt's loop sleeps until its next event: `wake_fd` (the terminating signals'
+// pipe), once readable, wakes it so that `stop` is asked at once.
 class Real_Pace final : public Pace {
 public:
-    explicit Real_Pace(platform::Clock& clock) : clock_(clock) {}
+    Real_Pace(platform::Clock& clock, int wake_fd) : clock_(clock), wake_fd_(wake_fd) {}
     platform::Duration now() const override { return clock_.now(); }
     bool run_until(platform::Duration until, const std::function<bool()>& stop) override;
 
 private:
     platform::Clock& clock_;
+    int wake_fd_;
 };
 
 }  // namespace script

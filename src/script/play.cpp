@@ -177,10 +177,11 @@ private:
             return;
         }
         // At least one slice, so that ticks already overdue fire on a "wait 0" as they do headless.
+        // A signal is taken at the next slice even when no timer runs.
         do {
             if (s_.time.run_until(std::min(until, s_.time.now() + show_slice), stop)) return;
             paint();
-        } while (s_.time.now() < until);
+        } while (s_.time.now() < until && !signalled());
     }
 
     // Only for a visible session; on the virtual clock this fires none of the program's timers.
