@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -80,6 +81,38 @@ TEST_P(Exit_Signal, RunsTheExitSequenceAndEndsWithStatusZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminating, Exit_Signal, testing::Values(SIGTERM, SIGINT, SIGHUP));
+
+// Outside a script, with chip 0 never reporting a stop: the exit sequence waits
+// out that stop's bound (half a second, the chip being at rest), and a second
+// signal meanwhile neither starts it again nor ends the program another way. The
+// journal tells (a trace of the wait's status reads runs to megabytes).
+TEST(Exit_Signal_Twice, TheSecondOneDuringTheExitSequenceChangesNothing) {
+    const std::string journal = "signal_twice.journal";
+    std::remove(journal.c_str());
+    const pid_t child = fork();
+    if (child == 0) {
+        [[maybe_unused]] std::FILE* quiet = std::freopen("/dev/null", "w", stderr);  // Qt chatter
+        execl(POLISHER, POLISHER, "--journal", journal.c_str(), "--fault", "chip0-never-completes", nullptr);
+        _exit(127);
+    }
+    // The return after start-up comes from a handler: the program is in its loop.
+    int status = 0;
+    while (read_file(journal).find("return to home started: polish axis") == std::string::npos) {
+        ASSERT_NE(waitpid(child, &status, WNOHANG), child) << "ended during start-up";
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    kill(child, SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // inside the wait for chip 0
+    kill(child, SIGINT);
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string lines = read_file(journal);
+    const std::string exit_line = "exit: asked for by signal SIGTERM\n";
+    const std::size_t at = lines.find(exit_line);
+    ASSERT_NE(at, std::string::npos) << lines;
+    EXPECT_EQ(lines.find(" exit: ", at + exit_line.size()), std::string::npos) << lines;  // once
+}
 
 class Fatal_Signal : public testing::TestWithParam<int> {};
 
