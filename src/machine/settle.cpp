@@ -22,8 +22,9 @@ void Machine::Impl::publish_homing() {
 void Machine::Impl::refresh_status() {
     publisher.check_health();
     publish_homing();
-    const platform::MSComm* comm = screens.serial_control();
-    publisher.check_serial(comm ? comm->fault() : std::string());
+    // Without the operator window there is no serial control to ask: what it last said
+    // about the port stands (its going is no sign that the port answers again).
+    if (const platform::MSComm* comm = screens.serial_control()) publisher.check_serial(comm->fault());
     screens.set_status(current_status());
 }
 

@@ -63,6 +63,27 @@ TEST_F(Journal_Session, A_Homing_A_Trip_And_The_Exit) {
     EXPECT_EQ(r.screens.status_text().find("journal off"), std::string::npos);
 }
 
+// A serial port that stopped answering is told once; the operator window closing (and with it
+// the serial control) and the exit do not make it answer again.
+TEST_F(Journal_Session, A_Lost_Serial_Port_Stays_Lost_When_Its_Control_Goes) {
+    const fs::path path = dir / "journal.log";
+    journal::Journal_File file(path.string());
+    journal::Journal j(r.machine, file, journal::virtual_stamp);
+    r.run_for(1s);
+    r.card.set_fault(simulator::Fault::Serial_Missing, true);
+    r.run_for(1s);
+    r.machine.close(Window::Traj_form);
+    r.machine.show(Window::Traj_form);
+    r.run_for(1s);
+    click("Exit");
+
+    std::vector<std::string> serial;
+    for (const std::string& line : lines_of(path))
+        if (line.find("serial port 2") != std::string::npos) serial.push_back(line.substr(line.find(' ') + 1));
+    ASSERT_EQ(serial.size(), 1u) << testing::PrintToString(serial);
+    EXPECT_EQ(serial[0].rfind("fault: serial port 2", 0), 0u) << serial[0];
+}
+
 // The machine carries on; the status line says why the journal is off.
 TEST_F(Journal_Session, One_That_Cannot_Be_Written_Goes_Off_And_Says_Why) {
     fs::create_directories(dir);
