@@ -1,11 +1,10 @@
 #pragma once
-// Inside the machine: the state, the chips, the window model, the parts that
-// each get only what they use (axis commands, abrasive, settings, homing,
-// manual commands, stroke runs, the test window), and the handlers still shared
-// here (start-up and exit), each under the name its control and event give it.
-#include <array>
-#include <cstdint>
-#include <optional>
+// Inside the machine: the state, the chips, the window model, and the parts
+// wired together, each with only what it uses (axis commands, abrasive,
+// settings, homing, manual commands, stroke runs, the test window, the life
+// cycle). The click and tick tables call the parts' handlers by the names their
+// controls and timers give them.
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,6 +16,7 @@
 #include "machine/axis_commands.h"
 #include "machine/events.h"
 #include "machine/homing.h"
+#include "machine/lifecycle.h"
 #include "machine/machine.h"
 #include "machine/manual.h"
 #include "machine/publisher.h"
@@ -76,21 +76,20 @@ struct Machine::Impl {
                             [this](std::string_view t) {
                                 return screens.timer_enabled(Window::Traj_form, t).value_or(false);
                             }}};
-    bool ended = false;
+    Lifecycle lifecycle{{bus, chips, state, screens, view, events, settings, stroke_runs, manual,
+                         [this] { refresh_status(); }}};
 
     // Runs one handler, tick or event from outside, then publishes what changed
     // and refreshes the status lines. Event subscribers cannot start one.
     template <class F>
     void handle(F&& f) {
         if (events.delivering()) throw std::logic_error("an event subscriber acted on the machine");
-        if (ended) return;
+        if (lifecycle.ended()) return;
         f();
         refresh_status();
         if (after_handler) after_handler();
     }
     std::function<void()> after_handler;
-    // What asked for the exit sequence if the handler now running starts it.
-    std::string exit_cause;
     std::string clicked;  // the control whose click is being handled, "WINDOW.CONTROL"
     std::string status_note;
     void refresh_status();
@@ -99,14 +98,7 @@ struct Machine::Impl {
     std::string current_status() const;
     // Inside a wait for a stop: the status line says what is awaited, and the windows are painted.
     void show_stop_wait(Byte chip, platform::Duration waited);
-
-    // Start-up and exit.
-    void Main();
-    void Shut_Down();
-    void show(Window w);
-    void close(Window w);
-    void Form_Load(Window w);
-    void Form_Unload(Window w);
+    // A window timer ticked: the tick table runs its part's handler.
     void on_tick(Tick t);
 };
 

@@ -15,7 +15,7 @@ Machine::Impl::Impl(hardware::Bus& bus_, platform::Timers& timers, platform::Mod
       publisher(bus_, events),
       status_line(events, std::move(card_)) {
     screens.set_hooks({
-        .load = [this](Window w) { Form_Load(w); },
+        .load = [this](Window w) { lifecycle.Form_Load(w); },
         .tick = [this](Tick t) { handle([&] { on_tick(t); }); },
         .comm = [this] { handle([&] { homing.MSComm1_OnComm(); }); },
     });
@@ -28,25 +28,25 @@ Machine::Machine(hardware::Bus& bus, platform::Timers& timers, platform::ModemLi
 
 Machine::~Machine() = default;
 
-void Machine::Main() { impl_->handle([&] { impl_->Main(); }); }
+void Machine::Main() { impl_->handle([&] { impl_->lifecycle.Main(); }); }
 
 void Machine::Shut_Down(std::string how) {
-    impl_->exit_cause = std::move(how);
-    impl_->handle([&] { impl_->Shut_Down(); });
+    impl_->lifecycle.exit_cause = std::move(how);
+    impl_->handle([&] { impl_->lifecycle.Shut_Down(); });
 }
 
 void Machine::set_status_note(std::string note) { impl_->status_note = std::move(note); }
 
 const std::string& Machine::clicked() const { return impl_->clicked; }
 
-bool Machine::ended() const { return impl_->ended; }
+bool Machine::ended() const { return impl_->lifecycle.ended(); }
 
 bool Machine::click(Window w, std::string_view control) {
     Impl& m = *impl_;
-    if (m.ended || !m.screens.shown(w)) return false;
-    m.exit_cause = std::string(name_of(w)) + "." + std::string(control);
+    if (m.lifecycle.ended() || !m.screens.shown(w)) return false;
+    m.lifecycle.exit_cause = std::string(name_of(w)) + "." + std::string(control);
     if (const Action* a = action(w, control)) {
-        m.clicked = m.exit_cause;
+        m.clicked = m.lifecycle.exit_cause;
         m.handle([&] { a->run(m); });
         m.clicked.clear();
         return true;
@@ -64,11 +64,11 @@ bool Machine::escape(Window w) {
 }
 
 void Machine::close(Window w) {
-    impl_->exit_cause = "closing " + std::string(name_of(w));
-    impl_->handle([&] { impl_->close(w); });
+    impl_->lifecycle.exit_cause = "closing " + std::string(name_of(w));
+    impl_->handle([&] { impl_->lifecycle.close(w); });
 }
 
-void Machine::show(Window w) { impl_->handle([&] { impl_->show(w); }); }
+void Machine::show(Window w) { impl_->handle([&] { impl_->lifecycle.show(w); }); }
 
 void Machine::after_each_handler(std::function<void()> f) { impl_->after_handler = std::move(f); }
 

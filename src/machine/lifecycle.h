@@ -1,0 +1,55 @@
+#pragma once
+// The program's life: the start-up sequence, windows shown and closed with their
+// load and unload steps, and the exit sequence. It needs the bus, the chips, the
+// state's start values, the window model, the view (to quit), the event stream,
+// the default settings, the stroke runs (which an exit or a closed operator
+// window ends), the reset check's readouts and a way to refresh the status lines.
+#include <functional>
+#include <string>
+
+#include "controller/commands.h"
+#include "hardware/bus.h"
+#include "machine/events.h"
+#include "machine/manual.h"
+#include "machine/screens.h"
+#include "machine/settings.h"
+#include "machine/state.h"
+#include "machine/stroke_runs.h"
+#include "machine/view.h"
+
+namespace machine {
+
+class Lifecycle {
+public:
+    struct Context {
+        hardware::Bus& bus;
+        controller::Chips& chips;
+        State& state;
+        Screens& screens;
+        View& view;
+        EventStream& events;
+        Settings& settings;
+        StrokeRuns& runs;
+        ManualCommands& manual;
+        std::function<void()> refresh_status;
+    };
+    explicit Lifecycle(Context c) : c_(std::move(c)) {}
+
+    void Main();
+    void Shut_Down();
+    void show(Window w) { c_.screens.show(w); }
+    void close(Window w);
+    void Form_Load(Window w);
+    void Form_Unload(Window w);
+
+    // What asked for the exit sequence if the handler now running starts it.
+    std::string exit_cause;
+    // The exit sequence has run: nothing more is handled.
+    bool ended() const { return ended_; }
+
+private:
+    Context c_;
+    bool ended_ = false;
+};
+
+}  // namespace machine
