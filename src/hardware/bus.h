@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "hardware/port.h"
+#include "hardware/ports.h"
 #include "hardware/types.h"
 #include "platform/clock.h"
 
@@ -68,8 +69,14 @@ public:
     // A direct write of the control port, bypassing the image (the reset pulse).
     void Write_Control_Port(Byte value);
 
-    // Told of every port access right after it is made (one watcher; empty to stop).
+    // Told of port accesses right after they are made (one watcher; empty to stop): of every
+    // one, or while watch_all(false) only of the writes to the auxiliary port and of the first
+    // access after a hand-out of a chip's health (see health_touches()).
     void watch(std::function<void(const PortAccess&)> watcher) { watcher_ = std::move(watcher); }
+    void watch_all(bool all) { watch_all_ = all; }
+    // What was last written to the data port and to the control port (all ones before any write).
+    Byte data_written() const { return data_written_; }
+    Byte control_written() const { return control_written_; }
     // While a seal is held, a port access is a programming error: it throws
     // std::logic_error before reaching the port. Seals nest.
     class Seal {
@@ -104,19 +111,32 @@ private:
     // `asked`: when the read began (a busy wait counts from its first read).
     void note_busy(Byte chip, bool busy, platform::Duration asked);
     std::function<void(const PortAccess&)> watcher_;
+    bool watch_all_ = true;
+    std::uint64_t touches_told_ = 0;  // health_touches_ at the last access the watcher was told of
+    Byte data_written_ = 0xFF;
+    Byte control_written_ = 0xFF;
     int seals_ = 0;
 
     // Every port access goes through these two.
     void out(std::uint16_t address, Byte value) {
         if (seals_ > 0) refuse_sealed("port write while the bus is sealed");
         port_.Out32(address, value);
-        if (watcher_) watcher_({true, address, value});
+        if (address == Data_Port) data_written_ = value;
+        if (address == Control_Port) control_written_ = value;
+        if (watcher_ && (address == Aux_Port || watched())) watcher_({true, address, value});
     }
     Byte in(std::uint16_t address) {
         if (seals_ > 0) refuse_sealed("port read while the bus is sealed");
         const Byte value = port_.Inp32(address);
-        if (watcher_) watcher_({false, address, value});
+        if (watcher_ && watched()) watcher_({false, address, value});
         return value;
+    }
+    // Whether the watcher is told of this access (aux writes apart).
+    bool watched() {
+        if (watch_all_) return true;
+        if (health_touches_ == touches_told_) return false;
+        touches_told_ = health_touches_;
+        return true;
     }
     [[noreturn]] static void refuse_sealed(const char* what);
 

@@ -4,7 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "hardware/ports.h"
 #include "hardware/types.h"
 
 namespace hardware {
@@ -34,11 +33,11 @@ public:
     explicit BusDecoder(Sink sink) : sink_(std::move(sink)) {}
     void write(std::uint16_t address, Byte value);
     void read(std::uint16_t address, Byte value);
-    // A write while nobody wants its events: only the line state is kept, so that decoding
-    // can resume at any access.
-    void follow(std::uint16_t address, Byte value) {
-        if (address == Data_Port) data_latch_ = value;
-        if (address == Control_Port) control_ = value;
+    // Decoding resumes after accesses it was not given: the line state is what was last
+    // written to the data and the control port.
+    void resume(Byte data_written, Byte control_written) {
+        data_latch_ = data_written;
+        control_ = control_written;
     }
 
 private:

@@ -37,12 +37,14 @@ EventStream::EventStream(hardware::Bus& bus) : bus_(bus) {}
 Subscription EventStream::subscribe(std::function<void(const Event&)> handler) {
     const unsigned id = next_id_++;
     for (std::list<Entry>& list : lists_) list.push_back({id, handler});
+    changed();
     return {this, id};
 }
 
 Subscription EventStream::add(std::size_t kind, std::function<void(const Event&)> handler) {
     const unsigned id = next_id_++;
     lists_[kind].push_back({id, std::move(handler)});
+    changed();
     return {this, id};
 }
 
@@ -57,6 +59,7 @@ void EventStream::remove(unsigned id) {
             list.remove_if([id](const Entry& e) { return e.id == id; });
         }
     }
+    if (delivering_ == 0) changed();
 }
 
 void EventStream::publish(EventKind what) {
@@ -69,8 +72,11 @@ void EventStream::publish(EventKind what) {
         for (const Entry& e : list)
             if (e.handler) e.handler(event);
     }
-    if (delivering_ == 0)
-        for (std::list<Entry>& l : lists_) l.remove_if([](const Entry& e) { return !e.handler; });
+    if (delivering_ == 0) {
+        std::size_t dropped = 0;
+        for (std::list<Entry>& l : lists_) dropped += l.remove_if([](const Entry& e) { return !e.handler; });
+        if (dropped > 0) changed();
+    }
 }
 
 }  // namespace machine

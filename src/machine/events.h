@@ -137,6 +137,8 @@ public:
         return !lists_[index_of<Kind>()].empty();
     }
     void publish(EventKind what);
+    // Called whenever a subscription began or ended (one callback; empty to stop).
+    void on_subscriptions_changed(std::function<void()> changed) { changed_ = std::move(changed); }
     // True while an event is being delivered.
     bool delivering() const { return delivering_ > 0; }
 
@@ -167,6 +169,10 @@ private:
     std::array<std::list<Entry>, kinds> lists_;
     unsigned next_id_ = 1;
     int delivering_ = 0;
+    std::function<void()> changed_;
+    void changed() const {
+        if (changed_) changed_();
+    }
 };
 
 }  // namespace machine

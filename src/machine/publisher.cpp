@@ -21,20 +21,33 @@ bool output_on(Output o, Byte aux) {
 Publisher::Publisher(hardware::Bus& bus, EventStream& events)
     : bus_(bus), events_(events), decoder_([this](const hardware::BusEvent& e) { bus_event(e); }), aux_(outputs_off) {
     bus_.watch([this](const hardware::PortAccess& a) { port_access(a); });
+    events_.on_subscriptions_changed([this] { follow_subscriptions(); });
+    follow_subscriptions();
 }
 
-Publisher::~Publisher() { bus_.watch(nullptr); }
+Publisher::~Publisher() {
+    events_.on_subscriptions_changed(nullptr);
+    bus_.watch_all(true);
+    bus_.watch(nullptr);
+}
+
+// While nobody wants the bus transactions, only the accesses that may change what is
+// published are looked at: the auxiliary writes and those after a health change.
+void Publisher::follow_subscriptions() {
+    const bool all = events_.wanted<BusTransaction>();
+    if (all && !decoding_) decoder_.resume(bus_.data_written(), bus_.control_written());
+    decoding_ = all;
+    bus_.watch_all(all);
+}
 
 // Health changes inside bus operations (a wait giving up) show at the next access already.
-// Only the auxiliary outputs need decoding while nobody wants the bus transactions.
 void Publisher::port_access(const hardware::PortAccess& a) {
     check_health();
-    if (events_.wanted<BusTransaction>()) {
+    if (decoding_) {
         if (a.write) decoder_.write(a.address, a.value);
         else decoder_.read(a.address, a.value);
-    } else if (a.write) {
-        decoder_.follow(a.address, a.value);
-        if (a.address == hardware::Aux_Port) aux_written(a.value);
+    } else if (a.write && a.address == hardware::Aux_Port) {
+        aux_written(a.value);
     }
 }
 

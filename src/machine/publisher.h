@@ -28,6 +28,7 @@ public:
 
 private:
     void compare_health();
+    void follow_subscriptions();
     void port_access(const hardware::PortAccess& a);
     void bus_event(const hardware::BusEvent& e);
     void aux_written(Byte value);
@@ -35,6 +36,7 @@ private:
     hardware::Bus& bus_;
     EventStream& events_;
     hardware::BusDecoder decoder_;
+    bool decoding_ = true;  // someone wants the bus transactions: every access is decoded
     Byte aux_;
     std::array<hardware::ChipHealth, 2> health_{};
     std::uint64_t health_touches_ = ~std::uint64_t{0};  // of the bus at the last comparison

@@ -171,6 +171,36 @@ TEST(Machine_Events, Bus_Transactions_And_Outputs_As_The_Trace_Shows_Them) {
     EXPECT_EQ(outputs, (std::vector<std::string>{"valve on", "drive on", "valve off", "drive off"}));
 }
 
+// While nobody wants the bus transactions the publisher looks only at the accesses that
+// follow a health change; a subscriber of health changes alone must still see each change
+// at the access it saw it before: the same changes at the same times as with every access decoded.
+TEST(Machine_Events, Health_Changes_Come_Alike_With_The_Bus_Decoded_Or_Not) {
+    const auto health_story = [](bool decoded) {
+        Sim_Rig r;
+        r.machine.show(Window::Traj_form);
+        r.run_for(1s);
+        std::vector<std::string> story;
+        auto health = r.machine.events().subscribe<machine::ChipHealthChanged>(
+            [&](const machine::ChipHealthChanged& h, platform::Duration at) {
+                story.push_back("chip " + std::to_string(h.chip) + (h.health.responding ? " responding" : " silent") +
+                                (h.health.command_error ? ", command error" : "") + " at " +
+                                std::to_string(at.count()));
+            });
+        machine::Subscription bus;
+        if (decoded) bus = r.machine.events().subscribe<machine::BusTransaction>([](const auto&, platform::Duration) {});
+        r.card.set_fault(simulator::Fault::Chip1_Stuck_Busy, true);
+        r.machine.click(Window::Traj_form, "Run_Polish");
+        r.run_for(300ms);
+        r.card.set_fault(simulator::Fault::Chip1_Stuck_Busy, false);
+        r.machine.click(Window::Traj_form, "Status");
+        r.run_for(300ms);
+        return story;
+    };
+    const auto plain = health_story(false);
+    EXPECT_EQ(plain.size(), 2u);
+    EXPECT_EQ(plain, health_story(true));
+}
+
 TEST(Machine_Events, Homing_Goes_Through_Its_Phases) {
     Sim_Rig r;
     r.machine.show(Window::Traj_form);
