@@ -5,6 +5,10 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
 namespace script {
 
 bool Real_Pace::run_until(platform::Duration until, const std::function<bool()>& stop) {
@@ -12,8 +16,10 @@ bool Real_Pace::run_until(platform::Duration until, const std::function<bool()>&
     QTimer end;
     end.setSingleShot(true);
     end.setTimerType(Qt::PreciseTimer);
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - clock_.now());
-    end.start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+    // A QTimer counts in int milliseconds (about 596 h); a longer wait is woken
+    // then and goes on waiting, since the loop below asks the clock.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - clock_.now()).count();
+    end.start(static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left, 0, std::numeric_limits<int>::max())));
     QSocketNotifier wake(wake_fd_, QSocketNotifier::Read);
     // At least one round, so that events already due are served on a "wait 0".
     do {

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/clock.h"
 #include "script/pace.h"
@@ -22,24 +24,44 @@ bool readable(int fd) {
     return poll(&p, 1, 0) == 1;
 }
 
-TEST(RealPace, AWaitIsWokenByItsPipe) {
+std::vector<std::string> warnings;
+
+void note_warning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg) warnings.push_back(text.toStdString());
+}
+
+// Waits `span` on the real clock; a write to the pipe 100 ms in ends the wait.
+bool woken_during(platform::Duration span) {
     int argc = 1;
     char name[] = "pace_test";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
     int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
+    if (pipe(ends) != 0) return false;
     platform::RealClock clock;
     script::Real_Pace pace(clock, ends[0]);
-    // Written once the loop is asleep: nothing else is due for an hour.
+    // Written once the loop is asleep: nothing else is due.
     std::thread signal_noted([&] {
         std::this_thread::sleep_for(100ms);
         [[maybe_unused]] const ssize_t n = write(ends[1], "x", 1);
     });
-    EXPECT_TRUE(pace.run_until(clock.now() + 1h, [&] { return readable(ends[0]); }));
+    const bool woken = pace.run_until(clock.now() + span, [&] { return readable(ends[0]); });
     signal_noted.join();
     close(ends[0]);
     close(ends[1]);
+    return woken;
+}
+
+TEST(RealPace, AWaitIsWokenByItsPipe) { EXPECT_TRUE(woken_during(1h)); }
+
+// Longer than a QTimer's int milliseconds: the end timer must not be refused
+// (nor wrap to an early end).
+TEST(RealPace, AWaitLongerThanATimerCanCountIsKeptWhole) {
+    warnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler(note_warning);
+    EXPECT_TRUE(woken_during(1000h));
+    qInstallMessageHandler(before);
+    EXPECT_EQ(warnings, std::vector<std::string>{});
 }
 
 }  // namespace
