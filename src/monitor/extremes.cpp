@@ -39,6 +39,7 @@ void Extremes::Store::merge(const Bucket& b) {
     if (buckets.size() <= level.capacity) return;
     if (!grows) {
         buckets.pop_front();
+        whole = false;
         return;
     }
     level.width *= 2;
@@ -62,8 +63,8 @@ void Extremes::start_bucket(Duration t, std::int64_t value) {
 
 const Extremes::Store& Extremes::store_for(Duration from) const {
     for (const Store& s : stores_)
-        if (!s.buckets.empty() && s.buckets.front().start <= from) return s;
-    // Nothing reaches that far back: the longest memory, which holds everything there is.
+        if (s.whole || s.buckets.front().start <= from) return s;
+    // Unreached: the coarsest level grows instead of dropping, so it is always whole.
     return stores_.back();
 }
 

@@ -65,9 +65,11 @@ private:
         bool grows;
         std::deque<Bucket> buckets;
         Duration back_end = Duration::min();  // where the newest bucket ends
+        bool whole = true;                     // nothing dropped yet: it holds every sample so far
         void merge(const Bucket& b);
     };
-    // The finest level whose buckets reach back to `from`, or the coarsest.
+    // The finest level whose buckets reach back to `from` or that holds everything
+    // there is (a history shorter than the span is still drawn finely).
     const Store& store_for(Duration from) const;
     void start_bucket(Duration t, std::int64_t value);
     template <class F>

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -68,6 +69,30 @@ TEST(Extremes, ColumnsSplitTheSpanInTimeOrder) {
     }
     // A span with no samples has empty columns.
     for (const auto& col : e.columns(20s, 30s, 4)) EXPECT_FALSE(col);
+}
+
+// A monitor opened a moment ago holds less than the span it shows: it is drawn
+// from the finest level that still holds all of it, not from the coarsest.
+TEST(Extremes, HistoryShorterThanTheSpanIsDrawnFinely) {
+    struct Case {
+        Duration history, window;
+        std::size_t at_least;  // filled columns of 600
+    };
+    const Case cases[] = {
+        {53s, 1min, 250},    // 200 ms buckets
+        {8min, 10min, 220},  // 2 s buckets
+        {5s, 10s, 240},      // 20 ms buckets
+    };
+    for (const Case& c : cases) {
+        Extremes e;
+        const Duration opened = 20min;
+        for (Duration t = opened; t < opened + c.history; t += sample) e.add(t, t / 1ms % 997);
+        const Duration to = *e.last() + sample;
+        const auto cols = e.columns(to - c.window, to, 600);
+        EXPECT_GE(static_cast<std::size_t>(std::count_if(cols.begin(), cols.end(), [](const auto& col) { return col.has_value(); })),
+                  c.at_least)
+            << std::chrono::duration_cast<std::chrono::seconds>(c.history).count() << " s";
+    }
 }
 
 TEST(Extremes, MemoryStaysBoundedOverTenHours) {
