@@ -1,7 +1,9 @@
 // Scripted sessions played twice on the same card model and virtual clock:
 // once with the model as the program's port and serial lines, once through the
 // program's LinuxPort and LinuxModemLines with the trap serving the model. The
-// port accesses must be the same, byte for byte.
+// port accesses must be the same, byte for byte. On that path the program does
+// not know the model: a monitor opened there watches the real card's way, from
+// what the program reads and writes, and must not add an access of its own.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include "hardware/linux_port.h"
 #include "hardware/recording_port.h"
 #include "machine/machine.h"
+#include "monitor/monitor.h"
 #include "platform/clock.h"
 #include "platform/linux_modem_lines.h"
 #include "platform/virtual_timers.h"
@@ -23,6 +26,7 @@
 #include "simulator/card.h"
 #include "pty.h"
 #include "trap.h"
+#include "windows/monitor_window.h"
 #include "windows/qt_view.h"
 
 namespace {
@@ -62,6 +66,7 @@ struct Played {
 struct Path {
     bool through_the_trap;
     bool counters;  // the serial driver keeps transition counters
+    bool monitor;   // the monitor open, redrawing between steps
 };
 
 Played play(const std::string& file, Path path) {
@@ -96,12 +101,21 @@ Played play(const std::string& file, Path path) {
     windows::QtView view;
     machine::Machine machine{bus, timers, serial, view, through_the_trap ? "Interface card" : "Simulated card"};
     view.attach(machine);
+    std::optional<windows::Monitor_Window> monitor;
+    if (path.monitor) {
+        monitor.emplace(machine, bus, clock, nullptr);  // as on the real card: no model to read
+        monitor->open();
+    }
     machine.Main();
     script::Virtual_Pace pace{clock, timers};
-    script::Session session{machine, pace, card, false};
+    script::Session session{machine, pace, card, path.monitor};
     Played played;
     played.status = script::play(*script, session);
     played.trace = recorder.text();
+    if (monitor) {  // it did watch: the bus list and the positions read
+        EXPECT_GT(monitor->model()->bus_log().changes(), 0u);
+        EXPECT_TRUE(monitor->model()->axis(0).real.last());
+    }
     return played;
 }
 
@@ -122,16 +136,19 @@ std::string first_difference(const std::string& a, const std::string& b) {
 struct Session {
     const char* script;
     bool counters;
+    bool monitor = false;  // on the trapped path
 };
 
-void PrintTo(const Session& s, std::ostream* os) { *os << s.script << (s.counters ? "" : " without counters"); }
+void PrintTo(const Session& s, std::ostream* os) {
+    *os << s.script << (s.counters ? "" : " without counters") << (s.monitor ? " with the monitor" : "");
+}
 
 class BothPaths : public testing::TestWithParam<Session> {};
 
 TEST_P(BothPaths, GiveTheSamePortAccesses) {
     const std::string file = std::string(POLISHER_SCRIPTS) + "/" + GetParam().script + ".script";
-    const Played simulated = play(file, {false, true});
-    const Played trapped = play(file, {true, GetParam().counters});
+    const Played simulated = play(file, {false, true, false});
+    const Played trapped = play(file, {true, GetParam().counters, GetParam().monitor});
     EXPECT_EQ(simulated.status, 0);
     EXPECT_EQ(trapped.status, 0);
     EXPECT_FALSE(simulated.trace.empty());
@@ -140,13 +157,15 @@ TEST_P(BothPaths, GiveTheSamePortAccesses) {
 
 // Start-up; runs with dither and abrasive; homing of both axes over their
 // switches, also on a driver without transition counters; the direct commands;
-// windows closed and reopened, and the serial port with them.
+// windows closed and reopened, and the serial port with them; a session with a
+// run, homing and manual commands watched by the real card's monitor.
 INSTANTIATE_TEST_SUITE_P(Sessions, BothPaths,
                          testing::Values(Session{"startup", true}, Session{"main_run", true}, Session{"session", true},
                                          Session{"homing", true}, Session{"homing", false}, Session{"manual", true},
-                                         Session{"navigation", true}),
+                                         Session{"navigation", true}, Session{"monitor_session", true, true}),
                          [](const testing::TestParamInfo<Session>& p) {
-                             return std::string(p.param.script) + (p.param.counters ? "" : "_without_counters");
+                             return std::string(p.param.script) + (p.param.counters ? "" : "_without_counters") +
+                                    (p.param.monitor ? "_with_the_monitor" : "");
                          });
 
 }  // namespace
