@@ -178,9 +178,10 @@ void Bus_Reader::flush() {
     std::string text;
     std::optional<std::int32_t> value;
     if (o.command) {
-        value = position_of(o.code, words_of(o.written), words_of(o.read));
+        const std::vector<unsigned> written = words_of(o.written), read = words_of(o.read);
+        value = position_of(o.code, written, read);
         text = std::string(o.command->mnemonic);
-        if (const std::string meaning = command_meaning(o.code, words_of(o.written), words_of(o.read)); !meaning.empty())
+        if (const std::string meaning = command_meaning(o.code, written, read); !meaning.empty())
             text += ": " + meaning;
         if (!complete(o)) text += " (incomplete)";
     } else {

@@ -55,6 +55,7 @@ void EventStream::remove(unsigned id) {
         if (delivering_ > 0) {
             for (Entry& e : list)
                 if (e.id == id) e.handler = nullptr;
+            emptied_ = true;
         } else {
             list.remove_if([id](const Entry& e) { return e.id == id; });
         }
@@ -72,7 +73,10 @@ void EventStream::publish(EventKind what) {
         for (const Entry& e : list)
             if (e.handler) e.handler(event);
     }
-    if (delivering_ == 0) {
+    // While someone watches the bus an event comes with every bus transaction: the lists are
+    // swept only when an entry was emptied.
+    if (delivering_ == 0 && emptied_) {
+        emptied_ = false;
         std::size_t dropped = 0;
         for (std::list<Entry>& l : lists_) dropped += l.remove_if([](const Entry& e) { return !e.handler; });
         if (dropped > 0) changed();

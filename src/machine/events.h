@@ -169,6 +169,7 @@ private:
     std::array<std::list<Entry>, kinds> lists_;
     unsigned next_id_ = 1;
     int delivering_ = 0;
+    bool emptied_ = false;  // an entry was emptied during a delivery and waits to be dropped
     std::function<void()> changed_;
     void changed() const {
         if (changed_) changed_();
