@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <chrono>
 
@@ -38,14 +39,20 @@ struct Operator_Program {
 
 void RedrawsPerSecond(benchmark::State& state) {
     Operator_Program p;
+    const windows::Monitor_Form& form = *p.monitor.form();
+    // Timed from one redraw to another, so that the span holds whole intervals only.
+    const auto next_redraw = [&form] {
+        const int n = form.redraws();
+        while (form.redraws() == n) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
     double rate = 0;
     for (auto _ : state) {
-        const int before = p.monitor.form()->redraws();
+        next_redraw();
+        const int first = form.redraws();
         QElapsedTimer elapsed;
         elapsed.start();
-        QTimer::singleShot(3000, [] { QCoreApplication::exit(0); });
-        QApplication::exec();
-        rate = (p.monitor.form()->redraws() - before) / (static_cast<double>(elapsed.nsecsElapsed()) / 1e9);
+        while (elapsed.elapsed() < 10000) next_redraw();
+        rate = (form.redraws() - first) / (static_cast<double>(elapsed.nsecsElapsed()) / 1e9);
     }
     state.counters["redraws_per_s"] = rate;
 }

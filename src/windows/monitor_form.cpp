@@ -119,6 +119,8 @@ Monitor_Form::Monitor_Form(monitor::Monitor& m, QWidget* parent) : QWidget(paren
 
     resize(1280, 860);
     timer_ = new QTimer(this);
+    // A coarse timer may fire up to 5 % early: more than ten redraws a second.
+    timer_->setTimerType(Qt::PreciseTimer);
     timer_->setInterval(redraw_interval_ms);
     connect(timer_, &QTimer::timeout, this, &Monitor_Form::refresh);
     timer_->start();
