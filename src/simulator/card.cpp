@@ -72,8 +72,8 @@ void Card::Impl::advance_until(Time now, bool to_edge) {
             next_sample += samples * sample_period;
             break;
         }
-        // The usual case (one axis stroking, nobody watching the samples) in a loop of its own.
-        if (!watch && resting[0] != resting[1]) {
+        // The usual case (one axis stroking) in a loop of its own.
+        if (resting[0] != resting[1]) {
             const std::size_t moving = resting[0] ? 1 : 0;
             rested[1 - moving] += step_alone(moving, now, to_edge, edge);
             continue;
@@ -102,6 +102,14 @@ void Card::Impl::advance_until(Time now, bool to_edge) {
         if (changed) {
             edge = true;
             note_edge(t);
+        }
+        if (watch) {
+            // The resting axis is where it was.
+            const MotionChip& other = chips[1 - i];
+            Card::Sample s{t, {other.desired_position(), other.desired_position()}, {other.real_position(), other.real_position()}};
+            s.desired[i] = chip.desired_position();
+            s.real[i] = chip.real_position();
+            watch(s);
         }
         t += sample_period;
         if (changed && to_edge) break;
