@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
         std::cout << "polisher " POLISHER_VERSION "\n";
         return 0;
     }
-    if (const auto* bad = std::get_if<app::Usage_Error>(&parsed)) {
+    if (const auto* bad = std::get_if<app::UsageError>(&parsed)) {
         std::cerr << "polisher: " << bad->message << "\nTry 'polisher --help'.\n";
         return 2;
     }

@@ -43,18 +43,18 @@ int run_operator(const Options& o, int& argc, char** argv) {
     // The ports, if wanted, are open: nothing from here on needs the program file's capability.
     if (std::string why; !platform::drop_capabilities(why)) throw std::runtime_error(why);
     hardware::Port& ports = o.hardware ? static_cast<hardware::Port&>(*card_ports) : *card;
-    Traced_Port traced(ports, o.trace);
+    TracedPort traced(ports, o.trace);
     if (!traced.ok()) {
         std::cerr << "polisher: " << traced.error() << '\n';
         return 2;
     }
-    if (const std::string why = Session_Journal(o, false, false).refusal(o); !why.empty()) {
+    if (const std::string why = SessionJournal(o, false, false).refusal(o); !why.empty()) {
         std::cerr << "polisher: " << why << '\n';
         return 2;
     }
-    hardware::Crash_Guard crash_guard(o.hardware ? &hardware::LinuxPort::out_now : nullptr, traced.recorder());
+    hardware::CrashGuard crash_guard(o.hardware ? &hardware::LinuxPort::out_now : nullptr, traced.recorder());
     // From here on a terminating signal waits in the pipe until the loop takes it.
-    platform::Exit_Signals exit_signals;
+    platform::ExitSignals exit_signals;
 
     QApplication application(argc, argv);
     // Closing windows is the machine's decision, never Qt's.
@@ -66,16 +66,16 @@ int run_operator(const Options& o, int& argc, char** argv) {
     windows::QtView view;
     machine::Machine machine(bus, timers, serial, view, o.hardware ? "Interface card" : "Simulated card");
     view.attach(machine);
-    windows::Monitor_Window monitor(machine, bus, clock, card.get());
+    windows::MonitorWindow monitor(machine, bus, clock, card.get());
     view.set_monitor_opener([&monitor] { monitor.open(); });
     if (o.monitor) monitor.open();
     // Taken between two handlers, never inside one; once the program has ended, further signals change nothing.
     QSocketNotifier on_signal(exit_signals.fd(), QSocketNotifier::Read);
     QObject::connect(&on_signal, &QSocketNotifier::activated, [&] {
-        if (const int s = exit_signals.take()) machine.Shut_Down(platform::Exit_Signals::name(s));
+        if (const int s = exit_signals.take()) machine.Shut_Down(platform::ExitSignals::name(s));
     });
     machine.after_each_handler([&traced] { traced.flush(); });
-    Session_Journal journal(o, false, false);  // after the machine: its subscriptions end before the machine does
+    SessionJournal journal(o, false, false);  // after the machine: its subscriptions end before the machine does
     journal.start(machine, o.hardware ? "Interface card" : "Simulated card", clock.now());
     machine.Main();
     const int status = machine.ended() ? 0 : QApplication::exec();

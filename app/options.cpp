@@ -67,7 +67,7 @@ bool take_value(std::string_view arg, std::string_view name, int& i, int argc, c
 
 }  // namespace
 
-std::variant<Options, Help, Version, Usage_Error> parse(int argc, char** argv) {
+std::variant<Options, Help, Version, UsageError> parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -80,28 +80,28 @@ std::variant<Options, Help, Version, Usage_Error> parse(int argc, char** argv) {
         }
         bool matched = false;
         std::string fault;
-        if (!take_value(arg, "--fault", i, argc, argv, fault, matched)) return Usage_Error{"--fault needs a value"};
+        if (!take_value(arg, "--fault", i, argc, argv, fault, matched)) return UsageError{"--fault needs a value"};
         if (matched) {
             const auto f = simulator::fault_named(fault);
-            if (!f) return Usage_Error{"unknown fault '" + fault + "'"};
+            if (!f) return UsageError{"unknown fault '" + fault + "'"};
             o.faults.push_back(*f);
             continue;
         }
         for (auto [name, value] : {std::pair{"--serial", &o.serial}, std::pair{"--trace", &o.trace},
                                    std::pair{"--script", &o.script}, std::pair{"--journal", &o.journal}}) {
             if (!take_value(arg, name, i, argc, argv, *value, matched))
-                return Usage_Error{std::string(name) + " needs a value"};
+                return UsageError{std::string(name) + " needs a value"};
             if (matched) break;
         }
-        if (!matched) return Usage_Error{"unknown option '" + std::string(arg) + "'"};
+        if (!matched) return UsageError{"unknown option '" + std::string(arg) + "'"};
     }
     if (o.hardware && !o.script.empty())
-        return Usage_Error{"--script plays on the simulated card; it cannot be used with --hardware"};
+        return UsageError{"--script plays on the simulated card; it cannot be used with --hardware"};
     if (o.hardware && !o.faults.empty())
-        return Usage_Error{"--fault acts on the simulated card; it cannot be used with --hardware"};
-    if (o.no_journal && !o.journal.empty()) return Usage_Error{"--journal and --no-journal contradict each other"};
-    if (o.real_time && o.script.empty()) return Usage_Error{"--real-time is for a script; use it with --script"};
-    if (!o.serial.empty() && !o.hardware) return Usage_Error{"--serial names a real serial device; use it with --hardware"};
+        return UsageError{"--fault acts on the simulated card; it cannot be used with --hardware"};
+    if (o.no_journal && !o.journal.empty()) return UsageError{"--journal and --no-journal contradict each other"};
+    if (o.real_time && o.script.empty()) return UsageError{"--real-time is for a script; use it with --script"};
+    if (!o.serial.empty() && !o.hardware) return UsageError{"--serial names a real serial device; use it with --hardware"};
     return o;
 }
 

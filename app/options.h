@@ -22,12 +22,12 @@ struct Options {
 
 struct Help {};
 struct Version {};
-struct Usage_Error {
+struct UsageError {
     std::string message;
 };
 
 // The command line, or a request for help or the version, or what is wrong with it.
-std::variant<Options, Help, Version, Usage_Error> parse(int argc, char** argv);
+std::variant<Options, Help, Version, UsageError> parse(int argc, char** argv);
 
 extern const char* const usage;
 

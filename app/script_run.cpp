@@ -49,17 +49,17 @@ int run_script(const Options& o, int& argc, char** argv) {
     simulator::Card card(clock);
     for (const simulator::Fault f : o.faults) card.set_fault(f, true);
     script::set_opening_faults(*script, card);
-    Traced_Port traced(card, o.trace, o.script);
+    TracedPort traced(card, o.trace, o.script);
     if (!traced.ok()) {
         std::cerr << "polisher: " << traced.error() << '\n';
         return 2;
     }
-    if (const std::string why = Session_Journal(o, true, !o.real_time).refusal(o); !why.empty()) {
+    if (const std::string why = SessionJournal(o, true, !o.real_time).refusal(o); !why.empty()) {
         std::cerr << "polisher: " << why << '\n';
         return 2;
     }
-    hardware::Crash_Guard crash_guard(nullptr, traced.recorder());
-    platform::Exit_Signals exit_signals;
+    hardware::CrashGuard crash_guard(nullptr, traced.recorder());
+    platform::ExitSignals exit_signals;
 
     // Headless unless asked to show, whatever platform the environment names.
     if (!o.show) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -69,15 +69,15 @@ int run_script(const Options& o, int& argc, char** argv) {
     platform::VirtualTimers virtual_timers(virtual_clock);
     platform::QtTimers qt_timers;
     platform::Timers& timers = o.real_time ? static_cast<platform::Timers&>(qt_timers) : virtual_timers;
-    script::Virtual_Pace virtual_pace(virtual_clock, virtual_timers);
-    script::Real_Pace real_pace(real_clock, exit_signals.fd());
+    script::VirtualPace virtual_pace(virtual_clock, virtual_timers);
+    script::RealPace real_pace(real_clock, exit_signals.fd());
     windows::QtView view;
     machine::Machine machine(bus, timers, card.serial(), view, "Simulated card");
     view.attach(machine);
     machine.after_each_handler([&traced] { traced.flush(); });
-    Session_Journal journal(o, true, !o.real_time);  // after the machine: its subscriptions end before the machine does
+    SessionJournal journal(o, true, !o.real_time);  // after the machine: its subscriptions end before the machine does
     journal.start(machine, "Simulated card", clock.now());
-    windows::Monitor_Window monitor(machine, bus, clock, &card);
+    windows::MonitorWindow monitor(machine, bus, clock, &card);
     view.set_monitor_opener([&monitor] { monitor.open(); });
     if (o.monitor) monitor.open();
     machine.Main();

@@ -9,13 +9,13 @@
 
 namespace app {
 
-Session_Journal::Session_Journal(const Options& o, bool scripted, bool virtual_time)
+SessionJournal::SessionJournal(const Options& o, bool scripted, bool virtual_time)
     : wanted_(!o.no_journal && (!scripted || !o.journal.empty())), virtual_time_(virtual_time) {
     if (!wanted_) return;
     path_ = o.journal.empty() ? journal::default_path(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")) : o.journal;
 }
 
-std::string Session_Journal::refusal(const Options& o) const {
+std::string SessionJournal::refusal(const Options& o) const {
     struct stat journal {};
     if (!wanted_ || path_.empty() || stat(path_.c_str(), &journal) != 0) return {};
     for (const auto& [what, file] : {std::pair{"the script", &o.script}, std::pair{"the trace file", &o.trace}}) {
@@ -27,13 +27,13 @@ std::string Session_Journal::refusal(const Options& o) const {
     return {};
 }
 
-void Session_Journal::start(machine::Machine& machine, const std::string& card, platform::Duration now) {
+void SessionJournal::start(machine::Machine& machine, const std::string& card, platform::Duration now) {
     if (!wanted_) return;
     if (path_.empty()) {
         machine.set_status_note("journal off: neither XDG_STATE_HOME nor HOME names a folder");
         return;
     }
-    file_ = std::make_unique<journal::Journal_File>(path_);
+    file_ = std::make_unique<journal::JournalFile>(path_);
     journal::Journal::Stamp stamp = [](platform::Duration) { return journal::local_stamp(std::chrono::system_clock::now()); };
     if (virtual_time_) stamp = journal::virtual_stamp;
     journal_ = std::make_unique<journal::Journal>(machine, *file_, std::move(stamp));

@@ -11,10 +11,10 @@ namespace app {
 
 // The journal a session keeps, as the options ask: the default file for the
 // operator's program, --journal FILE, or none (--no-journal; a script without --journal).
-class Session_Journal {
+class SessionJournal {
 public:
     // `virtual_time`: stamps count from a fixed start (a script on the virtual clock).
-    Session_Journal(const Options& o, bool scripted, bool virtual_time);
+    SessionJournal(const Options& o, bool scripted, bool virtual_time);
     // Why the journal may not be kept where asked: it is the script or the trace (however
     // named), which appending would spoil; empty when it may.
     std::string refusal(const Options& o) const;
@@ -25,7 +25,7 @@ private:
     bool wanted_ = false;
     bool virtual_time_ = false;
     std::string path_;
-    std::unique_ptr<journal::Journal_File> file_;
+    std::unique_ptr<journal::JournalFile> file_;
     std::unique_ptr<journal::Journal> journal_;
 };
 

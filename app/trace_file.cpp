@@ -20,7 +20,7 @@ bool same_file(int fd, const std::string& other) {
 
 }  // namespace
 
-Traced_Port::Traced_Port(hardware::Port& inner, const std::string& file, const std::string& script)
+TracedPort::TracedPort(hardware::Port& inner, const std::string& file, const std::string& script)
     : inner_(inner), file_(file) {
     if (file.empty()) return;
     // Opened without truncating, so that a trace that turns out to be the script leaves it whole.
@@ -43,13 +43,13 @@ Traced_Port::Traced_Port(hardware::Port& inner, const std::string& file, const s
     recorder_ = std::make_unique<hardware::RecordingPort>(inner_, fd_);
 }
 
-Traced_Port::~Traced_Port() {
+TracedPort::~TracedPort() {
     flush();
     recorder_.reset();
     if (fd_ >= 0) ::close(fd_);
 }
 
-void Traced_Port::flush() {
+void TracedPort::flush() {
     if (!recorder_) return;
     recorder_->flush();
     if (!write_failed() || told_) return;

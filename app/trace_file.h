@@ -9,14 +9,14 @@ namespace app {
 
 // The port the program talks to: the card itself, or, with --trace FILE, a
 // recorder in front of it that writes each access to FILE.
-class Traced_Port {
+class TracedPort {
 public:
     // An empty `file` records nothing. When FILE cannot be written, or is the file
     // `script` (however named), ok() is false and error() says why; FILE is then untouched.
-    Traced_Port(hardware::Port& inner, const std::string& file, const std::string& script = {});
-    ~Traced_Port();
-    Traced_Port(const Traced_Port&) = delete;
-    Traced_Port& operator=(const Traced_Port&) = delete;
+    TracedPort(hardware::Port& inner, const std::string& file, const std::string& script = {});
+    ~TracedPort();
+    TracedPort(const TracedPort&) = delete;
+    TracedPort& operator=(const TracedPort&) = delete;
 
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }

@@ -19,16 +19,16 @@
 
 namespace {
 
-struct Operator_Program {
+struct OperatorProgram {
     platform::RealClock clock;
     simulator::Card card{clock};
     hardware::Bus bus{card, clock};
     platform::QtTimers timers;
     windows::QtView view;
     machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
-    windows::Monitor_Window monitor{machine, bus, clock, &card};
+    windows::MonitorWindow monitor{machine, bus, clock, &card};
 
-    Operator_Program() {
+    OperatorProgram() {
         view.attach(machine);
         machine.Main();
         machine.show(machine::Window::Traj_form);
@@ -38,8 +38,8 @@ struct Operator_Program {
 };
 
 void RedrawsPerSecond(benchmark::State& state) {
-    Operator_Program p;
-    const windows::Monitor_Form& form = *p.monitor.form();
+    OperatorProgram p;
+    const windows::MonitorForm& form = *p.monitor.form();
     // Timed from one redraw to another, so that the span holds whole intervals only.
     const auto next_redraw = [&form] {
         const int n = form.redraws();
@@ -59,7 +59,7 @@ void RedrawsPerSecond(benchmark::State& state) {
 BENCHMARK(RedrawsPerSecond)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 void OneRedraw(benchmark::State& state) {
-    Operator_Program p;
+    OperatorProgram p;
     QTimer::singleShot(2000, [] { QCoreApplication::exit(0); });
     QApplication::exec();  // a few seconds of run to draw
     for (auto _ : state) p.monitor.form()->refresh();

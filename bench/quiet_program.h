@@ -9,7 +9,7 @@
 
 namespace bench {
 
-struct Quiet_View final : machine::View {
+struct QuietView final : machine::View {
     void created(machine::Window) override {}
     void destroyed(machine::Window) override {}
     void shown(machine::Window) override {}
@@ -26,7 +26,7 @@ struct Program {
     platform::VirtualTimers timers{clock};
     simulator::Card card{clock};
     hardware::Bus bus{card, clock};
-    Quiet_View view;
+    QuietView view;
     machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
     Program() { machine.Main(); }
 };

@@ -158,7 +158,7 @@ std::string aux_meaning(Byte value) {
            ((value & ax::Rotary_Drive) ? "off" : "on");
 }
 
-bool Bus_Reader::complete(const Open& o) const {
+bool BusReader::complete(const Open& o) const {
     if (!o.command) return true;
     const Command& c = *o.command;
     std::size_t words_written = 0;
@@ -171,7 +171,7 @@ bool Bus_Reader::complete(const Open& o) const {
     return o.written.size() >= 2 * words_written && o.read.size() >= 2 * static_cast<std::size_t>(c.words_read);
 }
 
-void Bus_Reader::flush() {
+void BusReader::flush() {
     if (!open_) return;
     const Open o = std::move(*open_);
     open_.reset();
@@ -187,10 +187,10 @@ void Bus_Reader::flush() {
     } else {
         text = "unknown command " + hardware::Hex_Byte(o.code);
     }
-    hand_on({Bus_Line::Kind::Command, o.chip, std::move(text), o.code, value});
+    hand_on({BusLine::Kind::Command, o.chip, std::move(text), o.code, value});
 }
 
-void Bus_Reader::take(const BusEvent& e) {
+void BusReader::take(const BusEvent& e) {
     switch (e.kind) {
         case BusEventKind::Command:
             flush();
@@ -205,22 +205,22 @@ void Bus_Reader::take(const BusEvent& e) {
                 return;
             }
             flush();
-            hand_on({Bus_Line::Kind::Data, e.chip,
+            hand_on({BusLine::Kind::Data, e.chip,
                   std::string(e.kind == BusEventKind::Data_Written ? "data written " : "data read ") + hardware::Hex_Byte(e.value),
                   e.value});
             return;
         case BusEventKind::Status:
             if (open_ && open_->chip == e.chip) return;
             flush();
-            hand_on({Bus_Line::Kind::Status, e.chip, status_meaning(e.value), e.value});
+            hand_on({BusLine::Kind::Status, e.chip, status_meaning(e.value), e.value});
             return;
         case BusEventKind::Reset:
             flush();
-            hand_on({Bus_Line::Kind::Reset, -1, "reset"});
+            hand_on({BusLine::Kind::Reset, -1, "reset"});
             return;
         case BusEventKind::Aux:
             flush();
-            hand_on({Bus_Line::Kind::Aux, -1, aux_meaning(e.value), e.value});
+            hand_on({BusLine::Kind::Aux, -1, aux_meaning(e.value), e.value});
             return;
     }
 }

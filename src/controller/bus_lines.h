@@ -13,7 +13,7 @@
 
 namespace controller {
 
-struct Bus_Line {
+struct BusLine {
     enum class Kind { Command, Status, Aux, Reset, Data };
     Kind kind;
     int chip;  // -1 for the auxiliary port and the common reset
@@ -22,7 +22,7 @@ struct Bus_Line {
     Byte code = 0;
     // A position read back (RDRP, RDDP, RDIP) or the target loaded by LTRJ.
     std::optional<std::int32_t> value = std::nullopt;
-    bool operator==(const Bus_Line&) const = default;
+    bool operator==(const BusLine&) const = default;
 };
 
 // "C4: motor off, breakpoint reached, trajectory complete"; "00: no flag set".
@@ -34,10 +34,10 @@ std::string aux_meaning(Byte value);
 // command once its data words are in, the next event when it has none. Status
 // reads of a chip that is taking a command's data words belong to that command
 // (the waits between its words) and are not lines of their own.
-class Bus_Reader {
+class BusReader {
 public:
-    using Sink = std::function<void(Bus_Line)>;
-    explicit Bus_Reader(Sink sink) : sink_(std::move(sink)) {}
+    using Sink = std::function<void(BusLine)>;
+    explicit BusReader(Sink sink) : sink_(std::move(sink)) {}
     void take(const hardware::BusEvent& e);
     // Hands on a command still waiting for data words, as far as it came.
     void flush();
@@ -51,7 +51,7 @@ private:
         std::vector<Byte> read;
     };
     bool complete(const Open& o) const;
-    void hand_on(Bus_Line line) { sink_(std::move(line)); }
+    void hand_on(BusLine line) { sink_(std::move(line)); }
 
     Sink sink_;
     std::optional<Open> open_;

@@ -14,10 +14,10 @@ constexpr Byte safe_outputs = aux::Rotary_Drive;
 constexpr auto safe_line = trace_line('W', Aux_Port, safe_outputs);
 
 // The handler's state, set before it is installed.
-Signal_Safe_Out out_now = nullptr;
+SignalSafeOut out_now = nullptr;
 const RecordingPort* trace = nullptr;
 std::atomic_flag written = ATOMIC_FLAG_INIT;
-std::array<struct sigaction, Crash_Guard::caught.size()> previous{};
+std::array<struct sigaction, CrashGuard::caught.size()> previous{};
 
 bool is_handler(const struct sigaction& a) {
     if (a.sa_flags & SA_SIGINFO) return a.sa_sigaction != nullptr;
@@ -30,7 +30,7 @@ extern "C" void on_fatal_signal(int signal, siginfo_t* info, void* context) {
         if (trace) trace->flush_in_signal_handler(safe_line);
     }
     std::size_t i = 0;
-    while (i + 1 < previous.size() && Crash_Guard::caught[i] != signal) ++i;
+    while (i + 1 < previous.size() && CrashGuard::caught[i] != signal) ++i;
     const struct sigaction& before = previous[i];
     if (is_handler(before)) {
         if (before.sa_flags & SA_SIGINFO) before.sa_sigaction(signal, info, context);
@@ -53,7 +53,7 @@ extern "C" void on_fatal_signal(int signal, siginfo_t* info, void* context) {
 
 }  // namespace
 
-Crash_Guard::Crash_Guard(Signal_Safe_Out out, const RecordingPort* recorder) {
+CrashGuard::CrashGuard(SignalSafeOut out, const RecordingPort* recorder) {
     out_now = out;
     trace = recorder;
     written.clear();
@@ -65,7 +65,7 @@ Crash_Guard::Crash_Guard(Signal_Safe_Out out, const RecordingPort* recorder) {
     for (std::size_t i = 0; i < caught.size(); ++i) ::sigaction(caught[i], &action, &previous[i]);
 }
 
-Crash_Guard::~Crash_Guard() {
+CrashGuard::~CrashGuard() {
     for (std::size_t i = 0; i < caught.size(); ++i) ::sigaction(caught[i], &previous[i], nullptr);
     out_now = nullptr;
     trace = nullptr;

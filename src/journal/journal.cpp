@@ -9,7 +9,7 @@ namespace journal {
 namespace {
 
 using machine::Axis;
-using machine::Homing_Phase;
+using machine::HomingPhase;
 using platform::Duration;
 
 std::size_t index(Axis a) { return a == Axis::Main ? 0 : 1; }
@@ -41,7 +41,7 @@ std::string reason(const machine::RunEnded& e) {
 
 }  // namespace
 
-Journal::Journal(machine::Machine& machine, Journal_File& file, Stamp stamp)
+Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp)
     : machine_(machine), file_(file), stamp_(std::move(stamp)) {
     if (!file_.ok()) machine_.set_status_note("journal off: " + file_.reason());
     machine::EventStream& events = machine.events();
@@ -96,7 +96,7 @@ void Journal::write(Duration at, const std::string& text) {
 std::string Journal::run_started(Axis axis) const {
     const machine::State& s = machine_.state();
     const bool main = axis == Axis::Main;
-    const machine::Axis_State& a = s.axes[index(axis)];
+    const machine::AxisState& a = s.axes[index(axis)];
     const auto n = [](long long v) { return std::to_string(v); };
     std::string text = "run started: " + axis_name(axis) + ", ";
     text += main ? "stroke " + n(s.Stroke_Counter) + " of " + n(std::int64_t{s.Run_Duration} + 1) + " planned"
@@ -118,18 +118,18 @@ std::string Journal::run_ended(const machine::RunEnded& e, Duration at) {
     return text;
 }
 
-std::string Journal::homing(Axis axis, Homing_Phase phase) const {
-    const Homing_Phase before = homing_[index(axis)];
+std::string Journal::homing(Axis axis, HomingPhase phase) const {
+    const HomingPhase before = homing_[index(axis)];
     const machine::State& s = machine_.state();
     const std::string name = axis_name(axis);
     // Start-up's polish return begins with its stop, not with a seek.
-    if (before == Homing_Phase::Idle && phase != Homing_Phase::Idle)
-        return (phase == Homing_Phase::Seeking ? "homing started: " : "return to home started: ") + name;
-    if (phase == Homing_Phase::Stopping && before == Homing_Phase::Seeking)
+    if (before == HomingPhase::Idle && phase != HomingPhase::Idle)
+        return (phase == HomingPhase::Seeking ? "homing started: " : "return to home started: ") + name;
+    if (phase == HomingPhase::Stopping && before == HomingPhase::Seeking)
         return "home found: " + name + " at " +
                std::to_string(s.axes[index(axis)].Home_Position);
-    if (phase == Homing_Phase::Idle && before == Homing_Phase::Returning) return "homing finished: " + name;
-    if (phase == Homing_Phase::Idle && before != Homing_Phase::Idle) return "homing cancelled: " + name;
+    if (phase == HomingPhase::Idle && before == HomingPhase::Returning) return "homing finished: " + name;
+    if (phase == HomingPhase::Idle && before != HomingPhase::Idle) return "homing cancelled: " + name;
     return {};
 }
 

@@ -19,7 +19,7 @@ public:
 
     // Writes into `file` from now on. A file that cannot be written never stops
     // the machine: the journal goes off and the status lines say "journal off: <reason>".
-    Journal(machine::Machine& machine, Journal_File& file, Stamp stamp);
+    Journal(machine::Machine& machine, JournalFile& file, Stamp stamp);
 
     void write(platform::Duration at, const std::string& text);
 
@@ -31,14 +31,14 @@ private:
     };
     std::string run_started(machine::Axis axis) const;
     std::string run_ended(const machine::RunEnded& e, platform::Duration at);
-    std::string homing(machine::Axis axis, machine::Homing_Phase phase) const;
+    std::string homing(machine::Axis axis, machine::HomingPhase phase) const;
     std::string health(std::size_t chip, const hardware::ChipHealth& now) const;
 
     machine::Machine& machine_;
-    Journal_File& file_;
+    JournalFile& file_;
     Stamp stamp_;
     std::array<Run, 2> runs_{};
-    std::array<machine::Homing_Phase, 2> homing_{};
+    std::array<machine::HomingPhase, 2> homing_{};
     std::array<hardware::ChipHealth, 2> health_{};
     bool exiting_ = false;  // the exit sequence switches the outputs off itself
     std::vector<machine::Subscription> subscriptions_;

@@ -10,25 +10,25 @@
 
 namespace journal {
 
-Journal_File::Journal_File(std::string path, std::size_t limit) : path_(std::move(path)), limit_(limit) {
+JournalFile::JournalFile(std::string path, std::size_t limit) : path_(std::move(path)), limit_(limit) {
     const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
     std::error_code ignored;  // a folder that cannot be made shows as the file that cannot be opened
     if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
     open();
 }
 
-Journal_File::~Journal_File() {
+JournalFile::~JournalFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool Journal_File::fail(const std::string& what) {
+bool JournalFile::fail(const std::string& what) {
     reason_ = what + " " + path_ + ": " + std::strerror(errno);
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     return false;
 }
 
-bool Journal_File::open() {
+bool JournalFile::open() {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd_ < 0) return fail("cannot open");
     struct stat st {};
@@ -38,7 +38,7 @@ bool Journal_File::open() {
     return true;
 }
 
-bool Journal_File::append(std::string_view line) {
+bool JournalFile::append(std::string_view line) {
     if (fd_ < 0) return false;
     std::string text(line);
     text += '\n';

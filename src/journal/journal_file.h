@@ -7,15 +7,15 @@ namespace journal {
 
 // The journal's file: opened for appending, each line written out at once, and
 // rotated when it would grow past a size (the old file becomes FILE.1, one kept).
-class Journal_File {
+class JournalFile {
 public:
     static constexpr std::size_t rotate_at = 1024 * 1024;
 
     // Creates the file's folder if need be. ok() tells whether it could be opened.
-    explicit Journal_File(std::string path, std::size_t limit = rotate_at);
-    ~Journal_File();
-    Journal_File(const Journal_File&) = delete;
-    Journal_File& operator=(const Journal_File&) = delete;
+    explicit JournalFile(std::string path, std::size_t limit = rotate_at);
+    ~JournalFile();
+    JournalFile(const JournalFile&) = delete;
+    JournalFile& operator=(const JournalFile&) = delete;
 
     // Appends `line` and a newline; false when it cannot, with the reason kept.
     // After a failure the file stays off.

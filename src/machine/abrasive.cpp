@@ -31,7 +31,7 @@ void Abrasive::Apply_Abrasive_During_Run_Click() {
 void Abrasive::Abrasive_Application_Timer() {
     platform::Timer& t = window_.timer(application_timer);
     t.set_interval(state_.Application_Interval);
-    if (abrasive_tick(state_.Abrasive_Applied_Flag) == Valve_Tick::Open) {
+    if (abrasive_tick(state_.Abrasive_Applied_Flag) == ValveTick::Open) {
         bus_.Set_Abrasive("on");
         state_.Abrasive_Applied_Flag = True;
     } else {

@@ -10,7 +10,7 @@ namespace machine {
 
 class Abrasive {
 public:
-    Abrasive(hardware::Bus& bus, State& state, Window_Controls& window) : bus_(bus), state_(state), window_(window) {}
+    Abrasive(hardware::Bus& bus, State& state, WindowControls& window) : bus_(bus), state_(state), window_(window) {}
 
     void Apply_Abrasive_Click();
     void Apply_Abrasive_During_Run_Click();
@@ -21,7 +21,7 @@ public:
 private:
     hardware::Bus& bus_;
     State& state_;
-    Window_Controls& window_;
+    WindowControls& window_;
 };
 
 }  // namespace machine

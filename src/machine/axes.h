@@ -1,6 +1,6 @@
 #pragma once
 // What the two axes differ in, one description each; their state is the
-// Axis_State of the same chip. The code of runs and homing is shared and asks
+// AxisState of the same chip. The code of runs and homing is shared and asks
 // its axis's description wherever the axes part ways.
 #include <cstdint>
 #include <string_view>
@@ -11,8 +11,8 @@
 
 namespace machine {
 
-struct Axis_Description {
-    Byte chip;  // also the index of the axis's Axis_State
+struct AxisDescription {
+    Byte chip;  // also the index of the axis's AxisState
     Axis axis;
     // Stroke run.
     std::int64_t error_limit;  // counts of following error a run tick lets pass
@@ -40,7 +40,7 @@ struct Axis_Description {
 // off. It seeks at 2.5 counts per sample with the seek filter sent to the chip
 // only (its PID settings keep their values) and the position monitor on; its
 // finish opens the switch port whatever its state.
-inline constexpr Axis_Description main_axis_description{
+inline constexpr AxisDescription main_axis_description{
     .chip = 0,
     .axis = Axis::Main,
     .error_limit = 8000,
@@ -65,7 +65,7 @@ inline constexpr Axis_Description main_axis_description{
 // no abrasive; its end by a trip switches only its own motor off. It seeks at
 // 10 counts per sample and writes its seek filter into its PID settings before
 // loading it; its finish opens the switch port only if it is closed.
-inline constexpr Axis_Description polish_axis_description{
+inline constexpr AxisDescription polish_axis_description{
     .chip = 1,
     .axis = Axis::Polish,
     .error_limit = 1000,

@@ -2,30 +2,30 @@
 
 namespace machine {
 
-void Axis_Commands::load_own_trajectory(Byte chip) {
-    const Axis_State& s = axes_[chip];
+void AxisCommands::load_own_trajectory(Byte chip) {
+    const AxisState& s = axes_[chip];
     chips_.Load_Trajectory(chip, s.Acceleration, s.Velocity, s.Position);
 }
 
-void Axis_Commands::load_own_filter(Byte chip) {
-    const Axis_State& s = axes_[chip];
+void AxisCommands::load_own_filter(Byte chip) {
+    const AxisState& s = axes_[chip];
     chips_.Load_Filter(chip, s.DClock, s.Proportional, s.Integral, s.Derivative, s.ILimit);
 }
 
 // The two start buttons reset the interrupts at different points of the sequence.
-void Axis_Commands::Start_Traj_Main_Click() {
+void AxisCommands::Start_Traj_Main_Click() {
     chips_.Reset_Interrupts(0, 0);
     load_own_trajectory(0);
     chips_.Start_Trajectory(0);
 }
 
-void Axis_Commands::Start_Traj_Polish_Click() {
+void AxisCommands::Start_Traj_Polish_Click() {
     load_own_trajectory(1);
     chips_.Reset_Interrupts(1, 0);
     chips_.Start_Trajectory(1);
 }
 
-void Axis_Commands::reverse(Byte chip) {
+void AxisCommands::reverse(Byte chip) {
     axes_[chip].Position = -axes_[chip].Position;
     load_own_trajectory(chip);
 }

@@ -9,9 +9,9 @@
 
 namespace machine {
 
-class Axis_Commands {
+class AxisCommands {
 public:
-    Axis_Commands(controller::Chips& chips, std::array<Axis_State, 2>& axes) : chips_(chips), axes_(axes) {}
+    AxisCommands(controller::Chips& chips, std::array<AxisState, 2>& axes) : chips_(chips), axes_(axes) {}
 
     void Update_Traj_Main_Axis_Click() { load_own_trajectory(0); }
     void Update_Traj_Polish_Axis_Click() { load_own_trajectory(1); }
@@ -33,7 +33,7 @@ private:
     void reverse(Byte chip);
 
     controller::Chips& chips_;
-    std::array<Axis_State, 2>& axes_;
+    std::array<AxisState, 2>& axes_;
 };
 
 }  // namespace machine

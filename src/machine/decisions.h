@@ -12,9 +12,9 @@ using hardware::Long;
 
 // A stroke tick, once the positions are read: the run goes on, or ends for the
 // first of these that holds: a silent chip, the following error, the stroke limit.
-enum class Run_Check { Go_On, Chip_Not_Responding, Following_Error, Stroke_Limit };
+enum class RunCheck { Go_On, Chip_Not_Responding, Following_Error, Stroke_Limit };
 // `over_stroke_limit`: the main run's stroke count is past its limit (the polish run has none).
-Run_Check run_check(std::int64_t following_error, std::int64_t error_limit, bool over_stroke_limit,
+RunCheck run_check(std::int64_t following_error, std::int64_t error_limit, bool over_stroke_limit,
                     bool chip_responding);
 
 // Homing of one axis:
@@ -25,17 +25,17 @@ Run_Check run_check(std::int64_t following_error, std::int64_t error_limit, bool
 //
 // The scan timer drives Stopping and Returning; it also runs once after the
 // operator window is made for the polish axis, with no seek requested.
-enum class Homing_Phase { Idle, Seeking, Stopping, Returning };
-Homing_Phase homing_phase(Flag seek, Flag returning, bool scan_timer_on);
+enum class HomingPhase { Idle, Seeking, Stopping, Returning };
+HomingPhase homing_phase(Flag seek, Flag returning, bool scan_timer_on);
 // One step of a scan tick, given the phase and that step's own trajectory-complete reading.
-enum class Scan_Action { Wait, Start_Return, Finish };
-Scan_Action scan_step(Homing_Phase phase, bool trajectory_complete);
+enum class ScanAction { Wait, Start_Return, Finish };
+ScanAction scan_step(HomingPhase phase, bool trajectory_complete);
 
 // The abrasive application timer: Stopped (disabled), Armed (applied flag false:
 // the next tick opens the valve), Open (applied flag true: the next tick closes
 // it and stops the timer).
-enum class Valve_Tick { Open, Close_And_Stop };
-Valve_Tick abrasive_tick(Flag applied);
+enum class ValveTick { Open, Close_And_Stop };
+ValveTick abrasive_tick(Flag applied);
 // The arming step at the end of a passing main stroke tick.
 struct Arming {
     bool clear_applied;  // the axis is on the positive side

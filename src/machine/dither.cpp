@@ -24,7 +24,7 @@ hardware::Long round_half_even(double v) {
 }  // namespace
 
 // Box-Muller; a first draw of exactly 0 has no logarithm and is drawn again.
-hardware::Long dither_offset(platform::Uniform& random, Window_Controls& window) {
+hardware::Long dither_offset(platform::Uniform& random, WindowControls& window) {
     for (;;) {
         float u1 = random.next();
         while (u1 == 0.0f) u1 = random.next();

@@ -10,6 +10,6 @@ namespace machine {
 inline constexpr hardware::Long dither_bound = 9600;  // counts, kept when the offset's size is at most this
 
 // Draws an offset; every candidate is printed on `window`.
-hardware::Long dither_offset(platform::Uniform& random, Window_Controls& window);
+hardware::Long dither_offset(platform::Uniform& random, WindowControls& window);
 
 }  // namespace machine

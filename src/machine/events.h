@@ -74,7 +74,7 @@ struct ChipHealthChanged {
 };
 struct HomingPhaseChanged {
     Axis axis;
-    Homing_Phase phase;
+    HomingPhase phase;
 };
 // The serial control's fault (home switches) changed; empty when it cleared.
 struct SerialFaultChanged {

@@ -13,8 +13,8 @@ constexpr Long return_velocity = 65536 * 30;  // 30 counts per sample
 
 }  // namespace
 
-void Homing::seek_click(const Axis_Description& a) {
-    Axis_State& s = axis_state(a);
+void Homing::seek_click(const AxisDescription& a) {
+    AxisState& s = axis_state(a);
     s.Seek_Home_Flag = hardware::toggled(s.Seek_Home_Flag);
     c_.chips.Reset_Interrupts(a.chip, 0);
     if (s.Seek_Home_Flag == True) {
@@ -49,8 +49,8 @@ void Homing::MSComm1_OnComm() {
     else if (event == platform::comEvCTS) switch_event(polish_axis_description);
 }
 
-void Homing::switch_event(const Axis_Description& a) {
-    Axis_State& s = axis_state(a);
+void Homing::switch_event(const AxisDescription& a) {
+    AxisState& s = axis_state(a);
     s.Home_Position = c_.chips.Read_Real_Position(a.chip);
     c_.chips.Define_Home(a.chip);
     if (s.Seek_Home_Flag == True) {
@@ -65,12 +65,12 @@ void Homing::switch_event(const Axis_Description& a) {
 // Each step takes its own trajectory-complete reading, return step first. A
 // reading taken while the chip is busy is not taken as complete: an absent card
 // reads all ones.
-void Homing::scan_tick(const Axis_Description& a) {
-    Axis_State& s = axis_state(a);
+void Homing::scan_tick(const AxisDescription& a) {
+    AxisState& s = axis_state(a);
     platform::Timer& scan = timer(a.scan_timer);
     if (scan_step(homing_phase(s.Seek_Home_Flag, s.Return_Home_Flag, scan.enabled()),
                   c_.chips.Read_Completion(a.chip).trusted()) ==
-        Scan_Action::Start_Return) {
+        ScanAction::Start_Return) {
         s.Return_Home_Flag = True;
         c_.chips.Load_Trajectory(a.chip, return_acceleration, return_velocity, 0);
         c_.chips.Start_Trajectory(a.chip);
@@ -79,7 +79,7 @@ void Homing::scan_tick(const Axis_Description& a) {
     if (homing_lost(a)) return;
     if (scan_step(homing_phase(s.Seek_Home_Flag, s.Return_Home_Flag, scan.enabled()),
                   c_.chips.Read_Completion(a.chip).trusted()) ==
-        Scan_Action::Finish) {
+        ScanAction::Finish) {
         scan.set_enabled(false);
         colour(a.seek_button, Colour::Face);
         s.Seek_Home_Flag = False;
@@ -94,8 +94,8 @@ void Homing::scan_tick(const Axis_Description& a) {
 // Stop attempted, trajectory reloaded, button back, flags false, home not found;
 // the switch port open again, as a finished homing leaves it. The status line
 // names the chip (it is not responding).
-bool Homing::homing_lost(const Axis_Description& a) {
-    Axis_State& s = axis_state(a);
+bool Homing::homing_lost(const AxisDescription& a) {
+    AxisState& s = axis_state(a);
     platform::Timer& scan = timer(a.scan_timer);
     const bool homing = s.Seek_Home_Flag == True || s.Return_Home_Flag == True || scan.enabled();
     if (!homing || c_.bus.health(a.chip).responding) return false;

@@ -21,9 +21,9 @@ public:
     struct Context {
         hardware::Bus& bus;
         controller::Chips& chips;
-        std::array<Axis_State, 2>& axes;
-        Axis_Commands& loads;
-        Window_Controls& window;
+        std::array<AxisState, 2>& axes;
+        AxisCommands& loads;
+        WindowControls& window;
         Readouts& readouts;
         EventStream& events;
         std::function<platform::MSComm&()> port;
@@ -39,12 +39,12 @@ public:
     void Position_Monitor_Timer();
 
 private:
-    void seek_click(const Axis_Description& axis);
-    void switch_event(const Axis_Description& axis);
-    void scan_tick(const Axis_Description& axis);
+    void seek_click(const AxisDescription& axis);
+    void switch_event(const AxisDescription& axis);
+    void scan_tick(const AxisDescription& axis);
     // A homing whose chip has stopped responding ends as a cancelled seek; false when it goes on.
-    bool homing_lost(const Axis_Description& axis);
-    Axis_State& axis_state(const Axis_Description& a) { return c_.axes[a.chip]; }
+    bool homing_lost(const AxisDescription& axis);
+    AxisState& axis_state(const AxisDescription& a) { return c_.axes[a.chip]; }
     void colour(std::string_view control, Colour col) { c_.window.colour(control, col); }
     platform::Timer& timer(std::string_view name) { return c_.window.timer(name); }
 

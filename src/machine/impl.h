@@ -32,9 +32,9 @@
 namespace machine {
 
 // One window of the window model, as the machine's parts see it.
-class Screen_Window final : public Window_Controls, public Readouts {
+class ScreenWindow final : public WindowControls, public Readouts {
 public:
-    Screen_Window(Screens& screens, Window w) : screens_(screens), window_(w) {}
+    ScreenWindow(Screens& screens, Window w) : screens_(screens), window_(w) {}
     void colour(std::string_view control, Colour c) override { screens_.set_colour(window_, control, c); }
     platform::Timer& timer(std::string_view name) override { return screens_.timer(window_, name); }
     void print(const std::string& text, bool end_line) override { screens_.print(window_, text, end_line); }
@@ -56,13 +56,13 @@ struct Machine::Impl {
     State state;
     controller::Chips chips;
     // The parts, each with its narrow context; the click and tick tables call them.
-    Axis_Commands axis_commands{chips, state.axes};
+    AxisCommands axis_commands{chips, state.axes};
     Screens screens;
-    Screen_Window traj_controls{screens, Window::Traj_form};
-    Screen_Window test_controls{screens, Window::xtestform};
+    ScreenWindow traj_controls{screens, Window::Traj_form};
+    ScreenWindow test_controls{screens, Window::xtestform};
     Abrasive abrasive{bus, state, traj_controls};
     Settings settings{state, axis_commands, traj_controls};
-    Test_Window test_window{bus, chips, test_controls, test_controls};
+    TestWindow test_window{bus, chips, test_controls, test_controls};
     platform::Random random;
     EventStream events;
     Publisher publisher;

@@ -6,7 +6,7 @@ void Lifecycle::Main() {
     hardware::Bus& bus = c_.bus;
     State& state = c_.state;
     bus.Control_Byte = 255;
-    for (Axis_State& a : state.axes) {
+    for (AxisState& a : state.axes) {
         a.Seek_Home_Flag = False;
         a.Run_Flag = False;
         a.Home_Found_Flag = False;

@@ -51,7 +51,7 @@ bool Machine::click(Window w, std::string_view control) {
         m.clicked.clear();
         return true;
     }
-    if (const Step_Button* b = step_button(w, control)) {
+    if (const StepButton* b = step_button(w, control)) {
         m.handle([&] { m.settings.step_click(*b); });
         return true;
     }
@@ -77,7 +77,7 @@ Screens& Machine::screens() { return impl_->screens; }
 EventStream& Machine::events() { return impl_->events; }
 
 State& Machine::state() { return impl_->state; }
-const Run_Record& Machine::main_run() const { return impl_->status_line.main_run(); }
+const RunRecord& Machine::main_run() const { return impl_->status_line.main_run(); }
 
 Machine::Impl& Machine::impl() { return *impl_; }
 

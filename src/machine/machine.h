@@ -60,7 +60,7 @@ public:
     EventStream& events();
     State& state();
     // The last main run, for its progress.
-    const Run_Record& main_run() const;
+    const RunRecord& main_run() const;
     // A machine-state variable by its name (flags as -1 / 0), or nullopt.
     std::optional<long long> variable(std::string_view name) const;
 

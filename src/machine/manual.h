@@ -18,7 +18,7 @@ public:
     struct Context {
         hardware::Bus& bus;
         controller::Chips& chips;
-        Window_Controls& window;
+        WindowControls& window;
         Readouts& readouts;
         std::function<void(std::string_view)> repaint;  // an operator-window readout, painted now
     };

@@ -72,8 +72,8 @@ void Publisher::compare_health() {
     }
 }
 
-void Publisher::check_homing(Axis axis, Homing_Phase phase) {
-    Homing_Phase& last = homing_[axis == Axis::Main ? 0 : 1];
+void Publisher::check_homing(Axis axis, HomingPhase phase) {
+    HomingPhase& last = homing_[axis == Axis::Main ? 0 : 1];
     if (phase == last) return;
     last = phase;
     events_.publish(HomingPhaseChanged{axis, phase});

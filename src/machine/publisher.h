@@ -23,7 +23,7 @@ public:
     void check_health() {
         if (bus_.health_touches() != health_touches_) compare_health();
     }
-    void check_homing(Axis axis, Homing_Phase phase);
+    void check_homing(Axis axis, HomingPhase phase);
     void check_serial(const std::string& fault);
 
 private:
@@ -40,7 +40,7 @@ private:
     Byte aux_;
     std::array<hardware::ChipHealth, 2> health_{};
     std::uint64_t health_touches_ = ~std::uint64_t{0};  // of the bus at the last comparison
-    std::array<Homing_Phase, 2> homing_{Homing_Phase::Idle, Homing_Phase::Idle};
+    std::array<HomingPhase, 2> homing_{HomingPhase::Idle, HomingPhase::Idle};
     std::string serial_fault_;
 };
 

@@ -6,13 +6,13 @@ namespace machine {
 
 using namespace std::chrono_literals;
 
-double Run_Progress::fraction() const {
+double RunProgress::fraction() const {
     if (total <= 0) return 0;
     return std::min(1.0, static_cast<double>(done) / static_cast<double>(total));
 }
 
-Run_Progress run_progress(std::int64_t done, std::int64_t done_at_start, std::int64_t total, Duration elapsed) {
-    Run_Progress p{done, total, elapsed, std::nullopt};
+RunProgress run_progress(std::int64_t done, std::int64_t done_at_start, std::int64_t total, Duration elapsed) {
+    RunProgress p{done, total, elapsed, std::nullopt};
     const std::int64_t this_run = done - done_at_start;
     if (this_run > 0) {
         const std::int64_t remaining = std::max<std::int64_t>(0, total - done);
@@ -33,26 +33,26 @@ std::string duration_words(Duration d) {
     return minutes % 60 == 0 ? h : h + " " + std::to_string(minutes % 60) + " min";
 }
 
-std::string progress_words(const Run_Progress& p) {
+std::string progress_words(const RunProgress& p) {
     std::string text = "run: " + std::to_string(p.done) + " of " + std::to_string(p.total) + " strokes";
     if (p.left) text += ", about " + duration_words(*p.left) + " left";
     return text;
 }
 
-void Run_Record::start(Duration now, std::int64_t strokes) {
-    *this = Run_Record{};
+void RunRecord::start(Duration now, std::int64_t strokes) {
+    *this = RunRecord{};
     ever_ = running_ = true;
     started_ = now;
     strokes_at_start_ = strokes;
 }
 
-void Run_Record::observe(std::int64_t following_error) {
+void RunRecord::observe(std::int64_t following_error) {
     if (!running_) return;
     last_error_ = following_error;
     if (std::llabs(following_error) > std::llabs(peak_)) peak_ = following_error;
 }
 
-void Run_Record::end(Duration now, std::int64_t strokes, RunEndReason how, std::int64_t limit) {
+void RunRecord::end(Duration now, std::int64_t strokes, RunEndReason how, std::int64_t limit) {
     if (!running_) return;
     running_ = false;
     ended_ = now;
@@ -61,7 +61,7 @@ void Run_Record::end(Duration now, std::int64_t strokes, RunEndReason how, std::
     limit_ = limit;
 }
 
-std::string Run_Record::words(Duration now, std::int64_t strokes, std::int64_t total) const {
+std::string RunRecord::words(Duration now, std::int64_t strokes, std::int64_t total) const {
     if (!ever_) return {};
     if (running_) return progress_words(run_progress(strokes, strokes_at_start_, total, now - started_));
     std::string how;

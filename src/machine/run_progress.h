@@ -12,7 +12,7 @@ namespace machine {
 
 using platform::Duration;
 
-struct Run_Progress {
+struct RunProgress {
     std::int64_t done;   // strokes counted, those of earlier runs included
     std::int64_t total;  // strokes the run ends after
     Duration elapsed;
@@ -21,15 +21,15 @@ struct Run_Progress {
 };
 
 // `done_at_start` of the `done` strokes were counted before this run began `elapsed` ago.
-Run_Progress run_progress(std::int64_t done, std::int64_t done_at_start, std::int64_t total, Duration elapsed);
+RunProgress run_progress(std::int64_t done, std::int64_t done_at_start, std::int64_t total, Duration elapsed);
 
 // "2 h 25 min", "21 min", "45 s": to the nearest minute from one minute up, else to the second.
 std::string duration_words(Duration d);
 // "run: 233 of 1611 strokes, about 1 h 52 min left"
-std::string progress_words(const Run_Progress& p);
+std::string progress_words(const RunProgress& p);
 
 // One main run from its start to its end, as the status line reports it.
-class Run_Record {
+class RunRecord {
 public:
     void start(Duration now, std::int64_t strokes);
     // A stroke tick read this following error.

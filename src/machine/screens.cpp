@@ -14,15 +14,15 @@ struct Screens::Screen {
     std::map<std::string, Colour, std::less<>> colours;
     std::vector<std::string> lines;
     bool line_open = false;
-    struct Named_Timer {
+    struct NamedTimer {
         std::string_view name;
         std::unique_ptr<platform::Timer> timer;
     };
-    std::vector<Named_Timer> timers;
+    std::vector<NamedTimer> timers;
     std::unique_ptr<platform::MSComm> comm;
 
     platform::Timer* timer(std::string_view name) const {
-        for (const Named_Timer& t : timers)
+        for (const NamedTimer& t : timers)
             if (t.name == name) return t.timer.get();
         return nullptr;
     }
@@ -190,7 +190,7 @@ void Screens::halt() {
     halted_ = true;
     for (std::unique_ptr<Screen>& s : screens_) {
         if (!s) continue;
-        for (Screen::Named_Timer& t : s->timers) t.timer->set_enabled(false);
+        for (Screen::NamedTimer& t : s->timers) t.timer->set_enabled(false);
         s->comm.reset();
     }
 }

@@ -14,7 +14,7 @@ void Settings::Default_Traj_Click() {
     const std::array<const Filter*, 2> filters{&main_filter, &polish_filter};
     const std::array<const Trajectory*, 2> trajectories{&main_trajectory, &polish_trajectory};
     for (std::size_t chip = 0; chip < state_.axes.size(); ++chip) {
-        Axis_State& s = state_.axes[chip];
+        AxisState& s = state_.axes[chip];
         s.DClock = filters[chip]->interval;
         s.Proportional = filters[chip]->kp;
         s.Integral = filters[chip]->ki;
@@ -48,13 +48,13 @@ void Settings::Update_Trajectory_Captions() {
     caption("Run_Duration_Readout", Number_Text(s.Run_Duration));
 }
 
-void Settings::step_click(const Step_Button& b) {
+void Settings::step_click(const StepButton& b) {
     if (!press(state_, b)) return;
     switch (b.refresh) {
-    case Step_Readouts::Trajectory: Update_Trajectory_Captions(); break;
-    case Step_Readouts::Filter: Update_PID_Filter_Captions(); break;
-    case Step_Readouts::Run_Duration: caption("Run_Duration_Readout", Number_Text(state_.Run_Duration)); break;
-    case Step_Readouts::Application_Time:
+    case StepReadouts::Trajectory: Update_Trajectory_Captions(); break;
+    case StepReadouts::Filter: Update_PID_Filter_Captions(); break;
+    case StepReadouts::Run_Duration: caption("Run_Duration_Readout", Number_Text(state_.Run_Duration)); break;
+    case StepReadouts::Application_Time:
         caption("Application_Time", Number_Text(state_.Application_Interval / 1000.0));
         break;
     }
@@ -62,7 +62,7 @@ void Settings::step_click(const Step_Button& b) {
 
 void Settings::Update_PID_Filter_Captions() {
     for (Byte chip : {Byte{0}, Byte{1}}) {
-        const Axis_State& s = state_.axes[chip];
+        const AxisState& s = state_.axes[chip];
         const std::string axis = chip == 0 ? "_Main" : "_Polish";
         const Window w = Window::PID_form;
         readouts_.show(w, "Derivative_Clock" + axis, Number_Text(s.DClock));

@@ -11,19 +11,19 @@ namespace machine {
 
 class Settings {
 public:
-    Settings(State& state, Axis_Commands& loads, Readouts& readouts) : state_(state), loads_(loads), readouts_(readouts) {}
+    Settings(State& state, AxisCommands& loads, Readouts& readouts) : state_(state), loads_(loads), readouts_(readouts) {}
 
     void Default_Traj_Click();
     void Update_Trajectory_Captions();
     void Update_PID_Filter_Captions();
     // One press of an arrow or PID step button.
-    void step_click(const Step_Button& b);
+    void step_click(const StepButton& b);
 
 private:
     void caption(std::string_view control, const std::string& text) { readouts_.show(Window::Traj_form, control, text); }
 
     State& state_;
-    Axis_Commands& loads_;
+    AxisCommands& loads_;
     Readouts& readouts_;
 };
 

@@ -12,8 +12,8 @@ bool timer_on(const Screens& screens, std::string_view name) {
 }  // namespace
 
 void Machine::Impl::publish_homing() {
-    for (const Axis_Description* a : {&main_axis_description, &polish_axis_description}) {
-        const Axis_State& s = state.axes[a->chip];
+    for (const AxisDescription* a : {&main_axis_description, &polish_axis_description}) {
+        const AxisState& s = state.axes[a->chip];
         publisher.check_homing(a->axis,
                                homing_phase(s.Seek_Home_Flag, s.Return_Home_Flag, timer_on(screens, a->scan_timer)));
     }

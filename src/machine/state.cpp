@@ -9,15 +9,15 @@ namespace {
 
 struct Entry {
     std::string_view name;
-    Variable_Ref (*ref)(State&);
+    VariableRef (*ref)(State&);
 };
 
 #define AXIS(field, main_name, polish_name)                                      \
-    Entry{main_name, [](State& s) -> Variable_Ref { return &s.axes[0].field; }}, \
-        Entry{polish_name, [](State& s) -> Variable_Ref { return &s.axes[1].field; }}
+    Entry{main_name, [](State& s) -> VariableRef { return &s.axes[0].field; }}, \
+        Entry{polish_name, [](State& s) -> VariableRef { return &s.axes[1].field; }}
 #define AXIS_VALUE(field) AXIS(field, #field "_Main", #field "_Polish")
 #define AXIS_FLAG(field) AXIS(field##_Flag, #field "_Main_Flag", #field "_Polish_Flag")
-#define SHARED(field) Entry{#field, [](State& s) -> Variable_Ref { return &s.field; }}
+#define SHARED(field) Entry{#field, [](State& s) -> VariableRef { return &s.field; }}
 
 constexpr std::array entries{
     AXIS_VALUE(Acceleration),  AXIS_VALUE(Velocity),         AXIS_VALUE(Position),
@@ -43,7 +43,7 @@ constexpr auto names = [] {
 
 }  // namespace
 
-std::optional<Variable_Ref> state_variable(State& state, std::string_view name) {
+std::optional<VariableRef> state_variable(State& state, std::string_view name) {
     for (const Entry& e : entries)
         if (e.name == name) return e.ref(state);
     return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 // The machine state (one instance): every variable of the trajectory and filter
 // settings, stroke targets, positions read back, flags and run counters. What
-// each axis has is one Axis_State; the main axis is chip 0, the polish axis
+// each axis has is one AxisState; the main axis is chip 0, the polish axis
 // chip 1. Scripts reach every variable by its own name (Acceleration_Main,
 // Seek_Home_Polish_Flag, ...) through state_variable. Everything is zero
 // (false) until the start-up sequence runs. The port images and the transfer
@@ -23,7 +23,7 @@ using hardware::Flag;
 using hardware::Long;
 using hardware::True;
 
-struct Axis_State {
+struct AxisState {
     // Trajectory settings (acceleration and velocity in the chip's units, position in counts).
     Long Acceleration = 0;
     Long Velocity = 0;
@@ -48,11 +48,11 @@ struct Axis_State {
 };
 
 struct State {
-    std::array<Axis_State, 2> axes;  // by chip
-    Axis_State& main_axis() { return axes[0]; }
-    Axis_State& polish_axis() { return axes[1]; }
-    const Axis_State& main_axis() const { return axes[0]; }
-    const Axis_State& polish_axis() const { return axes[1]; }
+    std::array<AxisState, 2> axes;  // by chip
+    AxisState& main_axis() { return axes[0]; }
+    AxisState& polish_axis() { return axes[1]; }
+    const AxisState& main_axis() const { return axes[0]; }
+    const AxisState& polish_axis() const { return axes[1]; }
 
     // Only the main axis dithers and applies abrasive.
     Flag Dither_Main_Flag = False;
@@ -65,8 +65,8 @@ struct State {
 };
 
 // A state variable reached by its name: a Long, a byte-wide one or a flag.
-using Variable_Ref = std::variant<Long*, Byte*, Flag*>;
-std::optional<Variable_Ref> state_variable(State& state, std::string_view name);
+using VariableRef = std::variant<Long*, Byte*, Flag*>;
+std::optional<VariableRef> state_variable(State& state, std::string_view name);
 std::optional<long long> state_value(const State& state, std::string_view name);
 // Every name state_variable knows, in table order.
 std::span<const std::string_view> state_variable_names();

@@ -16,11 +16,11 @@ public:
     std::string text(Duration now, std::int64_t strokes, std::int64_t total) const;
     // What a wait for a stop adds to the line: "waiting for chip 1 (polish axis) to stop: 1.2 s".
     static std::string stop_wait(std::size_t chip, Duration waited);
-    const Run_Record& main_run() const { return main_run_; }
+    const RunRecord& main_run() const { return main_run_; }
 
 private:
     std::string card_;
-    Run_Record main_run_;
+    RunRecord main_run_;
     std::array<hardware::ChipHealth, 2> health_{};
     std::string serial_fault_;
     bool polish_stroke_missed_ = false;  // the last polish run ended by its stroke deadline

@@ -13,8 +13,8 @@ namespace machine {
 
 namespace {
 
-using K = Step_Kind;
-using R = Step_Readouts;
+using K = StepKind;
+using R = StepReadouts;
 constexpr Window T = Window::Traj_form;
 constexpr Window P = Window::PID_form;
 
@@ -22,7 +22,7 @@ constexpr Long gain_top = 100;
 constexpr Long ilimit_top = 2000;
 constexpr Long dclock_top = 255;
 
-constexpr Step_Button row(Window w, std::string_view control, std::string_view handler, std::string_view variable,
+constexpr StepButton row(Window w, std::string_view control, std::string_view handler, std::string_view variable,
                           K kind, Long step, Long limit, R refresh) {
     return {w, control, handler, variable, kind, step, limit, refresh};
 }
@@ -70,7 +70,7 @@ constexpr std::array buttons{
 };
 
 template <class T>
-bool edit(T& v, const Step_Button& b) {
+bool edit(T& v, const StepButton& b) {
     const auto step = static_cast<T>(b.step);
     const auto limit = static_cast<T>(b.limit);
     switch (b.kind) {
@@ -98,15 +98,15 @@ bool edit(T& v, const Step_Button& b) {
 
 }  // namespace
 
-std::span<const Step_Button> step_buttons() { return buttons; }
+std::span<const StepButton> step_buttons() { return buttons; }
 
-const Step_Button* step_button(Window w, std::string_view control) {
-    for (const Step_Button& b : buttons)
+const StepButton* step_button(Window w, std::string_view control) {
+    for (const StepButton& b : buttons)
         if (b.window == w && b.control == control) return &b;
     return nullptr;
 }
 
-bool press(State& state, const Step_Button& b) {
+bool press(State& state, const StepButton& b) {
     const auto ref = state_variable(state, b.variable);
     if (!ref) throw std::logic_error("step button " + std::string(b.control) + " edits no variable");
     return std::visit([&](auto* v) { return edit(*v, b); }, *ref);

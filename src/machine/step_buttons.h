@@ -10,7 +10,7 @@
 
 namespace machine {
 
-enum class Step_Kind {
+enum class StepKind {
     Raise,            // adds the step while the value is below the limit
     Lower,            // subtracts the step while the value is above the limit
     Raise_Magnitude,  // moves away from 0 by the step while the magnitude is below the limit (0 goes negative)
@@ -20,22 +20,22 @@ enum class Step_Kind {
 };
 
 // The readouts a press that changed its value refreshes.
-enum class Step_Readouts { Trajectory, Filter, Run_Duration, Application_Time };
+enum class StepReadouts { Trajectory, Filter, Run_Duration, Application_Time };
 
-struct Step_Button {
+struct StepButton {
     Window window;
     std::string_view control;
     std::string_view handler;  // the click handler's own name
     std::string_view variable;  // the state variable edited, by its name
-    Step_Kind kind;
+    StepKind kind;
     Long step;
     Long limit;
-    Step_Readouts refresh;
+    StepReadouts refresh;
 };
 
-std::span<const Step_Button> step_buttons();
-const Step_Button* step_button(Window w, std::string_view control);
+std::span<const StepButton> step_buttons();
+const StepButton* step_button(Window w, std::string_view control);
 // One press on `state`; true when the value changed.
-bool press(State& state, const Step_Button& b);
+bool press(State& state, const StepButton& b);
 
 }  // namespace machine

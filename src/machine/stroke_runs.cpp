@@ -10,25 +10,25 @@ namespace machine {
 namespace {
 
 // Why a stroke tick ended its run.
-RunEndReason end_reason(Run_Check check) {
+RunEndReason end_reason(RunCheck check) {
     switch (check) {
-    case Run_Check::Chip_Not_Responding: return RunEndReason::Chip_Not_Responding;
-    case Run_Check::Following_Error: return RunEndReason::Following_Error;
-    case Run_Check::Stroke_Limit: return RunEndReason::Stroke_Limit;
-    case Run_Check::Go_On: break;
+    case RunCheck::Chip_Not_Responding: return RunEndReason::Chip_Not_Responding;
+    case RunCheck::Following_Error: return RunEndReason::Following_Error;
+    case RunCheck::Stroke_Limit: return RunEndReason::Stroke_Limit;
+    case RunCheck::Go_On: break;
     }
     return RunEndReason::Operator;
 }
 
 }  // namespace
 
-void StrokeRuns::stroke_tick(const Axis_Description& a) {
+void StrokeRuns::stroke_tick(const AxisDescription& a) {
     State& s = c_.state;
-    Axis_State& own = axis_state(a);
+    AxisState& own = axis_state(a);
     const std::int64_t error = read_following_error(a);
-    const Run_Check check = run_check(error, a.error_limit, a.counts_strokes && s.Stroke_Counter > s.Run_Duration,
+    const RunCheck check = run_check(error, a.error_limit, a.counts_strokes && s.Stroke_Counter > s.Run_Duration,
                                       c_.bus.health(a.chip).responding);
-    if (check != Run_Check::Go_On) {
+    if (check != RunCheck::Go_On) {
         end_run(a, end_reason(check), error);
         return;
     }
@@ -53,7 +53,7 @@ void StrokeRuns::stroke_tick(const Axis_Description& a) {
 }
 
 // No trajectory is loaded on start: the first move is whatever the chip holds.
-void StrokeRuns::run_toggle(const Axis_Description& a, RunEndReason reason, std::optional<std::int64_t> error) {
+void StrokeRuns::run_toggle(const AxisDescription& a, RunEndReason reason, std::optional<std::int64_t> error) {
     c_.chips.Stop_Smoothly(a.chip);
     c_.chips.Reset_Interrupts(a.chip, 0);
     platform::Timer& t = c_.window.timer(a.stroke_timer);
@@ -72,7 +72,7 @@ void StrokeRuns::run_toggle(const Axis_Description& a, RunEndReason reason, std:
     }
 }
 
-void StrokeRuns::end_run(const Axis_Description& a, RunEndReason reason, std::int64_t error) {
+void StrokeRuns::end_run(const AxisDescription& a, RunEndReason reason, std::int64_t error) {
     run_toggle(a, reason, error);
     c_.chips.Motor_Off(a.chip);
     if (a.end_switches_outputs_off) {
@@ -81,18 +81,18 @@ void StrokeRuns::end_run(const Axis_Description& a, RunEndReason reason, std::in
     }
 }
 
-void StrokeRuns::publish_run_end(const Axis_Description& a, RunEndReason reason, std::optional<std::int64_t> error) {
+void StrokeRuns::publish_run_end(const AxisDescription& a, RunEndReason reason, std::optional<std::int64_t> error) {
     c_.events.publish(RunEnded{a.axis, reason, c_.state.Stroke_Counter, error, a.error_limit});
 }
 
 void StrokeRuns::runs_end(RunEndReason reason) {
-    for (const Axis_Description* a : {&main_axis_description, &polish_axis_description})
+    for (const AxisDescription* a : {&main_axis_description, &polish_axis_description})
         if (c_.timer_on(a->stroke_timer)) publish_run_end(*a, reason, std::nullopt);
 }
 
-std::int64_t StrokeRuns::read_following_error(const Axis_Description& a) {
+std::int64_t StrokeRuns::read_following_error(const AxisDescription& a) {
     c_.show_statuses();
-    Axis_State& own = axis_state(a);
+    AxisState& own = axis_state(a);
     own.Desired_Position = c_.chips.Read_Desired_Position(a.chip);
     own.Real_Position = c_.chips.Read_Real_Position(a.chip);
     c_.events.publish(PositionsRead{a.axis, own.Desired_Position, own.Real_Position});
@@ -101,13 +101,13 @@ std::int64_t StrokeRuns::read_following_error(const Axis_Description& a) {
     return error;
 }
 
-void StrokeRuns::arm_stroke_deadline(const Axis_Description& a) {
+void StrokeRuns::arm_stroke_deadline(const AxisDescription& a) {
     const controller::Chips::Move& m = c_.chips.last_move(a.chip);
     const std::int64_t distance = std::int64_t{m.target} - axis_state(a).Real_Position;
     stroke_due_[a.chip & 1] = c_.bus.clock().now() + stroke_allowance(distance, m.velocity, m.acceleration);
 }
 
-bool StrokeRuns::stroke_overdue(const Axis_Description& a) {
+bool StrokeRuns::stroke_overdue(const AxisDescription& a) {
     const std::optional<platform::Duration>& due = stroke_due_[a.chip & 1];
     if (!due) {
         arm_stroke_deadline(a);
@@ -123,7 +123,7 @@ void StrokeRuns::Set_Dither_Main_Flag_Click() {
 
 void StrokeRuns::stop_sequence(void (controller::Chips::*chip_operation)(Byte)) {
     runs_end(RunEndReason::Operator);
-    for (const Axis_Description* a : {&main_axis_description, &polish_axis_description}) {
+    for (const AxisDescription* a : {&main_axis_description, &polish_axis_description}) {
         c_.window.timer(a->stroke_timer).set_enabled(false);
         c_.window.colour(a->run_button, Colour::Face);
         (c_.chips.*chip_operation)(a->chip);

@@ -30,7 +30,7 @@ public:
         hardware::Bus& bus;
         controller::Chips& chips;
         State& state;
-        Window_Controls& window;
+        WindowControls& window;
         Readouts& readouts;
         EventStream& events;
         platform::Uniform& random;
@@ -56,21 +56,21 @@ public:
     const std::optional<platform::Duration>& stroke_due(Byte chip) const { return stroke_due_[chip & 1]; }
 
 private:
-    void stroke_tick(const Axis_Description& axis);
+    void stroke_tick(const AxisDescription& axis);
     // Starts the run, or ends it for `reason` (with the error that ended it, if any).
-    void run_toggle(const Axis_Description& axis, RunEndReason reason, std::optional<std::int64_t> error = {});
+    void run_toggle(const AxisDescription& axis, RunEndReason reason, std::optional<std::int64_t> error = {});
     // A tick ended the run: also taken when the chip stops answering, so the motor-off attempt is bounded.
-    void end_run(const Axis_Description& axis, RunEndReason reason, std::int64_t error);
-    void publish_run_end(const Axis_Description& axis, RunEndReason reason, std::optional<std::int64_t> error);
+    void end_run(const AxisDescription& axis, RunEndReason reason, std::int64_t error);
+    void publish_run_end(const AxisDescription& axis, RunEndReason reason, std::optional<std::int64_t> error);
     // Shows both statuses, reads the axis's desired then real position, shows and returns the following error.
-    std::int64_t read_following_error(const Axis_Description& axis);
+    std::int64_t read_following_error(const AxisDescription& axis);
     // From the chip's last started move and the real position just read.
-    void arm_stroke_deadline(const Axis_Description& axis);
+    void arm_stroke_deadline(const AxisDescription& axis);
     // A tick found the stroke not complete: true once past its deadline (armed here if it has none).
-    bool stroke_overdue(const Axis_Description& axis);
+    bool stroke_overdue(const AxisDescription& axis);
     // STOP and MOTOR POWER OFF differ only in what they do to each chip.
     void stop_sequence(void (controller::Chips::*chip_operation)(Byte));
-    Axis_State& axis_state(const Axis_Description& a) { return c_.state.axes[a.chip]; }
+    AxisState& axis_state(const AxisDescription& a) { return c_.state.axes[a.chip]; }
     void caption(std::string_view control, const std::string& text) { c_.readouts.show(Window::Traj_form, control, text); }
 
     Context c_;

@@ -6,19 +6,19 @@
 namespace machine {
 
 // Two bare write cycles on the port the select line holds at rest: no command.
-void Test_Window::WRITEBUSTEST_Click() {
+void TestWindow::WRITEBUSTEST_Click() {
     bus_.Write_Bus_Byte(0, 0);
     bus_.Write_Bus_Byte(0, 255);
 }
 
 // Successive readings stand on one line.
-void Test_Window::READBUSTEST_Click() { window_.print(Plain_Text(bus_.Read_Bus_Byte(0)), false); }
+void TestWindow::READBUSTEST_Click() { window_.print(Plain_Text(bus_.Read_Bus_Byte(0)), false); }
 
-void Test_Window::RDRPtest_Click() { window_.print(Plain_Text(chips_.Read_Real_Position(0)), true); }
+void TestWindow::RDRPtest_Click() { window_.print(Plain_Text(chips_.Read_Real_Position(0)), true); }
 
-void Test_Window::RDDPtest_Click() { window_.print(Plain_Text(chips_.Read_Desired_Position(0)), true); }
+void TestWindow::RDDPtest_Click() { window_.print(Plain_Text(chips_.Read_Desired_Position(0)), true); }
 
-void Test_Window::DISPLAY_INDEX_Click() {
+void TestWindow::DISPLAY_INDEX_Click() {
     window_.print(Plain_Text(chips_.Read_Real_Position(0)), true);
     platform::Timer& t = window_.timer("Timer2");
     t.set_enabled(!t.enabled());
@@ -30,14 +30,14 @@ void Test_Window::DISPLAY_INDEX_Click() {
     }
 }
 
-void Test_Window::Timer2_Timer() {
+void TestWindow::Timer2_Timer() {
     chips_.Set_Index_Position(0);
     readouts_.show(Window::xtestform, "Label8", Plain_Text(chips_.Read_Index_Position(0)));
 }
 
 // Every 24-bit value written as eight hex digits must read back unchanged; the
 // first mismatch is reported and ends the test.
-void Test_Window::Command1_Click() {
+void TestWindow::Command1_Click() {
     if (const auto m = hardware::conversion_self_test())
         window_.print("error= " + Plain_Text(m->i) + " " + Plain_Text(m->j) + " " + Plain_Text(m->d), true);
     window_.print("done", true);

@@ -8,9 +8,9 @@
 
 namespace machine {
 
-class Test_Window {
+class TestWindow {
 public:
-    Test_Window(hardware::Bus& bus, controller::Chips& chips, Window_Controls& window, Readouts& readouts)
+    TestWindow(hardware::Bus& bus, controller::Chips& chips, WindowControls& window, Readouts& readouts)
         : bus_(bus), chips_(chips), window_(window), readouts_(readouts) {}
 
     void DefineHome_Click() { chips_.Define_Home(0); }
@@ -26,7 +26,7 @@ public:
 private:
     hardware::Bus& bus_;
     controller::Chips& chips_;
-    Window_Controls& window_;
+    WindowControls& window_;
     Readouts& readouts_;
 };
 

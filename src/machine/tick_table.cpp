@@ -9,8 +9,8 @@ namespace {
 
 // In the order of Tick; Timer1 has no handler.
 using M = Machine::Impl;
-using Tick_Handler = void (*)(M&);
-constexpr std::array<Tick_Handler, tick_count> tick_handlers{
+using TickHandler = void (*)(M&);
+constexpr std::array<TickHandler, tick_count> tick_handlers{
     [](M& m) { m.homing.Position_Monitor_Timer(); },
     [](M& m) { m.abrasive.Abrasive_Application_Timer(); },
     [](M& m) { m.homing.Seek_Scan_Polish_Timer(); },
@@ -24,7 +24,7 @@ constexpr std::array<Tick_Handler, tick_count> tick_handlers{
 }  // namespace
 
 void Machine::Impl::on_tick(Tick t) {
-    if (const Tick_Handler h = tick_handlers[static_cast<std::size_t>(t)]) h(*this);
+    if (const TickHandler h = tick_handlers[static_cast<std::size_t>(t)]) h(*this);
 }
 
 }  // namespace machine

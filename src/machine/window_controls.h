@@ -10,9 +10,9 @@
 
 namespace machine {
 
-class Window_Controls {
+class WindowControls {
 public:
-    virtual ~Window_Controls() = default;
+    virtual ~WindowControls() = default;
     virtual void colour(std::string_view control, Colour c) = 0;
     virtual platform::Timer& timer(std::string_view name) = 0;
     virtual void print(const std::string& text, bool end_line) = 0;

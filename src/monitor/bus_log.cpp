@@ -4,10 +4,10 @@
 
 namespace monitor {
 
-void Bus_Log::add(platform::Duration time, controller::Bus_Line line, bool timed_out) {
+void BusLog::add(platform::Duration time, controller::BusLine line, bool timed_out) {
     ++changes_;
-    if (line.kind == controller::Bus_Line::Kind::Status && !timed_out && !entries_.empty()) {
-        Bus_Entry& last = entries_.back();
+    if (line.kind == controller::BusLine::Kind::Status && !timed_out && !entries_.empty()) {
+        BusEntry& last = entries_.back();
         if (last.line == line) {
             ++last.count;
             return;
@@ -20,7 +20,7 @@ void Bus_Log::add(platform::Duration time, controller::Bus_Line line, bool timed
     }
 }
 
-const Bus_Entry* Bus_Log::entry(std::uint64_t n) const {
+const BusEntry* BusLog::entry(std::uint64_t n) const {
     if (n < dropped_ || n - dropped_ >= entries_.size()) return nullptr;
     return &entries_[static_cast<std::size_t>(n - dropped_)];
 }
@@ -33,7 +33,7 @@ std::string time_text(platform::Duration t) {
     return text;
 }
 
-std::string entry_text(const Bus_Entry& e) {
+std::string entry_text(const BusEntry& e) {
     std::string text = e.line.text;
     if (e.count > 1) text += " (x " + std::to_string(e.count) + ")";
     if (e.timed_out) text += " [busy wait gave up]";

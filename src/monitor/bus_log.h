@@ -11,36 +11,36 @@
 
 namespace monitor {
 
-struct Bus_Entry {
+struct BusEntry {
     platform::Duration time;  // of the first access the line stands for
-    controller::Bus_Line line;
+    controller::BusLine line;
     unsigned count = 1;        // status reads folded into this entry
     bool timed_out = false;    // a busy wait of this chip gave up before this line
 };
 
-class Bus_Log {
+class BusLog {
 public:
     static constexpr std::size_t default_capacity = 10000;
-    explicit Bus_Log(std::size_t capacity = default_capacity) : capacity_(capacity) {}
+    explicit BusLog(std::size_t capacity = default_capacity) : capacity_(capacity) {}
 
-    void add(platform::Duration time, controller::Bus_Line line, bool timed_out = false);
-    const std::deque<Bus_Entry>& entries() const { return entries_; }
+    void add(platform::Duration time, controller::BusLine line, bool timed_out = false);
+    const std::deque<BusEntry>& entries() const { return entries_; }
     // Every change so far (an entry added or a count raised): a view redraws when it moves.
     std::uint64_t changes() const { return changes_; }
     // Entries dropped from the front so far: entry number n (counted from the first
     // ever added) is entries()[n - dropped()] while n >= dropped().
     std::uint64_t dropped() const { return dropped_; }
-    const Bus_Entry* entry(std::uint64_t n) const;
+    const BusEntry* entry(std::uint64_t n) const;
 
 private:
     std::size_t capacity_;
-    std::deque<Bus_Entry> entries_;
+    std::deque<BusEntry> entries_;
     std::uint64_t changes_ = 0;
     std::uint64_t dropped_ = 0;
 };
 
 // "12.345678 s"; an entry's text as the list shows it: "C5: motor off, ... (x 37)", "... [busy wait gave up]".
 std::string time_text(platform::Duration t);
-std::string entry_text(const Bus_Entry& e);
+std::string entry_text(const BusEntry& e);
 
 }  // namespace monitor

@@ -4,7 +4,7 @@
 
 namespace monitor {
 
-using controller::Bus_Line;
+using controller::BusLine;
 using simulator::Axis;
 
 namespace {
@@ -18,7 +18,7 @@ Monitor::Monitor(machine::Machine& m, hardware::Bus& bus, platform::Clock& clock
       bus_(bus),
       clock_(clock),
       card_(card),
-      reader_([this](Bus_Line l) { line(std::move(l)); }),
+      reader_([this](BusLine l) { line(std::move(l)); }),
       subscription_(m.events().subscribe([this](const machine::Event& e) { event(e); })) {
     for (std::size_t i = 0; i < axis_count; ++i) busy_timeouts_[i] = bus_.health(static_cast<Byte>(i)).busy_timeouts;
     if (card_)
@@ -32,7 +32,7 @@ Monitor::~Monitor() {
 }
 
 void Monitor::add(std::size_t i, platform::Duration t, std::int64_t desired, std::int64_t real) {
-    Axis_Signals& a = signals_[i];
+    AxisSignals& a = signals_[i];
     a.error.add(t, real - desired);
     a.desired.add(t, desired);
     a.real.add(t, real);
@@ -50,7 +50,7 @@ void Monitor::event(const machine::Event& e) {
     }
 }
 
-void Monitor::line(Bus_Line l) {
+void Monitor::line(BusLine l) {
     bool timed_out = false;
     if (l.chip >= 0) {
         const auto chip = static_cast<std::size_t>(l.chip);
@@ -58,8 +58,8 @@ void Monitor::line(Bus_Line l) {
         timed_out = timeouts != busy_timeouts_[chip];
         busy_timeouts_[chip] = timeouts;
         Seen& seen = seen_[chip];
-        if (l.kind == Bus_Line::Kind::Status) seen.status = l.code;
-        if (l.kind == Bus_Line::Kind::Command && l.code == controller::code::LTRJ && l.value) seen.target = l.value;
+        if (l.kind == BusLine::Kind::Status) seen.status = l.code;
+        if (l.kind == BusLine::Kind::Command && l.code == controller::code::LTRJ && l.value) seen.target = l.value;
     }
     log_.add(line_time_, std::move(l), timed_out);
 }
@@ -68,17 +68,17 @@ void Monitor::catch_up() {
     if (!card_) return;
     const platform::Duration t = clock_.now();
     for (std::size_t i = 0; i < axis_count; ++i) {
-        const Axis_Signals& a = signals_[i];
+        const AxisSignals& a = signals_[i];
         if (a.real.last() && *a.real.last() >= t) continue;
         add(i, t, card_->desired_position(axis_of(i)), card_->real_position(axis_of(i)));
     }
 }
 
-Machine_Picture Monitor::picture() {
-    Machine_Picture p;
+MachinePicture Monitor::picture() {
+    MachinePicture p;
     const machine::State& s = machine_.state();
     for (std::size_t i = 0; i < axis_count; ++i) {
-        Axis_Picture& a = p.axes[i];
+        AxisPicture& a = p.axes[i];
         const std::int64_t end = s.axes[i].Position;
         a.stroke_end = end < 0 ? -end : end;
         a.target = seen_[i].target;
@@ -107,8 +107,8 @@ platform::Duration Monitor::run_start() const {
     return signals_[0].error.first().value_or(clock_.now());
 }
 
-std::optional<machine::Run_Progress> Monitor::run_progress() const {
-    const machine::Run_Record& r = machine_.main_run();
+std::optional<machine::RunProgress> Monitor::run_progress() const {
+    const machine::RunRecord& r = machine_.main_run();
     if (!r.running()) return std::nullopt;
     const machine::State& s = machine_.state();
     return machine::run_progress(s.Stroke_Counter, r.strokes_at_start(), std::int64_t{s.Run_Duration} + 1,

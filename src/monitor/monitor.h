@@ -30,13 +30,13 @@ inline constexpr std::string_view window_name = "Monitor_form";
 inline constexpr std::size_t axis_count = 2;  // main (chip 0), polish (chip 1)
 inline constexpr std::array<std::int64_t, axis_count> error_limits{8000, 1000};
 
-struct Axis_Signals {
+struct AxisSignals {
     Extremes error;  // real - desired, counts
     Extremes desired;
     Extremes real;
 };
 
-struct Axis_Picture {
+struct AxisPicture {
     double real = 0;                       // the carriage, in counts of the real position
     std::optional<double> home_mark;       // where the home switch sits, when known
     std::optional<bool> switch_made;
@@ -45,8 +45,8 @@ struct Axis_Picture {
     std::optional<bool> motor_on;
 };
 
-struct Machine_Picture {
-    std::array<Axis_Picture, axis_count> axes;
+struct MachinePicture {
+    std::array<AxisPicture, axis_count> axes;
     bool valve_open = false;
     bool rotary_on = false;
 };
@@ -63,29 +63,29 @@ public:
     // without reporting them); the view calls it before it draws.
     void catch_up();
 
-    const Axis_Signals& axis(std::size_t i) const { return signals_[i]; }
-    const Bus_Log& bus_log() const { return log_; }
-    Machine_Picture picture();
+    const AxisSignals& axis(std::size_t i) const { return signals_[i]; }
+    const BusLog& bus_log() const { return log_; }
+    MachinePicture picture();
     platform::Duration now() const { return clock_.now(); }
     // When the whole-run view begins: the start of the last main run, else the first sample.
     platform::Duration run_start() const;
     // The main run's progress while one is going.
-    std::optional<machine::Run_Progress> run_progress() const;
+    std::optional<machine::RunProgress> run_progress() const;
     // The same in words, or how the last run ended; empty before the first run.
     std::string run_words() const;
 
 private:
     void event(const machine::Event& e);
-    void line(controller::Bus_Line l);
+    void line(controller::BusLine l);
     void add(std::size_t axis, platform::Duration t, std::int64_t desired, std::int64_t real);
 
     machine::Machine& machine_;
     hardware::Bus& bus_;
     platform::Clock& clock_;
     simulator::Card* card_;
-    std::array<Axis_Signals, axis_count> signals_;
-    Bus_Log log_;
-    controller::Bus_Reader reader_;
+    std::array<AxisSignals, axis_count> signals_;
+    BusLog log_;
+    controller::BusReader reader_;
     std::array<unsigned, axis_count> busy_timeouts_{};
     platform::Duration line_time_{};
     // What the program last read and wrote, per chip (the real card's picture).

@@ -28,7 +28,7 @@ extern "C" void note_signal(int signal) {
 
 }  // namespace
 
-Exit_Signals::Exit_Signals() {
+ExitSignals::ExitSignals() {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
     read_end_ = ends[0];
@@ -40,19 +40,19 @@ Exit_Signals::Exit_Signals() {
     for (std::size_t i = 0; i < caught.size(); ++i) ::sigaction(caught[i], &action, &previous_[i]);
 }
 
-Exit_Signals::~Exit_Signals() {
+ExitSignals::~ExitSignals() {
     for (std::size_t i = 0; i < caught.size(); ++i) ::sigaction(caught[i], &previous_[i], nullptr);
     ::close(write_end);
     write_end = -1;
     ::close(read_end_);
 }
 
-std::string Exit_Signals::name(int signal) {
+std::string ExitSignals::name(int signal) {
     const char* abbreviation = sigabbrev_np(signal);
     return abbreviation ? std::string("signal SIG") + abbreviation : "signal " + std::to_string(signal);
 }
 
-int Exit_Signals::take() {
+int ExitSignals::take() {
     if (!written) return 0;
     written = 0;
     int first = 0;

@@ -9,15 +9,15 @@ namespace platform {
 // shutting down, Ctrl+C) taken into the program's own loop: the handler only
 // writes the signal's number into a pipe, and the loop, between two handlers,
 // sees fd() become readable and runs the orderly exit. One instance at a time.
-class Exit_Signals {
+class ExitSignals {
 public:
     static constexpr std::array<int, 3> caught{SIGTERM, SIGINT, SIGHUP};
 
-    Exit_Signals();
+    ExitSignals();
     // The previous dispositions come back; the pipe is closed.
-    ~Exit_Signals();
-    Exit_Signals(const Exit_Signals&) = delete;
-    Exit_Signals& operator=(const Exit_Signals&) = delete;
+    ~ExitSignals();
+    ExitSignals(const ExitSignals&) = delete;
+    ExitSignals& operator=(const ExitSignals&) = delete;
 
     // Readable while a signal is waiting to be taken.
     int fd() const { return read_end_; }

@@ -58,7 +58,7 @@ private:
     LineCounts last_{};
     bool open_ = false;
     bool woken_ = false;  // the lines wake the control: its timer runs only to deliver a wake-up
-    std::unique_ptr<Fd_Watch> wake_watch_;  // the lines' wake-up descriptor, watched by the event loop
+    std::unique_ptr<FdWatch> wake_watch_;  // the lines' wake-up descriptor, watched by the event loop
     int event_ = 0;
     std::string fault_;
     // Changes on every open and close (and at destruction), so a poll notices

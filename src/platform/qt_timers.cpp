@@ -79,9 +79,9 @@ private:
 
 namespace {
 
-class Qt_Fd_Watch final : public Fd_Watch {
+class QtFdWatch final : public FdWatch {
 public:
-    Qt_Fd_Watch(int fd, std::function<void()> ready, std::shared_ptr<bool> ticking)
+    QtFdWatch(int fd, std::function<void()> ready, std::shared_ptr<bool> ticking)
         : notifier_(fd, QSocketNotifier::Read), ready_(std::move(ready)), ticking_(std::move(ticking)) {
         QObject::connect(&notifier_, &QSocketNotifier::activated, [this] {
             // Like a tick: never inside another handler (it comes again while the fd stays readable).
@@ -100,8 +100,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Fd_Watch> QtTimers::when_readable(int fd, std::function<void()> ready) {
-    return std::make_unique<Qt_Fd_Watch>(fd, std::move(ready), ticking_);
+std::unique_ptr<FdWatch> QtTimers::when_readable(int fd, std::function<void()> ready) {
+    return std::make_unique<QtFdWatch>(fd, std::move(ready), ticking_);
 }
 
 std::unique_ptr<Timer> QtTimers::make(std::function<void()> tick) {

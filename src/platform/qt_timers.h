@@ -11,7 +11,7 @@ namespace platform {
 class QtTimers final : public Timers {
 public:
     std::unique_ptr<Timer> make(std::function<void()> tick) override;
-    std::unique_ptr<Fd_Watch> when_readable(int fd, std::function<void()> ready) override;
+    std::unique_ptr<FdWatch> when_readable(int fd, std::function<void()> ready) override;
 
 private:
     std::shared_ptr<bool> ticking_ = std::make_shared<bool>(false);

@@ -31,9 +31,9 @@ public:
 };
 
 // A descriptor watched by the event loop, for as long as this lives.
-class Fd_Watch {
+class FdWatch {
 public:
-    virtual ~Fd_Watch() = default;
+    virtual ~FdWatch() = default;
 };
 
 // Makes timers; the real one on Qt's event loop, the virtual one on a VirtualClock.
@@ -42,7 +42,7 @@ public:
     virtual ~Timers() = default;
     // `ready` runs from the event loop, like a tick, whenever `fd` is readable, until the
     // returned handle is destroyed; nullptr where there is no such loop (virtual time).
-    virtual std::unique_ptr<Fd_Watch> when_readable(int fd, std::function<void()> ready) {
+    virtual std::unique_ptr<FdWatch> when_readable(int fd, std::function<void()> ready) {
         (void)fd;
         (void)ready;
         return nullptr;

@@ -80,49 +80,49 @@ struct Checker {
     Session& s;
     machine::Screens& screens() const { return s.machine.screens(); }
 
-    Verdict operator()(const Caption_Is& e) const {
+    Verdict operator()(const CaptionIs& e) const {
         if (!screens().exists(e.window)) return held_if(false, missing(e.window));
         const auto text = control_text(e.window, e.control);
         if (!text) return held_if(false, "no label or button " + name(e.window, e.control) + " on the screen");
         return held_if(*text == e.text, quote(*text));
     }
-    Verdict operator()(const Colour_Is& e) const {
+    Verdict operator()(const ColourIs& e) const {
         if (!screens().exists(e.window)) return held_if(false, missing(e.window));
         const machine::Colour c = screens().colour(e.window, e.control);
         return held_if(c == e.colour, colour_word(c));
     }
-    Verdict operator()(const Variable_Is& e) const {
+    Verdict operator()(const VariableIs& e) const {
         const auto v = s.machine.variable(e.name);
         if (!v) return held_if(false, "no such variable");
         return held_if(*v == e.value, value_word(e.name, *v));
     }
-    Verdict operator()(const Timer_Is& e) const {
+    Verdict operator()(const TimerIs& e) const {
         const auto on = screens().timer_enabled(e.window, e.timer);
         if (!on) return held_if(false, missing(e.window));
         return held_if(*on == e.on, *on ? "on" : "off");
     }
-    Verdict operator()(const Window_Is& e) const {
+    Verdict operator()(const WindowIs& e) const {
         const Presence p = !screens().exists(e.window) ? Presence::Absent
                            : screens().shown(e.window) ? Presence::Shown
                                                        : Presence::Hidden;
         return held_if(p == e.presence, presence_word(p));
     }
-    Verdict operator()(const Output_Is& e) const {
+    Verdict operator()(const OutputIs& e) const {
         const bool on = e.output == Output::Valve ? s.card.valve_open() : s.card.rotary_on();
         return held_if(on == e.on, output_word(e.output, on));
     }
-    Verdict operator()(const Printed_Is& e) const {
+    Verdict operator()(const PrintedIs& e) const {
         if (!screens().exists(e.window)) return held_if(false, missing(e.window));
         const auto line = screens().last_printed(e.window);
         if (!line) return held_if(false, "nothing printed");
         return held_if(*line == e.text, quote(*line));
     }
-    Verdict operator()(const Title_Is& e) const {
+    Verdict operator()(const TitleIs& e) const {
         const auto title = window_title(e.window);
         if (!title) return held_if(false, missing(e.window));
         return held_if(*title == e.text, quote(*title));
     }
-    Verdict operator()(const Place_Is& e) const {
+    Verdict operator()(const PlaceIs& e) const {
         const auto p = control_place(e.window, e.control);
         if (!p) return held_if(false, not_on_screen(e.window, e.control));
         const double x = dpi_x(), y = dpi_y();
@@ -131,44 +131,44 @@ struct Checker {
         return held_if(*p == wanted, place_words(to_twips(p->left, x), to_twips(p->top, y), to_twips(p->width, x),
                                                  to_twips(p->height, y)));
     }
-    Verdict operator()(const Font_Is& e) const {
+    Verdict operator()(const FontIs& e) const {
         const auto f = control_font(e.window, e.control);
         if (!f) return held_if(false, not_on_screen(e.window, e.control));
         const bool held = f->family == e.family && std::abs(f->points - e.points) < 0.005 && f->bold == e.bold;
         return held_if(held, font_words(f->family, f->points, f->bold));
     }
-    Verdict operator()(const Back_Is& e) const {
+    Verdict operator()(const BackIs& e) const {
         const auto back = label_back(e.window, e.control);
         if (!back) return held_if(false, not_on_screen(e.window, e.control));
         return held_if(*back == e.colour, *back);
     }
-    Verdict operator()(const Checked_Is& e) const {
+    Verdict operator()(const CheckedIs& e) const {
         const auto checked = control_checked(e.window, e.control);
         if (!checked) return held_if(false, not_on_screen(e.window, e.control));
         return held_if(*checked == e.checked, *checked ? "yes" : "no");
     }
-    Verdict operator()(const Menu_Is& e) const {
+    Verdict operator()(const MenuIs& e) const {
         const auto items = menu_items(e.window, e.captions.front());
         if (!items) return held_if(false, "no menu " + quote(e.captions.front()) + " on " + name(e.window));
         const std::vector<std::string> wanted(e.captions.begin() + 1, e.captions.end());
         return held_if(*items == wanted, quote_all(*items));
     }
-    Verdict operator()(const Status_Is& e) const {
+    Verdict operator()(const StatusIs& e) const {
         const auto line = status_line(e.window);
         if (!line) return held_if(false, missing(e.window));
         return held_if(e.exact ? *line == e.text : line->find(e.text) != std::string::npos, quote(*line));
     }
-    Verdict operator()(const Interval_Is& e) const {
+    Verdict operator()(const IntervalIs& e) const {
         const auto ms = screens().timer_interval(e.window, e.timer);
         if (!ms) return held_if(false, missing(e.window));
         return held_if(*ms == e.ms, std::to_string(*ms));
     }
-    Verdict operator()(const Port_Is& e) const {
+    Verdict operator()(const PortIs& e) const {
         const platform::MSComm* comm = screens().serial_control();
         const bool open = comm && comm->PortOpen();
         return held_if(open == e.open, open ? "open" : "closed");
     }
-    Verdict operator()(const Printed_Lines_Are& e) const {
+    Verdict operator()(const PrintedLinesAre& e) const {
         if (!screens().exists(e.window)) return held_if(false, missing(e.window));
         const std::vector<std::string>& all = screens().printed(e.window);
         const std::size_t n = std::min(all.size(), e.lines.size());
@@ -179,35 +179,35 @@ struct Checker {
 };
 
 struct Describer {
-    std::string operator()(const Caption_Is& e) const { return name(e.window, e.control) + " " + quote(e.text); }
-    std::string operator()(const Colour_Is& e) const { return name(e.window, e.control) + " " + colour_word(e.colour); }
-    std::string operator()(const Variable_Is& e) const { return e.name + " " + value_word(e.name, e.value); }
-    std::string operator()(const Timer_Is& e) const { return "timer " + name(e.window, e.timer) + (e.on ? " on" : " off"); }
-    std::string operator()(const Window_Is& e) const { return "window " + name(e.window) + " " + presence_word(e.presence); }
-    std::string operator()(const Output_Is& e) const {
+    std::string operator()(const CaptionIs& e) const { return name(e.window, e.control) + " " + quote(e.text); }
+    std::string operator()(const ColourIs& e) const { return name(e.window, e.control) + " " + colour_word(e.colour); }
+    std::string operator()(const VariableIs& e) const { return e.name + " " + value_word(e.name, e.value); }
+    std::string operator()(const TimerIs& e) const { return "timer " + name(e.window, e.timer) + (e.on ? " on" : " off"); }
+    std::string operator()(const WindowIs& e) const { return "window " + name(e.window) + " " + presence_word(e.presence); }
+    std::string operator()(const OutputIs& e) const {
         return std::string(e.output == Output::Valve ? "valve " : "rotary ") + output_word(e.output, e.on);
     }
-    std::string operator()(const Printed_Is& e) const { return "printed on " + name(e.window) + " " + quote(e.text); }
-    std::string operator()(const Title_Is& e) const { return "title of " + name(e.window) + " " + quote(e.text); }
-    std::string operator()(const Place_Is& e) const {
+    std::string operator()(const PrintedIs& e) const { return "printed on " + name(e.window) + " " + quote(e.text); }
+    std::string operator()(const TitleIs& e) const { return "title of " + name(e.window) + " " + quote(e.text); }
+    std::string operator()(const PlaceIs& e) const {
         return "place of " + name(e.window, e.control) + " " + place_words(e.left, e.top, e.width, e.height);
     }
-    std::string operator()(const Font_Is& e) const {
+    std::string operator()(const FontIs& e) const {
         return "font of " + name(e.window, e.control) + " " + font_words(e.family, e.points, e.bold);
     }
-    std::string operator()(const Back_Is& e) const { return "back of " + name(e.window, e.control) + " " + e.colour; }
-    std::string operator()(const Checked_Is& e) const {
+    std::string operator()(const BackIs& e) const { return "back of " + name(e.window, e.control) + " " + e.colour; }
+    std::string operator()(const CheckedIs& e) const {
         return name(e.window, e.control) + (e.checked ? " checked" : " not checked");
     }
-    std::string operator()(const Menu_Is& e) const { return "menu of " + name(e.window) + " " + quote_all(e.captions); }
-    std::string operator()(const Status_Is& e) const {
+    std::string operator()(const MenuIs& e) const { return "menu of " + name(e.window) + " " + quote_all(e.captions); }
+    std::string operator()(const StatusIs& e) const {
         return "status line of " + name(e.window) + (e.exact ? " " : " containing ") + quote(e.text);
     }
-    std::string operator()(const Interval_Is& e) const {
+    std::string operator()(const IntervalIs& e) const {
         return "interval of " + name(e.window, e.timer) + " " + std::to_string(e.ms);
     }
-    std::string operator()(const Port_Is& e) const { return std::string("serial port ") + (e.open ? "open" : "closed"); }
-    std::string operator()(const Printed_Lines_Are& e) const {
+    std::string operator()(const PortIs& e) const { return std::string("serial port ") + (e.open ? "open" : "closed"); }
+    std::string operator()(const PrintedLinesAre& e) const {
         return "last printed on " + name(e.window) + " " + quote_all(e.lines);
     }
 };

@@ -21,11 +21,11 @@ using machine::Window;
 using machine::layout::Kind;
 
 // Thrown inside one line's parse; caught per line so every line is checked.
-struct Bad_Line {
+struct BadLine {
     std::string message;
 };
 
-[[noreturn]] void fail(std::string message) { throw Bad_Line{std::move(message)}; }
+[[noreturn]] void fail(std::string message) { throw BadLine{std::move(message)}; }
 
 std::string quoted(std::string_view s) { return "'" + excerpt(s) + "'"; }
 
@@ -76,9 +76,9 @@ Duration duration(std::string_view word) {
     return *d;
 }
 
-class Line_Parser {
+class LineParser {
 public:
-    explicit Line_Parser(std::vector<Word> words) : words_(std::move(words)) {}
+    explicit LineParser(std::vector<Word> words) : words_(std::move(words)) {}
 
     Command parse() {
         const std::string verb = words_[0].text;
@@ -126,19 +126,19 @@ private:
             expect_words(4, "sim fault NAME on|off");
             const auto f = simulator::fault_named(word(2));
             if (!f) fail("unknown fault " + quoted(word(2)));
-            return Set_Fault{*f, choice(word(3), "on", "off")};
+            return SetFault{*f, choice(word(3), "on", "off")};
         }
         if (what == "move") {
             expect_words(4, "sim move main|polish COUNTS");
             const auto axis = choice(word(2), "main", "polish") ? simulator::Axis::Main : simulator::Axis::Polish;
-            return Move_Axis{axis, integer<std::int32_t>(word(3), "a count")};
+            return MoveAxis{axis, integer<std::int32_t>(word(3), "a count")};
         }
         fail("unknown sim command " + quoted(what) + " (fault or move)");
     }
 
     Command expectation(const std::string& verb) {
         // An optional "within DURATION" closes every expectation.
-        Expect e{Caption_Is{}, std::nullopt, {}};
+        Expect e{CaptionIs{}, std::nullopt, {}};
         if (words_.size() >= 3 && !words_[words_.size() - 2].quoted && words_[words_.size() - 2].text == "within") {
             e.within_text = words_.back().text;
             if (words_.back().quoted) fail("'within' takes a duration");
@@ -150,12 +150,12 @@ private:
             const Part p = dotted(word(1));
             control_of(p, {Kind::Label, Kind::Button, Kind::GraphicalButton, Kind::CheckBox},
                        "a label, button or check box");
-            e.what = Caption_Is{p.window, p.name, text(2)};
+            e.what = CaptionIs{p.window, p.name, text(2)};
         } else if (verb == "expect-colour") {
             expect_words(3, "expect-colour WINDOW.CONTROL red|face");
             const Part p = dotted(word(1));
             control_of(p, {Kind::Button, Kind::GraphicalButton}, "a button");
-            e.what = Colour_Is{p.window, p.name, choice(word(2), "red", "face") ? machine::Colour::Red : machine::Colour::Face};
+            e.what = ColourIs{p.window, p.name, choice(word(2), "red", "face") ? machine::Colour::Red : machine::Colour::Face};
         } else if (verb == "expect-var") {
             expect_words(3, "expect-var NAME VALUE");
             e.what = variable(word(1), word(2));
@@ -163,66 +163,66 @@ private:
             expect_words(3, "expect-timer WINDOW.TIMER on|off");
             const Part p = dotted(word(1));
             timer_of(p);
-            e.what = Timer_Is{p.window, p.name, choice(word(2), "on", "off")};
+            e.what = TimerIs{p.window, p.name, choice(word(2), "on", "off")};
         } else if (verb == "expect-window") {
             expect_words(3, "expect-window WINDOW shown|hidden|absent");
             const Window w = window_word(word(1));
             const std::string_view s = word(2);
-            if (s == "shown") e.what = Window_Is{w, Presence::Shown};
-            else if (s == "hidden") e.what = Window_Is{w, Presence::Hidden};
-            else if (s == "absent") e.what = Window_Is{w, Presence::Absent};
+            if (s == "shown") e.what = WindowIs{w, Presence::Shown};
+            else if (s == "hidden") e.what = WindowIs{w, Presence::Hidden};
+            else if (s == "absent") e.what = WindowIs{w, Presence::Absent};
             else fail(quoted(s) + " is not shown, hidden or absent");
         } else if (verb == "expect-output") {
             expect_words(3, "expect-output valve open|closed, or expect-output rotary on|off");
-            if (word(1) == "valve") e.what = Output_Is{Output::Valve, choice(word(2), "open", "closed")};
-            else if (word(1) == "rotary") e.what = Output_Is{Output::Rotary, choice(word(2), "on", "off")};
+            if (word(1) == "valve") e.what = OutputIs{Output::Valve, choice(word(2), "open", "closed")};
+            else if (word(1) == "rotary") e.what = OutputIs{Output::Rotary, choice(word(2), "on", "off")};
             else fail("unknown output " + quoted(word(1)) + " (valve or rotary)");
         } else if (verb == "expect-printed") {
             expect_words(3, "expect-printed WINDOW \"TEXT\"");
-            e.what = Printed_Is{window_word(word(1)), text(2)};
+            e.what = PrintedIs{window_word(word(1)), text(2)};
         } else if (verb == "expect-title") {
             expect_words(3, "expect-title WINDOW \"TEXT\"");
-            e.what = Title_Is{window_word(word(1)), text(2)};
+            e.what = TitleIs{window_word(word(1)), text(2)};
         } else if (verb == "expect-place") {
             expect_words(6, "expect-place WINDOW.CONTROL LEFT TOP WIDTH HEIGHT");
             const Part p = dotted(word(1));
             control_of(p, placed_kinds, "a control with a place");
-            e.what = Place_Is{p.window, p.name, twips(2), twips(3), twips(4), twips(5)};
+            e.what = PlaceIs{p.window, p.name, twips(2), twips(3), twips(4), twips(5)};
         } else if (verb == "expect-font") {
             expect_words(5, "expect-font WINDOW.CONTROL \"FAMILY\" SIZE bold|regular");
             const Part p = dotted(word(1));
             control_of(p, placed_kinds, "a control with a place");
-            e.what = Font_Is{p.window, p.name, text(2), points(word(3)), choice(word(4), "bold", "regular")};
+            e.what = FontIs{p.window, p.name, text(2), points(word(3)), choice(word(4), "bold", "regular")};
         } else if (verb == "expect-back") {
             expect_words(3, "expect-back WINDOW.CONTROL #RRGGBB|window");
             const Part p = dotted(word(1));
             control_of(p, {Kind::Label}, "a label");
-            e.what = Back_Is{p.window, p.name, colour(word(2))};
+            e.what = BackIs{p.window, p.name, colour(word(2))};
         } else if (verb == "expect-checked") {
             expect_words(3, "expect-checked WINDOW.CONTROL yes|no");
             const Part p = dotted(word(1));
             control_of(p, {Kind::CheckBox}, "a check box");
-            e.what = Checked_Is{p.window, p.name, choice(word(2), "yes", "no")};
+            e.what = CheckedIs{p.window, p.name, choice(word(2), "yes", "no")};
         } else if (verb == "expect-menu") {
             expect_at_least(3, "expect-menu WINDOW \"MENU\" \"ITEM\"...");
-            e.what = Menu_Is{window_word(word(1)), texts(2)};
+            e.what = MenuIs{window_word(word(1)), texts(2)};
         } else if (verb == "expect-status" || verb == "expect-status-has") {
             expect_words(3, verb + " WINDOW \"TEXT\"");
-            e.what = Status_Is{window_word(word(1)), text(2), verb == "expect-status"};
+            e.what = StatusIs{window_word(word(1)), text(2), verb == "expect-status"};
         } else if (verb == "expect-interval") {
             expect_words(3, "expect-interval WINDOW.TIMER MS");
             const Part p = dotted(word(1));
             timer_of(p);
-            e.what = Interval_Is{p.window, p.name, integer<int>(word(2), "a number of milliseconds")};
+            e.what = IntervalIs{p.window, p.name, integer<int>(word(2), "a number of milliseconds")};
         } else if (verb == "expect-port") {
             expect_words(2, "expect-port open|closed");
-            e.what = Port_Is{choice(word(1), "open", "closed")};
+            e.what = PortIs{choice(word(1), "open", "closed")};
         } else if (verb == "expect-printed-lines") {
             expect_at_least(3, "expect-printed-lines WINDOW N \"TEXT\"...");
             const Window w = window_word(word(1));
             const auto n = integer<std::size_t>(word(2), "a number of lines");
             if (words_.size() - 3 != n) fail(std::to_string(n) + " lines expected, " + std::to_string(words_.size() - 3) + " given");
-            e.what = Printed_Lines_Are{w, texts(3)};
+            e.what = PrintedLinesAre{w, texts(3)};
         } else {
             fail("unknown command " + quoted(verb));
         }
@@ -266,7 +266,7 @@ private:
         return out;
     }
 
-    static Variable_Is variable(std::string_view name, std::string_view value) {
+    static VariableIs variable(std::string_view name, std::string_view value) {
         const auto names = machine::variable_names();
         if (std::find(names.begin(), names.end(), name) == names.end()) fail("unknown variable " + quoted(name));
         const bool flag = name.ends_with("_Flag");
@@ -353,14 +353,14 @@ std::shared_ptr<const Script> parse(const std::string& file, std::string_view te
         }
         if (words.empty()) continue;
         try {
-            Command command = Line_Parser(std::move(words)).parse();
+            Command command = LineParser(std::move(words)).parse();
             const Duration taken = time_taken(command);
             if (taken > longest_session - session_time)
                 fail("the script's waits would add up to more than " +
                      std::to_string(std::chrono::duration_cast<std::chrono::hours>(longest_session).count()) + "h");
             session_time += taken;
             script->lines.push_back({number, std::move(command)});
-        } catch (const Bad_Line& bad) {
+        } catch (const BadLine& bad) {
             errors.push_back(where() + bad.message);
         }
     }

@@ -39,10 +39,10 @@ std::optional<Place> control_place(machine::Window w, std::string_view control) 
 double dpi_x() { return QGuiApplication::primaryScreen()->logicalDotsPerInchX(); }
 double dpi_y() { return QGuiApplication::primaryScreen()->logicalDotsPerInchY(); }
 
-std::optional<Font_Look> control_font(machine::Window w, std::string_view control) {
+std::optional<FontLook> control_font(machine::Window w, std::string_view control) {
     const QWidget* c = control_widget(w, control);
     if (!c) return std::nullopt;
-    return Font_Look{QFontInfo(c->font()).family().toStdString(), c->font().pointSizeF(), c->font().bold()};
+    return FontLook{QFontInfo(c->font()).family().toStdString(), c->font().pointSizeF(), c->font().bold()};
 }
 
 std::optional<std::string> label_back(machine::Window w, std::string_view control) {

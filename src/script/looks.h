@@ -13,7 +13,7 @@ struct Place {  // pixels
     int left, top, width, height;
     friend bool operator==(const Place&, const Place&) = default;
 };
-struct Font_Look {
+struct FontLook {
     std::string family;  // the family the system actually draws with
     double points;
     bool bold;
@@ -24,7 +24,7 @@ std::optional<Place> control_place(machine::Window w, std::string_view control);
 // The screen's logical dots per inch, across and down.
 double dpi_x();
 double dpi_y();
-std::optional<Font_Look> control_font(machine::Window w, std::string_view control);
+std::optional<FontLook> control_font(machine::Window w, std::string_view control);
 // A label's fill as "#RRGGBB", or "window" when it shows the window's own background.
 std::optional<std::string> label_back(machine::Window w, std::string_view control);
 std::optional<bool> control_checked(machine::Window w, std::string_view control);

@@ -11,7 +11,7 @@
 
 namespace script {
 
-bool Real_Pace::run_until(platform::Duration until, const std::function<bool()>& stop) {
+bool RealPace::run_until(platform::Duration until, const std::function<bool()>& stop) {
     // Wakes the loop at the end even when nothing else happens.
     QTimer end;
     end.setSingleShot(true);

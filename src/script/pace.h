@@ -17,9 +17,9 @@ public:
     virtual bool run_until(platform::Duration until, const std::function<bool()>& stop) = 0;
 };
 
-class Virtual_Pace final : public Pace {
+class VirtualPace final : public Pace {
 public:
-    Virtual_Pace(platform::VirtualClock& clock, platform::VirtualTimers& timers) : clock_(clock), timers_(timers) {}
+    VirtualPace(platform::VirtualClock& clock, platform::VirtualTimers& timers) : clock_(clock), timers_(timers) {}
     platform::Duration now() const override { return clock_.now(); }
     bool run_until(platform::Duration until, const std::function<bool()>& stop) override {
         return timers_.run_until(until, stop);
@@ -33,9 +33,9 @@ private:
 // The program's own mode: the real clock and Qt's timers. Needs the QApplication.
 // Qt's loop sleeps until its next event: `wake_fd` (the terminating signals'
 // pipe), once readable, wakes it so that `stop` is asked at once.
-class Real_Pace final : public Pace {
+class RealPace final : public Pace {
 public:
-    Real_Pace(platform::Clock& clock, int wake_fd) : clock_(clock), wake_fd_(wake_fd) {}
+    RealPace(platform::Clock& clock, int wake_fd) : clock_(clock), wake_fd_(wake_fd) {}
     platform::Duration now() const override { return clock_.now(); }
     bool run_until(platform::Duration until, const std::function<bool()>& stop) override;
 

@@ -31,7 +31,7 @@ constexpr Duration show_slice = std::chrono::milliseconds(100);
 std::size_t opening_fault_lines(const Script& script) {
     const auto& lines = script.lines;
     const auto first_other = std::find_if(lines.begin(), lines.end(),
-                                          [](const Line& l) { return !std::holds_alternative<Set_Fault>(l.command); });
+                                          [](const Line& l) { return !std::holds_alternative<SetFault>(l.command); });
     return static_cast<std::size_t>(first_other - lines.begin());
 }
 
@@ -69,7 +69,7 @@ private:
 
     // The program's answer to the signal: the exit sequence, as EXIT runs it.
     int shut_down() {
-        s_.machine.Shut_Down(platform::Exit_Signals::name(signal_));
+        s_.machine.Shut_Down(platform::ExitSignals::name(signal_));
         return 0;
     }
 
@@ -132,12 +132,12 @@ private:
         return {};
     }
 
-    Failure run(const Set_Fault& f) {
+    Failure run(const SetFault& f) {
         s_.card.set_fault(f.fault, f.on);
         return {};
     }
 
-    Failure run(const Move_Axis& m) {
+    Failure run(const MoveAxis& m) {
         s_.card.push(m.axis, m.counts);
         return {};
     }
@@ -198,7 +198,7 @@ private:
 
 void set_opening_faults(const Script& script, simulator::Card& card) {
     for (std::size_t i = 0; i < opening_fault_lines(script); ++i) {
-        const auto& f = std::get<Set_Fault>(script.lines[i].command);
+        const auto& f = std::get<SetFault>(script.lines[i].command);
         card.set_fault(f.fault, f.on);
     }
 }

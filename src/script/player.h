@@ -33,7 +33,7 @@ struct Session {
     bool show = false;
     // Terminating signals: the first one runs the exit sequence between two
     // events, and the session ends there with status 0.
-    platform::Exit_Signals* exit_signals = nullptr;
+    platform::ExitSignals* exit_signals = nullptr;
 };
 
 // Switches the faults of the `sim fault` lines the script opens with (before

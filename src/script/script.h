@@ -33,12 +33,12 @@ struct Wait {
     Duration time;
 };
 
-struct Set_Fault {
+struct SetFault {
     simulator::Fault fault;
     bool on;
 };
 
-struct Move_Axis {
+struct MoveAxis {
     simulator::Axis axis;
     std::int32_t counts;
 };
@@ -50,91 +50,91 @@ struct Screenshot {
 };
 
 // Expectations: what must hold, each with its own words for messages.
-struct Caption_Is {
+struct CaptionIs {
     machine::Window window;
     std::string control;
     std::string text;
 };
-struct Colour_Is {
+struct ColourIs {
     machine::Window window;
     std::string control;
     machine::Colour colour;
 };
-struct Variable_Is {
+struct VariableIs {
     std::string name;
     long long value;
 };
-struct Timer_Is {
+struct TimerIs {
     machine::Window window;
     std::string timer;
     bool on;
 };
 enum class Presence { Shown, Hidden, Absent };
-struct Window_Is {
+struct WindowIs {
     machine::Window window;
     Presence presence;
 };
 enum class Output { Valve, Rotary };
-struct Output_Is {
+struct OutputIs {
     Output output;
     bool on;  // valve open, rotary drive on
 };
-struct Printed_Is {
+struct PrintedIs {
     machine::Window window;
     std::string text;
 };
 
-struct Title_Is {
+struct TitleIs {
     machine::Window window;
     std::string text;
 };
-struct Place_Is {  // in design twips
+struct PlaceIs {  // in design twips
     machine::Window window;
     std::string control;
     int left, top, width, height;
 };
-struct Font_Is {
+struct FontIs {
     machine::Window window;
     std::string control;
     std::string family;
     double points;
     bool bold;
 };
-struct Back_Is {  // a label's fill: "#RRGGBB" (upper case), or "window" for the window's own background
+struct BackIs {  // a label's fill: "#RRGGBB" (upper case), or "window" for the window's own background
     machine::Window window;
     std::string control;
     std::string colour;
 };
-struct Checked_Is {
+struct CheckedIs {
     machine::Window window;
     std::string control;
     bool checked;
 };
-struct Menu_Is {  // the menu's caption, then its items' captions in order ("-" for a separator)
+struct MenuIs {  // the menu's caption, then its items' captions in order ("-" for a separator)
     machine::Window window;
     std::vector<std::string> captions;
 };
-struct Status_Is {
+struct StatusIs {
     machine::Window window;
     std::string text;
     bool exact;  // otherwise the status line need only contain the text
 };
-struct Interval_Is {
+struct IntervalIs {
     machine::Window window;
     std::string timer;
     int ms;
 };
-struct Port_Is {
+struct PortIs {
     bool open;
 };
-struct Printed_Lines_Are {  // the last lines printed, oldest first
+struct PrintedLinesAre {  // the last lines printed, oldest first
     machine::Window window;
     std::vector<std::string> lines;
 };
 
-using Expectation = std::variant<Caption_Is, Colour_Is, Variable_Is, Timer_Is, Window_Is, Output_Is, Printed_Is, Title_Is,
-                                 Place_Is, Font_Is, Back_Is, Checked_Is, Menu_Is, Status_Is, Interval_Is, Port_Is,
-                                 Printed_Lines_Are>;
+using Expectation = std::variant<CaptionIs, ColourIs, VariableIs, TimerIs, WindowIs, OutputIs, PrintedIs, TitleIs,
+                                 PlaceIs, FontIs, BackIs, CheckedIs, MenuIs, StatusIs, IntervalIs, PortIs,
+                                 PrintedLinesAre>;
 
 struct Expect {
     Expectation what;
@@ -142,7 +142,7 @@ struct Expect {
     std::string within_text;  // as written, for the failure message
 };
 
-using Command = std::variant<Click, Press, Close, Wait, Set_Fault, Move_Axis, Screenshot, Expect>;
+using Command = std::variant<Click, Press, Close, Wait, SetFault, MoveAxis, Screenshot, Expect>;
 
 struct Line {
     int number;

@@ -5,15 +5,15 @@
 
 namespace windows {
 
-Bus_List::Bus_List(const monitor::Bus_Log& log, QObject* parent) : QAbstractTableModel(parent), log_(log) {}
+BusList::BusList(const monitor::BusLog& log, QObject* parent) : QAbstractTableModel(parent), log_(log) {}
 
-void Bus_List::set_filter(Filter f) {
+void BusList::set_filter(Filter f) {
     filter_ = f;
     seen_ = ~std::uint64_t{0};
     refresh();
 }
 
-bool Bus_List::passes(const monitor::Bus_Entry& e) const {
+bool BusList::passes(const monitor::BusEntry& e) const {
     switch (filter_) {
         case Filter::All: return true;
         case Filter::Chip0: return e.line.chip == 0;
@@ -23,13 +23,13 @@ bool Bus_List::passes(const monitor::Bus_Entry& e) const {
     return true;
 }
 
-bool Bus_List::refresh() {
+bool BusList::refresh() {
     if (log_.changes() == seen_) return false;
     seen_ = log_.changes();
     beginResetModel();
     rows_.clear();
     std::uint64_t n = log_.dropped();
-    for (const monitor::Bus_Entry& e : log_.entries()) {
+    for (const monitor::BusEntry& e : log_.entries()) {
         if (passes(e)) rows_.push_back(n);
         ++n;
     }
@@ -37,15 +37,15 @@ bool Bus_List::refresh() {
     return true;
 }
 
-int Bus_List::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : static_cast<int>(rows_.size()); }
-int Bus_List::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+int BusList::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : static_cast<int>(rows_.size()); }
+int BusList::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
 
-QVariant Bus_List::data(const QModelIndex& index, int role) const {
+QVariant BusList::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
     // An entry the log has dropped since the last refresh shows empty until the next.
-    const monitor::Bus_Entry* found = log_.entry(rows_[static_cast<std::size_t>(index.row())]);
+    const monitor::BusEntry* found = log_.entry(rows_[static_cast<std::size_t>(index.row())]);
     if (!found) return {};
-    const monitor::Bus_Entry& e = *found;
+    const monitor::BusEntry& e = *found;
     if (role == Qt::ForegroundRole && e.timed_out) return QBrush(QColor(200, 0, 0));
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
@@ -55,7 +55,7 @@ QVariant Bus_List::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant Bus_List::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant BusList::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
     static const char* const names[] = {"time", "chip", "what"};
     return QString::fromLatin1(names[section]);

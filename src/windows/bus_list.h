@@ -7,10 +7,10 @@
 namespace windows {
 
 // The bus log as a table (time, chip, what), filtered by chip, newest at the bottom.
-class Bus_List final : public QAbstractTableModel {
+class BusList final : public QAbstractTableModel {
 public:
     enum class Filter { All, Chip0, Chip1, Outputs };
-    explicit Bus_List(const monitor::Bus_Log& log, QObject* parent = nullptr);
+    explicit BusList(const monitor::BusLog& log, QObject* parent = nullptr);
 
     void set_filter(Filter f);
     // Takes in what the log gained since the last call; false when nothing changed.
@@ -22,9 +22,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    bool passes(const monitor::Bus_Entry& e) const;
+    bool passes(const monitor::BusEntry& e) const;
 
-    const monitor::Bus_Log& log_;
+    const monitor::BusLog& log_;
     Filter filter_ = Filter::All;
     std::vector<std::uint64_t> rows_;  // entry numbers in the log
     std::uint64_t seen_ = ~std::uint64_t{0};

@@ -44,17 +44,17 @@ QWidget* make_button(const Control& c, QWidget* surface, const Click& click) {
 QWidget* make_widget(const Control& c, QWidget* surface, const Click& click) {
     switch (c.kind) {
         case Kind::Button:
-        case Kind::GraphicalButton: return make_button<Wrapped_Button>(c, surface, click);
-        case Kind::CheckBox: return make_button<Wrapped_Check_Box>(c, surface, click);
+        case Kind::GraphicalButton: return make_button<WrappedButton>(c, surface, click);
+        case Kind::CheckBox: return make_button<WrappedCheckBox>(c, surface, click);
         case Kind::Label: return make_label(c, surface);
         case Kind::TextBox: return new QLineEdit(text_of(c.caption), surface);
         case Kind::Shape:
-            return new Filled_Circle(
+            return new FilledCircle(
                 background_of(c.back, surface->palette()).value_or(surface->palette().color(QPalette::Window)),
                 surface);
-        case Kind::DirList: return new Dir_List(surface);
-        case Kind::DriveList: return new Drive_List(surface);
-        case Kind::FileList: return new File_List(surface);
+        case Kind::DirList: return new DirList(surface);
+        case Kind::DriveList: return new DriveList(surface);
+        case Kind::FileList: return new FileList(surface);
         case Kind::Menu:
         case Kind::MenuItem:
         case Kind::Separator: return nullptr;
@@ -74,9 +74,9 @@ QWidget* make_control(const Control& c, QWidget* surface, double dpi_x, double d
 }
 
 void couple_file_lists(QWidget* surface) {
-    auto* drives = surface->findChild<Drive_List*>();
-    auto* dirs = surface->findChild<Dir_List*>();
-    auto* files = surface->findChild<File_List*>();
+    auto* drives = surface->findChild<DriveList*>();
+    auto* dirs = surface->findChild<DirList*>();
+    auto* files = surface->findChild<FileList*>();
     if (!drives || !dirs || !files) return;
     drives->chosen = [dirs](const QString& directory) {
         dirs->set_path(directory);

@@ -10,7 +10,7 @@ namespace {
 constexpr int path_role = Qt::UserRole;
 }
 
-Drive_List::Drive_List(QWidget* parent) : QComboBox(parent) {
+DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) addItem(volume.rootPath());
     const QString here = QStorageInfo(QDir::currentPath()).rootPath();
     setCurrentIndex(findText(here));
@@ -19,14 +19,14 @@ Drive_List::Drive_List(QWidget* parent) : QComboBox(parent) {
     });
 }
 
-QString Drive_List::drive() const { return currentText(); }
+QString DriveList::drive() const { return currentText(); }
 
-QString Drive_List::current_directory() const {
+QString DriveList::current_directory() const {
     const QString here = QDir::currentPath();
     return QStorageInfo(here).rootPath() == drive() ? here : drive();
 }
 
-Dir_List::Dir_List(QWidget* parent) : QListWidget(parent) {
+DirList::DirList(QWidget* parent) : QListWidget(parent) {
     set_path(QDir::currentPath());
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         set_path(item->data(path_role).toString());
@@ -34,12 +34,12 @@ Dir_List::Dir_List(QWidget* parent) : QListWidget(parent) {
     });
 }
 
-void Dir_List::add_entry(const QString& text, const QString& path, int depth) {
+void DirList::add_entry(const QString& text, const QString& path, int depth) {
     auto* item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + text, this);
     item->setData(path_role, path);
 }
 
-void Dir_List::set_path(const QString& path) {
+void DirList::set_path(const QString& path) {
     path_ = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     clear();
     QStringList parents;
@@ -58,9 +58,9 @@ void Dir_List::set_path(const QString& path) {
         add_entry(sub.fileName(), sub.absoluteFilePath(), depth);
 }
 
-File_List::File_List(QWidget* parent) : QListWidget(parent) { set_path(QDir::currentPath()); }
+FileList::FileList(QWidget* parent) : QListWidget(parent) { set_path(QDir::currentPath()); }
 
-void File_List::set_path(const QString& path) {
+void FileList::set_path(const QString& path) {
     path_ = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     clear();
     for (const QString& name : QDir(path_).entryList(QDir::Files, QDir::Name)) addItem(name);

@@ -9,11 +9,11 @@
 namespace windows {
 
 // The mounted file systems, by mount point; starts at the one holding the current directory.
-class Drive_List final : public QComboBox {
+class DriveList final : public QComboBox {
     Q_OBJECT
 
 public:
-    explicit Drive_List(QWidget* parent);
+    explicit DriveList(QWidget* parent);
     QString drive() const;
     // The chosen drive's current directory: the process's own on the drive that
     // holds it, the mount point on any other.
@@ -24,11 +24,11 @@ public:
 
 // The current directory with its parents above it and its subdirectories below;
 // activating an entry (double-click, Enter) makes it the current directory.
-class Dir_List final : public QListWidget {
+class DirList final : public QListWidget {
     Q_OBJECT
 
 public:
-    explicit Dir_List(QWidget* parent);
+    explicit DirList(QWidget* parent);
     const QString& path() const { return path_; }
     void set_path(const QString& path);
     // Told the new directory after the operator chose one.
@@ -40,11 +40,11 @@ private:
 };
 
 // The files of one directory, by name.
-class File_List final : public QListWidget {
+class FileList final : public QListWidget {
     Q_OBJECT
 
 public:
-    explicit File_List(QWidget* parent);
+    explicit FileList(QWidget* parent);
     const QString& path() const { return path_; }
     void set_path(const QString& path);
 

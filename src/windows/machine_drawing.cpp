@@ -11,7 +11,7 @@ namespace {
 const std::array<const char*, monitor::axis_count> axis_names{"Main axis", "Polish axis"};
 
 // The span of counts a travel shows: everything worth seeing on it, with a margin.
-std::pair<double, double> travel_span(const monitor::Axis_Picture& a) {
+std::pair<double, double> travel_span(const monitor::AxisPicture& a) {
     double lo = std::min({a.real, -static_cast<double>(a.stroke_end), 0.0});
     double hi = std::max({a.real, static_cast<double>(a.stroke_end), 0.0});
     for (const std::optional<double>& v : {a.home_mark, a.target ? std::optional<double>(*a.target) : std::nullopt})
@@ -37,24 +37,24 @@ void lamp(QPainter& p, QPointF at, bool lit, const QColor& colour, const QString
 
 }  // namespace
 
-Machine_Drawing::Machine_Drawing(QWidget* parent) : QWidget(parent) {
+MachineDrawing::MachineDrawing(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Machine_Drawing"));
     setMinimumSize(420, 220);
 }
 
-void Machine_Drawing::show_picture(const monitor::Machine_Picture& p) {
+void MachineDrawing::show_picture(const monitor::MachinePicture& p) {
     picture_ = p;
     update();
 }
 
-void Machine_Drawing::paintEvent(QPaintEvent*) {
+void MachineDrawing::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), palette().base());
     const double left = 20, right = width() - 20.0;
     const double band = (height() - 50.0) / monitor::axis_count;
     for (std::size_t i = 0; i < monitor::axis_count; ++i) {
-        const monitor::Axis_Picture& a = picture_.axes[i];
+        const monitor::AxisPicture& a = picture_.axes[i];
         const auto [lo, hi] = travel_span(a);
         const auto x = [&, lo = lo, hi = hi](double counts) { return left + (counts - lo) / (hi - lo) * (right - left); };
         const double y = 10 + band * static_cast<double>(i) + band * 0.6;

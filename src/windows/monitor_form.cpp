@@ -85,7 +85,7 @@ QList<QPointF> zigzag(const std::vector<std::optional<monitor::Bucket>>& columns
 
 }  // namespace
 
-Monitor_Form::Monitor_Form(monitor::Monitor& m, QWidget* parent) : QWidget(parent), monitor_(m) {
+MonitorForm::MonitorForm(monitor::Monitor& m, QWidget* parent) : QWidget(parent), monitor_(m) {
     setObjectName(QString::fromLatin1(monitor::window_name.data(), static_cast<qsizetype>(monitor::window_name.size())));
     setWindowTitle(QStringLiteral("Machine monitor"));
     setWindowFlag(Qt::Window);
@@ -122,15 +122,15 @@ Monitor_Form::Monitor_Form(monitor::Monitor& m, QWidget* parent) : QWidget(paren
     // A coarse timer may fire up to 5 % early: more than ten redraws a second.
     timer_->setTimerType(Qt::PreciseTimer);
     timer_->setInterval(redraw_interval_ms);
-    connect(timer_, &QTimer::timeout, this, &Monitor_Form::refresh);
+    connect(timer_, &QTimer::timeout, this, &MonitorForm::refresh);
     timer_->start();
     refresh();
 }
 
-Monitor_Form::~Monitor_Form() = default;
+MonitorForm::~MonitorForm() = default;
 
-QWidget* Monitor_Form::build_axis(std::size_t i) {
-    Axis_Charts& c = charts_[i];
+QWidget* MonitorForm::build_axis(std::size_t i) {
+    AxisCharts& c = charts_[i];
     const QString word = QString::fromLatin1(axis_words[i]);
     auto* box = new QGroupBox(QString::fromLatin1(axis_titles[i]));
     auto* layout = new QVBoxLayout(box);
@@ -169,7 +169,7 @@ QWidget* Monitor_Form::build_axis(std::size_t i) {
     return box;
 }
 
-QWidget* Monitor_Form::build_side() {
+QWidget* MonitorForm::build_side() {
     auto* side = new QWidget;
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -191,7 +191,7 @@ QWidget* Monitor_Form::build_side() {
 
     auto* machine = new QGroupBox(QStringLiteral("Machine"));
     auto* machine_layout = new QVBoxLayout(machine);
-    drawing_ = new Machine_Drawing;
+    drawing_ = new MachineDrawing;
     machine_layout->addWidget(drawing_);
     layout->addWidget(machine);
 
@@ -208,7 +208,7 @@ QWidget* Monitor_Form::build_side() {
     bus_top->addWidget(bus_pause_);
     bus_top->addStretch();
     bus_layout->addLayout(bus_top);
-    bus_list_ = new Bus_List(monitor_.bus_log(), this);
+    bus_list_ = new BusList(monitor_.bus_log(), this);
     bus_view_ = new QTableView;
     bus_view_->setObjectName(QStringLiteral("Bus_List"));
     bus_view_->setModel(bus_list_);
@@ -223,7 +223,7 @@ QWidget* Monitor_Form::build_side() {
     layout->addWidget(bus, 1);
 
     connect(bus_filter_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        bus_list_->set_filter(static_cast<Bus_List::Filter>(index));
+        bus_list_->set_filter(static_cast<BusList::Filter>(index));
         bus_view_->scrollToBottom();
     });
     connect(bus_pause_, &QCheckBox::toggled, this, [this](bool on) {
@@ -232,10 +232,10 @@ QWidget* Monitor_Form::build_side() {
     return side;
 }
 
-void Monitor_Form::set_window(int index) { window_choice_->setCurrentIndex(index); }
-void Monitor_Form::set_paused(bool paused) { pause_->setChecked(paused); }
+void MonitorForm::set_window(int index) { window_choice_->setCurrentIndex(index); }
+void MonitorForm::set_paused(bool paused) { pause_->setChecked(paused); }
 
-void Monitor_Form::refresh() {
+void MonitorForm::refresh() {
     ++redraws_;
     monitor_.catch_up();
     if (!pause_->isChecked()) draw_plots();
@@ -244,15 +244,15 @@ void Monitor_Form::refresh() {
     if (!bus_pause_->isChecked() && bus_list_->refresh()) bus_view_->scrollToBottom();
 }
 
-void Monitor_Form::draw_plots() {
+void MonitorForm::draw_plots() {
     const Duration now = monitor_.now();
     const int choice = window_choice_->currentIndex();
     const bool whole = choice >= static_cast<int>(window_spans.size());
     const Duration from = whole ? std::min(monitor_.run_start(), now) : now - window_spans[static_cast<std::size_t>(choice)];
     const Duration to = std::max(now, from + 1s);
     for (std::size_t i = 0; i < monitor::axis_count; ++i) {
-        Axis_Charts& c = charts_[i];
-        const monitor::Axis_Signals& sig = monitor_.axis(i);
+        AxisCharts& c = charts_[i];
+        const monitor::AxisSignals& sig = monitor_.axis(i);
         const auto width = static_cast<std::size_t>(std::max(200.0, c.error_chart->plotArea().width()));
 
         std::int64_t lo = 0, hi = 0;
@@ -279,7 +279,7 @@ void Monitor_Form::draw_plots() {
     }
 }
 
-void Monitor_Form::draw_progress() {
+void MonitorForm::draw_progress() {
     const auto p = monitor_.run_progress();
     progress_->setValue(p ? static_cast<int>(p->fraction() * 1000) : 0);
     progress_->setFormat(p ? QStringLiteral("%1 of %2 strokes").arg(p->done).arg(p->total) : QStringLiteral("no run"));
@@ -288,13 +288,13 @@ void Monitor_Form::draw_progress() {
     progress_words_->setText(words.isEmpty() ? QStringLiteral("No main run yet.") : words);
 }
 
-const QLineSeries* Monitor_Form::series(const QString& name) const {
+const QLineSeries* MonitorForm::series(const QString& name) const {
     const auto found = series_.find(name);
     return found == series_.end() ? nullptr : found->second;
 }
 
-QString Monitor_Form::peak_text(std::size_t axis) const { return charts_[axis].peak->text(); }
-QString Monitor_Form::progress_text() const { return progress_words_->text(); }
-int Monitor_Form::progress_value() const { return progress_->value(); }
+QString MonitorForm::peak_text(std::size_t axis) const { return charts_[axis].peak->text(); }
+QString MonitorForm::progress_text() const { return progress_words_->text(); }
+int MonitorForm::progress_value() const { return progress_->value(); }
 
 }  // namespace windows

@@ -18,20 +18,20 @@ class QChart;
 
 namespace windows {
 
-class Bus_List;
-class Machine_Drawing;
+class BusList;
+class MachineDrawing;
 
 // The machine monitor: per axis the following error against its trip limits and
 // the desired and real positions over a scrolling time window, the machine
 // drawn, the main run's progress and the bus list. It redraws from a real-time
 // timer at most ten times a second and never touches the bus.
-class Monitor_Form final : public QWidget {
+class MonitorForm final : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int redraw_interval_ms = 100;
-    explicit Monitor_Form(monitor::Monitor& m, QWidget* parent = nullptr);
-    ~Monitor_Form() override;
+    explicit MonitorForm(monitor::Monitor& m, QWidget* parent = nullptr);
+    ~MonitorForm() override;
 
     // Draws what the monitor holds now (the timer calls it; a screenshot first).
     Q_INVOKABLE void refresh();
@@ -39,11 +39,11 @@ public:
 
     // The drawn data, for checks: series "main_error", "polish_desired", ... by name.
     const QLineSeries* series(const QString& name) const;
-    const Machine_Drawing* drawing() const { return drawing_; }
+    const MachineDrawing* drawing() const { return drawing_; }
     QString peak_text(std::size_t axis) const;
     QString progress_text() const;
     int progress_value() const;
-    const Bus_List* bus_list() const { return bus_list_; }
+    const BusList* bus_list() const { return bus_list_; }
 
     // The visible time windows; the last one is the whole run.
     static constexpr std::array<const char*, 5> window_names{"last 10 s", "last 1 min", "last 10 min", "last 1 h",
@@ -52,7 +52,7 @@ public:
     void set_paused(bool paused);
 
 private:
-    struct Axis_Charts {
+    struct AxisCharts {
         QChart* error_chart;
         QLineSeries* error;
         QLineSeries* upper;
@@ -72,14 +72,14 @@ private:
     void draw_progress();
 
     monitor::Monitor& monitor_;
-    std::array<Axis_Charts, monitor::axis_count> charts_{};
+    std::array<AxisCharts, monitor::axis_count> charts_{};
     std::map<QString, QLineSeries*> series_;
     QComboBox* window_choice_ = nullptr;
     QPushButton* pause_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* progress_words_ = nullptr;
-    Machine_Drawing* drawing_ = nullptr;
-    Bus_List* bus_list_ = nullptr;
+    MachineDrawing* drawing_ = nullptr;
+    BusList* bus_list_ = nullptr;
     QTableView* bus_view_ = nullptr;
     QComboBox* bus_filter_ = nullptr;
     QCheckBox* bus_pause_ = nullptr;

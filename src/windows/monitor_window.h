@@ -12,21 +12,21 @@ class Monitor;
 
 namespace windows {
 
-class Monitor_Form;
+class MonitorForm;
 
 // The machine monitor as the program opens it: built on first opening (from then
 // on it watches the machine's events and the model), shown and raised on every one.
 // Closing the window only hides it.
-class Monitor_Window {
+class MonitorWindow {
 public:
     // `card` is the simulated card, or nullptr on the real one.
-    Monitor_Window(machine::Machine& m, hardware::Bus& bus, platform::Clock& clock, simulator::Card* card);
-    ~Monitor_Window();
-    Monitor_Window(const Monitor_Window&) = delete;
-    Monitor_Window& operator=(const Monitor_Window&) = delete;
+    MonitorWindow(machine::Machine& m, hardware::Bus& bus, platform::Clock& clock, simulator::Card* card);
+    ~MonitorWindow();
+    MonitorWindow(const MonitorWindow&) = delete;
+    MonitorWindow& operator=(const MonitorWindow&) = delete;
 
     void open();
-    Monitor_Form* form() const { return form_.get(); }
+    MonitorForm* form() const { return form_.get(); }
     monitor::Monitor* model() const { return model_.get(); }
 
 private:
@@ -35,7 +35,7 @@ private:
     platform::Clock& clock_;
     simulator::Card* card_;
     std::unique_ptr<monitor::Monitor> model_;
-    std::unique_ptr<Monitor_Form> form_;
+    std::unique_ptr<MonitorForm> form_;
 };
 
 }  // namespace windows

@@ -25,15 +25,15 @@ std::size_t index_of(Window w) { return static_cast<std::size_t>(w); }
 QtView::QtView() = default;
 
 QtView::~QtView() {
-    for (const QPointer<Window_Widget>& w : retired_) delete w.data();
+    for (const QPointer<WindowWidget>& w : retired_) delete w.data();
 }
 
 void QtView::attach(machine::Machine& m) { machine_ = &m; }
 
-Window_Widget* QtView::window(Window w) const { return windows_[index_of(w)].get(); }
+WindowWidget* QtView::window(Window w) const { return windows_[index_of(w)].get(); }
 
 QObject* QtView::find(Window w, std::string_view control) const {
-    Window_Widget* widget = window(w);
+    WindowWidget* widget = window(w);
     if (!widget) return nullptr;
     auto& found = found_[index_of(w)];
     if (const auto it = found.find(control); it != found.end()) return it->second;
@@ -45,7 +45,7 @@ QObject* QtView::find(Window w, std::string_view control) const {
 void QtView::created(Window w) {
     found_[index_of(w)].clear();
     const QScreen* screen = QGuiApplication::primaryScreen();
-    Window_Widget::Hooks hooks{
+    WindowWidget::Hooks hooks{
         .click = [this, w](std::string_view control) {
             if (machine_) machine_->click(w, control);
         },
@@ -60,25 +60,25 @@ void QtView::created(Window w) {
             return machine_ ? machine_->screens().printed(w) : none;
         },
     };
-    windows_[index_of(w)] = std::make_unique<Window_Widget>(machine::layout::design(w), std::move(hooks),
+    windows_[index_of(w)] = std::make_unique<WindowWidget>(machine::layout::design(w), std::move(hooks),
                                                             screen->logicalDotsPerInchX(),
                                                             screen->logicalDotsPerInchY());
 }
 
 void QtView::destroyed(Window w) {
-    std::unique_ptr<Window_Widget>& slot = windows_[index_of(w)];
+    std::unique_ptr<WindowWidget>& slot = windows_[index_of(w)];
     if (!slot) return;
     found_[index_of(w)].clear();
     slot->hide();
     slot->setObjectName(QString());
-    Window_Widget* dying = slot.release();
+    WindowWidget* dying = slot.release();
     dying->deleteLater();
-    std::erase_if(retired_, [](const QPointer<Window_Widget>& p) { return p.isNull(); });
+    std::erase_if(retired_, [](const QPointer<WindowWidget>& p) { return p.isNull(); });
     retired_.emplace_back(dying);
 }
 
 void QtView::shown(Window w) {
-    Window_Widget* widget = window(w);
+    WindowWidget* widget = window(w);
     if (!widget) return;
     widget->show();
     widget->raise();
@@ -111,16 +111,16 @@ void QtView::repaint(Window w, std::string_view control) {
 }
 
 void QtView::print(Window w, const std::string&, bool) {
-    if (Window_Widget* widget = window(w)) widget->surface()->update();
+    if (WindowWidget* widget = window(w)) widget->surface()->update();
 }
 
 void QtView::status(Window w, const std::string& text) {
-    if (Window_Widget* widget = window(w)) widget->set_status(QString::fromStdString(text));
+    if (WindowWidget* widget = window(w)) widget->set_status(QString::fromStdString(text));
 }
 
 // A synchronous repaint of each shown window: no event is dispatched.
 void QtView::paint_now() {
-    for (const std::unique_ptr<Window_Widget>& w : windows_)
+    for (const std::unique_ptr<WindowWidget>& w : windows_)
         if (w && w->isVisible()) w->repaint();
 }
 
@@ -130,7 +130,7 @@ void QtView::open_monitor() {
 
 void QtView::quit() {
     ended_ = true;
-    for (const std::unique_ptr<Window_Widget>& w : windows_)
+    for (const std::unique_ptr<WindowWidget>& w : windows_)
         if (w) w->hide();
     QCoreApplication::exit(0);
 }

@@ -26,7 +26,7 @@ public:
     void attach(machine::Machine& m);
 
     // The window's widget while it exists, else nullptr.
-    Window_Widget* window(machine::Window w) const;
+    WindowWidget* window(machine::Window w) const;
 
     void created(machine::Window w) override;
     void destroyed(machine::Window w) override;
@@ -48,11 +48,11 @@ private:
     machine::Machine* machine_ = nullptr;
     std::function<void()> open_monitor_;
     bool ended_ = false;
-    std::array<std::unique_ptr<Window_Widget>, 6> windows_;
+    std::array<std::unique_ptr<WindowWidget>, 6> windows_;
     // Controls found so far, per window: a tick writes the same few captions again and again.
     mutable std::array<std::map<std::string, QObject*, std::less<>>, 6> found_;
     // Destroyed windows wait for the event loop to delete them (one may be inside its own close event).
-    std::vector<QPointer<Window_Widget>> retired_;
+    std::vector<QPointer<WindowWidget>> retired_;
 };
 
 }  // namespace windows

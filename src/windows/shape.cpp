@@ -4,9 +4,9 @@
 
 namespace windows {
 
-Filled_Circle::Filled_Circle(QColor fill, QWidget* parent) : QWidget(parent), fill_(fill) {}
+FilledCircle::FilledCircle(QColor fill, QWidget* parent) : QWidget(parent), fill_(fill) {}
 
-void Filled_Circle::paintEvent(QPaintEvent*) {
+void FilledCircle::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

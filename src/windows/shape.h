@@ -5,11 +5,11 @@
 namespace windows {
 
 // A filled circle without border, the size of its control.
-class Filled_Circle final : public QWidget {
+class FilledCircle final : public QWidget {
     Q_OBJECT
 
 public:
-    Filled_Circle(QColor fill, QWidget* parent);
+    FilledCircle(QColor fill, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent*) override;

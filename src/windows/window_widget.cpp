@@ -17,7 +17,7 @@ using machine::layout::Control;
 using machine::layout::Design;
 using machine::layout::Kind;
 
-Window_Widget::Window_Widget(const Design& design, Hooks hooks, double dpi_x, double dpi_y)
+WindowWidget::WindowWidget(const Design& design, Hooks hooks, double dpi_x, double dpi_y)
     : hooks_(std::move(hooks)) {
     setObjectName(text_of(machine::name_of(design.window)));
     setWindowTitle(text_of(design.caption));
@@ -51,7 +51,7 @@ Window_Widget::Window_Widget(const Design& design, Hooks hooks, double dpi_x, do
     if (design.maximised) setWindowState(Qt::WindowMaximized);
 }
 
-void Window_Widget::build_menus(const Design& design) {
+void WindowWidget::build_menus(const Design& design) {
     QMenuBar* bar = nullptr;
     for (const Control& c : design.controls) {
         if (c.kind != Kind::Menu) continue;
@@ -73,9 +73,9 @@ void Window_Widget::build_menus(const Design& design) {
     }
 }
 
-void Window_Widget::set_status(const QString& text) { status_->setText(text); }
+void WindowWidget::set_status(const QString& text) { status_->setText(text); }
 
-void Window_Widget::keyPressEvent(QKeyEvent* event) {
+void WindowWidget::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         hooks_.escape();
         return;
@@ -83,7 +83,7 @@ void Window_Widget::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void Window_Widget::closeEvent(QCloseEvent* event) {
+void WindowWidget::closeEvent(QCloseEvent* event) {
     event->ignore();
     hooks_.close();
 }

@@ -13,7 +13,7 @@ namespace windows {
 // design area with every control, and a status line below it. It renders and
 // reports; what a click, the Escape key or the close control means is the
 // machine's business.
-class Window_Widget final : public QWidget {
+class WindowWidget final : public QWidget {
     Q_OBJECT
 
 public:
@@ -23,7 +23,7 @@ public:
         std::function<void()> close;
         Surface::Lines printed;
     };
-    Window_Widget(const machine::layout::Design& design, Hooks hooks, double dpi_x, double dpi_y);
+    WindowWidget(const machine::layout::Design& design, Hooks hooks, double dpi_x, double dpi_y);
 
     Surface* surface() const { return surface_; }
     void set_status(const QString& text);

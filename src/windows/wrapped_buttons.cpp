@@ -10,7 +10,7 @@ namespace {
 constexpr int wrap_flags = Qt::TextWordWrap | Qt::TextShowMnemonic;
 }
 
-void Wrapped_Button::paintEvent(QPaintEvent*) {
+void WrappedButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
@@ -28,7 +28,7 @@ void Wrapped_Button::paintEvent(QPaintEvent*) {
     painter.drawText(contents, Qt::AlignCenter | wrap_flags, text());
 }
 
-void Wrapped_Check_Box::paintEvent(QPaintEvent*) {
+void WrappedCheckBox::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
@@ -42,6 +42,6 @@ void Wrapped_Check_Box::paintEvent(QPaintEvent*) {
     painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter | wrap_flags, text());
 }
 
-bool Wrapped_Check_Box::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+bool WrappedCheckBox::hitButton(const QPoint& pos) const { return rect().contains(pos); }
 
 }  // namespace windows

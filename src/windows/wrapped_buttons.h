@@ -7,7 +7,7 @@
 
 namespace windows {
 
-class Wrapped_Button final : public QPushButton {
+class WrappedButton final : public QPushButton {
     Q_OBJECT
 
 public:
@@ -17,7 +17,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
-class Wrapped_Check_Box final : public QCheckBox {
+class WrappedCheckBox final : public QCheckBox {
     Q_OBJECT
 
 public:

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::variant<app::Options, app::Help, app::Version, app::Usage_Error> parse(std::vector<std::string> args) {
+std::variant<app::Options, app::Help, app::Version, app::UsageError> parse(std::vector<std::string> args) {
     args.insert(args.begin(), "polisher");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -41,7 +41,7 @@ TEST(Options, RefusedWithTheReason) {
     };
     for (const Case& c : cases) {
         const auto parsed = parse(c.args);
-        const auto* bad = std::get_if<app::Usage_Error>(&parsed);
+        const auto* bad = std::get_if<app::UsageError>(&parsed);
         ASSERT_TRUE(bad) << c.args.front();
         EXPECT_NE(bad->message.find(c.message), std::string::npos) << bad->message;
     }

@@ -41,7 +41,7 @@ TEST_F(TraceFile, TheScriptItselfIsRefused) {
     fs::create_symlink(script, dir / "soft");
     fs::create_directories(dir / "sub");
     for (const fs::path& trace : {script, dir / "sub" / ".." / "session.script", dir / "hard", dir / "soft"}) {
-        app::Traced_Port traced(card, trace.string(), script.string());
+        app::TracedPort traced(card, trace.string(), script.string());
         EXPECT_FALSE(traced.ok()) << trace;
         EXPECT_NE(traced.error().find("is the script"), std::string::npos) << traced.error();
         EXPECT_EQ(contents(script), "wait 1s\n") << trace;
@@ -52,7 +52,7 @@ TEST_F(TraceFile, AnotherFileIsReplacedByTheTrace) {
     const fs::path trace = dir / "old.trace";
     std::ofstream(trace) << "an older and longer trace\n";
     {
-        app::Traced_Port traced(card, trace.string(), script.string());
+        app::TracedPort traced(card, trace.string(), script.string());
         ASSERT_TRUE(traced.ok()) << traced.error();
         traced.port().Out32(0x1A0, 0x05);
         traced.flush();
@@ -65,7 +65,7 @@ TEST_F(TraceFile, AnotherFileIsReplacedByTheTrace) {
 
 TEST_F(TraceFile, AFileThatCannotBeOpenedIsRefused) {
     for (const fs::path& trace : {dir / "missing" / "x.trace", dir}) {
-        app::Traced_Port traced(card, trace.string(), script.string());
+        app::TracedPort traced(card, trace.string(), script.string());
         EXPECT_FALSE(traced.ok()) << trace;
         EXPECT_EQ(traced.error().find("cannot write the trace file " + trace.string() + ": "), 0u) << traced.error();
     }

@@ -10,14 +10,14 @@
 
 namespace {
 
-using controller::Bus_Line;
+using controller::BusLine;
 using controller::Chips;
-using Kind = controller::Bus_Line::Kind;
+using Kind = controller::BusLine::Kind;
 using test_support::BusRig;
 
-std::vector<Bus_Line> read_lines(const std::string& trace) {
-    std::vector<Bus_Line> lines;
-    controller::Bus_Reader reader([&](Bus_Line l) { lines.push_back(std::move(l)); });
+std::vector<BusLine> read_lines(const std::string& trace) {
+    std::vector<BusLine> lines;
+    controller::BusReader reader([&](BusLine l) { lines.push_back(std::move(l)); });
     for (const hardware::BusEvent& e : hardware::decode(trace)) reader.take(e);
     reader.flush();
     return lines;
@@ -27,13 +27,13 @@ std::vector<Bus_Line> read_lines(const std::string& trace) {
 // with the position each carries after "=".
 std::vector<std::string> command_lines(const std::string& trace) {
     std::vector<std::string> texts;
-    for (const Bus_Line& l : read_lines(trace))
+    for (const BusLine& l : read_lines(trace))
         if (l.kind != Kind::Status)
             texts.push_back(std::to_string(l.chip) + " " + l.text + (l.value ? " =" + std::to_string(*l.value) : ""));
     return texts;
 }
 
-TEST(Bus_Lines, EveryCommandTheProgramSendsInWords) {
+TEST(BusLines, EveryCommandTheProgramSendsInWords) {
     struct Case {
         const char* what;
         std::function<void(Chips&, hardware::Bus&)> send;
@@ -81,20 +81,20 @@ TEST(Bus_Lines, EveryCommandTheProgramSendsInWords) {
     }
 }
 
-TEST(Bus_Lines, ResetAndStatusReadsAsTheirOwnLines) {
+TEST(BusLines, ResetAndStatusReadsAsTheirOwnLines) {
     BusRig rig;
     rig.card.statuses(0, {0x85, 0xC4});
     Chips chips(rig.bus);
     chips.Reset_Controllers([](controller::Byte, const std::string&) {});
-    const std::vector<Bus_Line> lines = read_lines(rig.trace());
+    const std::vector<BusLine> lines = read_lines(rig.trace());
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], (Bus_Line{Kind::Reset, -1, "reset"}));
-    EXPECT_EQ(lines[1], (Bus_Line{Kind::Status, 0, "85: motor off, trajectory complete, busy", 0x85}));
-    EXPECT_EQ(lines[2], (Bus_Line{Kind::Status, 0, "C4: motor off, breakpoint reached, trajectory complete", 0xC4}));
-    EXPECT_EQ(lines[3], (Bus_Line{Kind::Status, 1, "84: motor off, trajectory complete", 0x84}));
+    EXPECT_EQ(lines[0], (BusLine{Kind::Reset, -1, "reset"}));
+    EXPECT_EQ(lines[1], (BusLine{Kind::Status, 0, "85: motor off, trajectory complete, busy", 0x85}));
+    EXPECT_EQ(lines[2], (BusLine{Kind::Status, 0, "C4: motor off, breakpoint reached, trajectory complete", 0xC4}));
+    EXPECT_EQ(lines[3], (BusLine{Kind::Status, 1, "84: motor off, trajectory complete", 0x84}));
 }
 
-TEST(Bus_Lines, EveryStatusBitNamed) {
+TEST(BusLines, EveryStatusBitNamed) {
     EXPECT_EQ(controller::status_meaning(0xFF),
               "FF: motor off, breakpoint reached, excessive position error, wraparound, index pulse captured, "
               "trajectory complete, command error, busy");
@@ -102,7 +102,7 @@ TEST(Bus_Lines, EveryStatusBitNamed) {
     EXPECT_EQ(controller::status_meaning(0x2A), "2A: excessive position error, index pulse captured, command error");
 }
 
-TEST(Bus_Lines, CommandCutShortByAnotherIsMarked) {
+TEST(BusLines, CommandCutShortByAnotherIsMarked) {
     BusRig rig;
     rig.bus.Write_Command(0, controller::code::LTRJ);
     rig.bus.Write_Data_Word(0, 0x002A);

@@ -45,7 +45,7 @@ void crash(int signal) {
     platform::VirtualClock clock;
     test_support::ScriptedPort card(clock);
     hardware::RecordingPort recorder(card, file_fd, 1024);
-    hardware::Crash_Guard guard(out_to_file, &recorder);
+    hardware::CrashGuard guard(out_to_file, &recorder);
     recorder.Out32(0x1A0, 0x01);
     recorder.flush();
     recorder.Out32(0x181, 0xFB);

@@ -22,19 +22,19 @@ std::string contents(const fs::path& p) {
     return s.str();
 }
 
-TEST(Journal_File, Appends_And_Keeps_One_Old_File_At_The_Limit) {
+TEST(JournalFile, AppendsAndKeepsOneOldFileAtTheLimit) {
     const fs::path dir = fs::temp_directory_path() / ("journal_file_test_" + std::to_string(getpid()));
     fs::remove_all(dir);
     const fs::path path = dir / "state" / "journal.log";  // the folder is made
     std::ofstream older;
     {
-        journal::Journal_File file(path.string(), 33);
+        journal::JournalFile file(path.string(), 33);
         ASSERT_TRUE(file.ok()) << file.reason();
         for (const char* line : {"one 456789", "two 456789"}) EXPECT_TRUE(file.append(line));
         EXPECT_EQ(contents(path), "one 456789\ntwo 456789\n");
     }
     {
-        journal::Journal_File file(path.string(), 33);  // appends to what is there
+        journal::JournalFile file(path.string(), 33);  // appends to what is there
         EXPECT_TRUE(file.append("three 6789"));
         EXPECT_EQ(contents(path), "one 456789\ntwo 456789\nthree 6789\n");
         EXPECT_TRUE(file.append("four 56789"));  // 44 bytes would pass 33
@@ -47,7 +47,7 @@ TEST(Journal_File, Appends_And_Keeps_One_Old_File_At_The_Limit) {
     fs::remove_all(dir);
 }
 
-TEST(Journal_File, Default_Place) {
+TEST(JournalFile, DefaultPlace) {
     struct Case {
         const char* xdg_state_home;
         const char* home;
@@ -61,7 +61,7 @@ TEST(Journal_File, Default_Place) {
         EXPECT_EQ(journal::default_path(c.xdg_state_home, c.home), c.path) << (c.xdg_state_home ? c.xdg_state_home : "-");
 }
 
-TEST(Stamps, Virtual_From_A_Fixed_Start_And_Local_With_Its_Offset) {
+TEST(Stamps, VirtualFromAFixedStartAndLocalWithItsOffset) {
     EXPECT_EQ(journal::virtual_stamp(0ms), "2000-01-01T00:00:00.000");
     EXPECT_EQ(journal::virtual_stamp(2min + 3500ms), "2000-01-01T00:02:03.500");
     EXPECT_EQ(journal::virtual_stamp(hours(25) + 7ms), "2000-01-02T01:00:00.007");

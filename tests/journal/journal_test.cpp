@@ -21,16 +21,16 @@ std::vector<std::string> lines_of(const fs::path& p) {
     return lines;
 }
 
-struct Journal_Session : testing::Test {
+struct JournalSession : testing::Test {
     void TearDown() override { fs::remove_all(dir); }
     const fs::path dir = fs::temp_directory_path() / ("journal_test_" + std::to_string(getpid()));
-    Sim_Rig r;
+    SimRig r;
     void click(std::string_view control) { ASSERT_TRUE(r.machine.click(Window::Traj_form, control)) << control; }
 };
 
-TEST_F(Journal_Session, A_Homing_A_Trip_And_The_Exit) {
+TEST_F(JournalSession, AHomingATripAndTheExit) {
     const fs::path path = dir / "journal.log";
-    journal::Journal_File file(path.string());
+    journal::JournalFile file(path.string());
     journal::Journal j(r.machine, file, journal::virtual_stamp);
     r.machine.show(Window::Traj_form);
     r.run_for(1s);
@@ -65,9 +65,9 @@ TEST_F(Journal_Session, A_Homing_A_Trip_And_The_Exit) {
 
 // A serial port that stopped answering is told once; the operator window closing (and with it
 // the serial control) and the exit do not make it answer again.
-TEST_F(Journal_Session, A_Lost_Serial_Port_Stays_Lost_When_Its_Control_Goes) {
+TEST_F(JournalSession, ALostSerialPortStaysLostWhenItsControlGoes) {
     const fs::path path = dir / "journal.log";
-    journal::Journal_File file(path.string());
+    journal::JournalFile file(path.string());
     journal::Journal j(r.machine, file, journal::virtual_stamp);
     r.run_for(1s);
     r.card.set_fault(simulator::Fault::Serial_Missing, true);
@@ -85,7 +85,7 @@ TEST_F(Journal_Session, A_Lost_Serial_Port_Stays_Lost_When_Its_Control_Goes) {
 }
 
 // The machine carries on; the status line says why the journal is off.
-TEST_F(Journal_Session, One_That_Cannot_Be_Written_Goes_Off_And_Says_Why) {
+TEST_F(JournalSession, OneThatCannotBeWrittenGoesOffAndSaysWhy) {
     fs::create_directories(dir);
     std::ofstream(dir / "a-file") << "x";
     struct Case {
@@ -95,8 +95,8 @@ TEST_F(Journal_Session, One_That_Cannot_Be_Written_Goes_Off_And_Says_Why) {
     for (const Case& c : {Case{(dir / "a-file" / "journal.log").string(),
                                "journal off: cannot open " + (dir / "a-file" / "journal.log").string() + ": Not a directory"},
                           Case{"/dev/full", "journal off: cannot write /dev/full: No space left on device"}}) {
-        Sim_Rig rig;
-        journal::Journal_File file(c.path);
+        SimRig rig;
+        journal::JournalFile file(c.path);
         journal::Journal j(rig.machine, file, journal::virtual_stamp);
         rig.machine.show(Window::Traj_form);
         ASSERT_TRUE(rig.machine.click(Window::Traj_form, "Run_Rotary_Drive"));

@@ -12,11 +12,11 @@
 namespace machine_test {
 namespace {
 
-struct Scripted_Abrasive : On_Window<Scripted_Rig, Window::Traj_form, 50> {
+struct ScriptedAbrasive : OnWindow<ScriptedRig, Window::Traj_form, 50> {
     std::optional<bool> application_timer() { return r.screens.timer_enabled(Window::Traj_form, "Abrasive_Application"); }
 };
 
-TEST_F(Scripted_Abrasive, Both_Buttons_Invert_One_Flag_And_Only_One_Touches_The_Valve) {
+TEST_F(ScriptedAbrasive, BothButtonsInvertOneFlagAndOnlyOneTouchesTheValve) {
     std::size_t at = r.mark();
     click("Apply_Abrasive");
     EXPECT_EQ(commands(r.trace_since(at)), std::vector<std::string>{"aux 03"});
@@ -30,7 +30,7 @@ TEST_F(Scripted_Abrasive, Both_Buttons_Invert_One_Flag_And_Only_One_Touches_The_
     EXPECT_EQ(r.screens.colour(Window::Traj_form, "Apply_Abrasive"), Colour::Red);
 }
 
-TEST_F(Scripted_Abrasive, Arming_Needs_More_Than_33000_Counts) {
+TEST_F(ScriptedAbrasive, ArmingNeedsMoreThan33000Counts) {
     click("Apply_Abrasive_During_Run");
     click("Run_Main");
     r.positions(33000, 33000);
@@ -43,7 +43,7 @@ TEST_F(Scripted_Abrasive, Arming_Needs_More_Than_33000_Counts) {
     EXPECT_EQ(r.screens.timer_interval(Window::Traj_form, "Abrasive_Application"), 1);
 }
 
-TEST_F(Scripted_Abrasive, Application_Timer_Opens_Then_Closes_And_Stops) {
+TEST_F(ScriptedAbrasive, ApplicationTimerOpensThenClosesAndStops) {
     click("Decrement_Application_Time");  // 100 ms
     r.machine.state().Abrasive_Applied_Flag = hardware::False;
     std::size_t at = r.mark();
@@ -60,7 +60,7 @@ TEST_F(Scripted_Abrasive, Application_Timer_Opens_Then_Closes_And_Stops) {
 // Samples the valve every millisecond of a main run with automatic application.
 // The first pass over the home switch redefines chip 0's zero, so the axis is
 // first beyond +33000 counts on its second positive stroke.
-struct Valve_Trace {
+struct ValveTrace {
     struct Opening {
         platform::Duration at, length;
     };
@@ -68,14 +68,14 @@ struct Valve_Trace {
 };
 
 // The buttons step by 100 ms, so the application time is set directly.
-Valve_Trace run_with_application(hardware::Long application_ms, platform::Duration how_long) {
-    Sim_Rig r;
+ValveTrace run_with_application(hardware::Long application_ms, platform::Duration how_long) {
+    SimRig r;
     r.machine.show(Window::Traj_form);
     r.run_for(2s);
     r.machine.state().Application_Interval = application_ms;
     r.machine.click(Window::Traj_form, "Apply_Abrasive_During_Run");
     r.machine.click(Window::Traj_form, "Run_Main");
-    Valve_Trace t;
+    ValveTrace t;
     bool open = false;
     platform::Duration since{};
     const platform::Duration end = r.clock.now() + how_long;
@@ -90,8 +90,8 @@ Valve_Trace run_with_application(hardware::Long application_ms, platform::Durati
 }
 
 // A dose shorter than the stroke tick: one dose of exactly the application time after each tick beyond +33000.
-TEST(Abrasive_Regimes, Short_Doses_After_Each_Tick_Beyond_The_Threshold) {
-    const Valve_Trace t = run_with_application(50, 30s);
+TEST(AbrasiveRegimes, ShortDosesAfterEachTickBeyondTheThreshold) {
+    const ValveTrace t = run_with_application(50, 30s);
     ASSERT_GT(t.openings.size(), 5u);
     for (const auto& o : t.openings) {
         const double ms = std::chrono::duration<double, std::milli>(o.length).count();
@@ -100,16 +100,16 @@ TEST(Abrasive_Regimes, Short_Doses_After_Each_Tick_Beyond_The_Threshold) {
 }
 
 // A dose longer than the stroke tick: the valve stays open while the axis is on the positive side.
-TEST(Abrasive_Regimes, Long_Doses_Keep_The_Valve_Open_Over_The_Positive_Side) {
-    const Valve_Trace t = run_with_application(500, 30s);
+TEST(AbrasiveRegimes, LongDosesKeepTheValveOpenOverThePositiveSide) {
+    const ValveTrace t = run_with_application(500, 30s);
     ASSERT_GE(t.openings.size(), 1u);
     for (const auto& o : t.openings) EXPECT_GT(o.length, 1s);
 }
 
 
 // The part alone: the bus, its state, a stand-in for the operator window.
-struct Abrasive_Alone {
-    struct Controls final : machine::Window_Controls {
+struct AbrasiveAlone {
+    struct Controls final : machine::WindowControls {
         platform::VirtualTimers timers;
         std::unique_ptr<platform::Timer> application = timers.make([] {});
         std::map<std::string, Colour, std::less<>> colours;
@@ -130,7 +130,7 @@ struct Abrasive_Alone {
 // Arming at the end of a passing stroke tick never touches the valve: it clears
 // the applied flag on the positive side and starts the timer only when
 // application is wanted and the axis is past the threshold.
-TEST(Abrasive_Part, Arming_Table) {
+TEST(AbrasivePart, ArmingTable) {
     struct Case {
         hardware::Long real;
         hardware::Flag during_run, applied;
@@ -144,7 +144,7 @@ TEST(Abrasive_Part, Arming_Table) {
         {-40000, True, True, false, True},  {0, True, True, false, True},
     };
     for (const Case& c : cases) {
-        Abrasive_Alone a;
+        AbrasiveAlone a;
         a.state.main_axis().Real_Position = c.real;
         a.state.Abrasive_During_Run_Flag = c.during_run;
         a.state.Abrasive_Applied_Flag = c.applied;

@@ -12,15 +12,15 @@
 namespace machine_test {
 namespace {
 
-using machine::Axis_Commands;
-using machine::Axis_State;
+using machine::AxisCommands;
+using machine::AxisState;
 
-struct Commands_Rig {
+struct CommandsRig {
     test_support::BusRig bus;
     controller::Chips chips{bus.bus};
-    std::array<Axis_State, 2> axes{};
-    Axis_Commands part{chips, axes};
-    Commands_Rig() {
+    std::array<AxisState, 2> axes{};
+    AxisCommands part{chips, axes};
+    CommandsRig() {
         axes[0] = {.Acceleration = 300, .Velocity = 1000000, .Position = 55000, .DClock = 25, .Proportional = 20,
                    .Integral = 4, .Derivative = 30, .ILimit = 2000};
         axes[1] = {.Acceleration = 100, .Velocity = 2000, .Position = -3000, .DClock = 7, .Proportional = 1,
@@ -28,29 +28,29 @@ struct Commands_Rig {
     }
 };
 
-TEST(Axis_Commands, Each_Sends_Its_Own_Record_To_Its_Own_Chip) {
+TEST(AxisCommands, EachSendsItsOwnRecordToItsOwnChip) {
     struct Case {
         const char* name;
-        std::function<void(Axis_Commands&)> run;
+        std::function<void(AxisCommands&)> run;
         std::function<void(controller::Chips&)> expected;  // the same traffic by the chips' own calls
         hardware::Long main_position, polish_position;
     };
     using C = controller::Chips;
     const Case cases[] = {
-        {"update polish", [](Axis_Commands& p) { p.Update_Traj_Polish_Axis_Click(); },
+        {"update polish", [](AxisCommands& p) { p.Update_Traj_Polish_Axis_Click(); },
          [](C& c) { c.Load_Trajectory(1, 100, 2000, -3000); }, 55000, -3000},
-        {"polish direction", [](Axis_Commands& p) { p.Polish_Direction_Click(); },
+        {"polish direction", [](AxisCommands& p) { p.Polish_Direction_Click(); },
          [](C& c) { c.Load_Trajectory(1, 100, 2000, 3000); }, 55000, 3000},
-        {"main filter", [](Axis_Commands& p) { p.Update_PID_Filter_Main_Click(); },
+        {"main filter", [](AxisCommands& p) { p.Update_PID_Filter_Main_Click(); },
          [](C& c) { c.Load_Filter(0, 25, 20, 4, 30, 2000); },
          55000, -3000},
-        {"polish filter", [](Axis_Commands& p) { p.Update_PID_Filter_Polish_Click(); },
+        {"polish filter", [](AxisCommands& p) { p.Update_PID_Filter_Polish_Click(); },
          [](C& c) { c.Load_Filter(1, 7, 1, 2, 3, 4); }, 55000, -3000},
     };
     for (const Case& c : cases) {
-        Commands_Rig got;
+        CommandsRig got;
         c.run(got.part);
-        Commands_Rig want;
+        CommandsRig want;
         c.expected(want.chips);
         EXPECT_EQ(commands(got.bus.trace()), commands(want.bus.trace())) << c.name;
         EXPECT_EQ(got.axes[0].Position, c.main_position) << c.name;

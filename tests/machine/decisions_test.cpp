@@ -8,12 +8,12 @@ using namespace machine;
 using hardware::False;
 using hardware::True;
 
-TEST(Run_Check, Ends_On_Error_Limit_Stroke_Limit_Or_A_Silent_Chip) {
-    using enum Run_Check;
+TEST(RunCheck, EndsOnErrorLimitStrokeLimitOrASilentChip) {
+    using enum RunCheck;
     struct Case {
         std::int64_t error, limit;
         bool over_limit, responding;
-        Run_Check expected;
+        RunCheck expected;
     };
     const Case cases[] = {
         {8000, 8000, false, true, Go_On},
@@ -34,36 +34,36 @@ TEST(Run_Check, Ends_On_Error_Limit_Stroke_Limit_Or_A_Silent_Chip) {
             << c.error << " " << c.limit << " " << c.over_limit << " " << c.responding;
 }
 
-TEST(Homing, Phases_And_Scan_Steps) {
-    EXPECT_EQ(homing_phase(False, False, false), Homing_Phase::Idle);
-    EXPECT_EQ(homing_phase(True, False, false), Homing_Phase::Seeking);
-    EXPECT_EQ(homing_phase(True, False, true), Homing_Phase::Stopping);
-    EXPECT_EQ(homing_phase(True, True, true), Homing_Phase::Returning);
+TEST(Homing, PhasesAndScanSteps) {
+    EXPECT_EQ(homing_phase(False, False, false), HomingPhase::Idle);
+    EXPECT_EQ(homing_phase(True, False, false), HomingPhase::Seeking);
+    EXPECT_EQ(homing_phase(True, False, true), HomingPhase::Stopping);
+    EXPECT_EQ(homing_phase(True, True, true), HomingPhase::Returning);
     // The polish scan timer runs once after the window is made, with no seek.
-    EXPECT_EQ(homing_phase(False, False, true), Homing_Phase::Stopping);
+    EXPECT_EQ(homing_phase(False, False, true), HomingPhase::Stopping);
     // A seek cancelled while returning: the scan carries on.
-    EXPECT_EQ(homing_phase(False, True, true), Homing_Phase::Returning);
+    EXPECT_EQ(homing_phase(False, True, true), HomingPhase::Returning);
 
     struct Case {
-        Homing_Phase phase;
+        HomingPhase phase;
         bool complete;
-        Scan_Action expected;
+        ScanAction expected;
     };
     const Case cases[] = {
-        {Homing_Phase::Stopping, false, Scan_Action::Wait},
-        {Homing_Phase::Stopping, true, Scan_Action::Start_Return},
-        {Homing_Phase::Returning, false, Scan_Action::Wait},
-        {Homing_Phase::Returning, true, Scan_Action::Finish},
-        {Homing_Phase::Seeking, true, Scan_Action::Wait},
-        {Homing_Phase::Idle, true, Scan_Action::Wait},
+        {HomingPhase::Stopping, false, ScanAction::Wait},
+        {HomingPhase::Stopping, true, ScanAction::Start_Return},
+        {HomingPhase::Returning, false, ScanAction::Wait},
+        {HomingPhase::Returning, true, ScanAction::Finish},
+        {HomingPhase::Seeking, true, ScanAction::Wait},
+        {HomingPhase::Idle, true, ScanAction::Wait},
     };
     for (const Case& c : cases)
         EXPECT_EQ(scan_step(c.phase, c.complete), c.expected) << static_cast<int>(c.phase) << " " << c.complete;
 }
 
-TEST(Abrasive, Timer_Phases_And_Arming) {
-    EXPECT_EQ(abrasive_tick(False), Valve_Tick::Open);
-    EXPECT_EQ(abrasive_tick(True), Valve_Tick::Close_And_Stop);
+TEST(Abrasive, TimerPhasesAndArming) {
+    EXPECT_EQ(abrasive_tick(False), ValveTick::Open);
+    EXPECT_EQ(abrasive_tick(True), ValveTick::Close_And_Stop);
 
     struct Case {
         Long real;

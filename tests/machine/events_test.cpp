@@ -14,7 +14,7 @@ using machine::Axis;
 using machine::EventStream;
 using machine::RunEndReason;
 
-TEST(Event_Stream, Delivers_Each_Kind_To_Its_Subscribers_Stamped_With_The_Clock) {
+TEST(EventStream, DeliversEachKindToItsSubscribersStampedWithTheClock) {
     test_support::BusRig b;
     EventStream events(b.bus);
     std::vector<std::string> seen;
@@ -37,7 +37,7 @@ TEST(Event_Stream, Delivers_Each_Kind_To_Its_Subscribers_Stamped_With_The_Clock)
     EXPECT_FALSE(events.wanted<machine::StrokeCounted>());
 }
 
-TEST(Event_Stream, A_Subscriber_May_End_Its_Own_Subscription_While_Served) {
+TEST(EventStream, ASubscriberMayEndItsOwnSubscriptionWhileServed) {
     test_support::BusRig b;
     EventStream events(b.bus);
     int calls = 0;
@@ -52,7 +52,7 @@ TEST(Event_Stream, A_Subscriber_May_End_Its_Own_Subscription_While_Served) {
     EXPECT_FALSE(events.wanted<machine::RunStarted>());
 }
 
-TEST(Event_Stream, The_Bus_Is_Sealed_While_An_Event_Is_Delivered) {
+TEST(EventStream, TheBusIsSealedWhileAnEventIsDelivered) {
     test_support::BusRig b;
     EventStream events(b.bus);
     machine::Subscription s = events.subscribe<machine::RunStarted>(
@@ -64,8 +64,8 @@ TEST(Event_Stream, The_Bus_Is_Sealed_While_An_Event_Is_Delivered) {
     EXPECT_NE(b.trace(), "");
 }
 
-TEST(Machine_Events, A_Subscriber_Cannot_Act_On_The_Machine) {
-    Scripted_Rig r;
+TEST(MachineEvents, ASubscriberCannotActOnTheMachine) {
+    ScriptedRig r;
     r.machine.show(Window::Traj_form);
     machine::Subscription s = r.machine.events().subscribe<machine::PositionsRead>(
         [&](const machine::PositionsRead&, platform::Duration) { r.machine.click(Window::Traj_form, "Stop"); });
@@ -94,52 +94,52 @@ std::vector<std::string> run_story(machine::EventStream& events, const std::func
     return story;
 }
 
-TEST(Machine_Events, Runs_Tell_Their_Start_Strokes_And_Why_They_End) {
+TEST(MachineEvents, RunsTellTheirStartStrokesAndWhyTheyEnd) {
     struct Case {
         const char* name;
         const char* button;
-        std::function<void(Scripted_Rig&)> end;
+        std::function<void(ScriptedRig&)> end;
         std::vector<std::string> story;
     };
-    auto tick_main = [](Scripted_Rig& r, hardware::Long real) {
+    auto tick_main = [](ScriptedRig& r, hardware::Long real) {
         r.positions(0, real);
         r.m.stroke_runs.Run_Stroke_Main_Timer();
     };
     const Case cases[] = {
-        {"run button", "Run_Main", [](Scripted_Rig& r) { r.machine.click(Window::Traj_form, "Run_Main"); },
+        {"run button", "Run_Main", [](ScriptedRig& r) { r.machine.click(Window::Traj_form, "Run_Main"); },
          {"started main", "ended main: operator"}},
-        {"stop", "Run_Polish", [](Scripted_Rig& r) { r.machine.click(Window::Traj_form, "Stop"); },
+        {"stop", "Run_Polish", [](ScriptedRig& r) { r.machine.click(Window::Traj_form, "Stop"); },
          {"started polish", "ended polish: operator"}},
-        {"power down", "Run_Main", [](Scripted_Rig& r) { r.machine.click(Window::Traj_form, "Power_Down"); },
+        {"power down", "Run_Main", [](ScriptedRig& r) { r.machine.click(Window::Traj_form, "Power_Down"); },
          {"started main", "ended main: operator"}},
-        {"following error", "Run_Main", [&](Scripted_Rig& r) { tick_main(r, 8001); },
+        {"following error", "Run_Main", [&](ScriptedRig& r) { tick_main(r, 8001); },
          {"started main", "ended main: following error 8001"}},
         {"polish following error", "Run_Polish",
-         [](Scripted_Rig& r) {
+         [](ScriptedRig& r) {
              r.positions(0, -1001);
              r.m.stroke_runs.Run_Stroke_Polish_Timer();
          },
          {"started polish", "ended polish: following error -1001"}},
         {"stroke limit", "Run_Main",
-         [&](Scripted_Rig& r) {
+         [&](ScriptedRig& r) {
              r.machine.state().Run_Duration = 0;
              tick_main(r, 0);
              tick_main(r, 0);
          },
          {"started main", "stroke 1", "ended main: stroke limit 0"}},
         {"silent chip", "Run_Main",
-         [&](Scripted_Rig& r) {
+         [&](ScriptedRig& r) {
              r.card.statuses(0, {0x01});
              tick_main(r, 0);
          },
          {"started main", "chip 0 silent", "ended main: chip not responding 0"}},
-        {"window closed", "Run_Main", [](Scripted_Rig& r) { r.machine.close(Window::Traj_form); },
+        {"window closed", "Run_Main", [](ScriptedRig& r) { r.machine.close(Window::Traj_form); },
          {"started main", "ended main: window closed"}},
-        {"exit", "Run_Main", [](Scripted_Rig& r) { r.machine.Shut_Down(); }, {"started main", "ended main: exit"}},
+        {"exit", "Run_Main", [](ScriptedRig& r) { r.machine.Shut_Down(); }, {"started main", "ended main: exit"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Scripted_Rig r;
+        ScriptedRig r;
         r.machine.show(Window::Traj_form);
         r.run_for(50ms);
         const auto story = run_story(r.machine.events(), [&] {
@@ -150,8 +150,8 @@ TEST(Machine_Events, Runs_Tell_Their_Start_Strokes_And_Why_They_End) {
     }
 }
 
-TEST(Machine_Events, Bus_Transactions_And_Outputs_As_The_Trace_Shows_Them) {
-    Sim_Rig r;
+TEST(MachineEvents, BusTransactionsAndOutputsAsTheTraceShowsThem) {
+    SimRig r;
     r.machine.show(Window::Traj_form);
     std::vector<hardware::BusEvent> seen;
     std::vector<std::string> outputs;
@@ -174,9 +174,9 @@ TEST(Machine_Events, Bus_Transactions_And_Outputs_As_The_Trace_Shows_Them) {
 // While nobody wants the bus transactions the publisher looks only at the accesses that
 // follow a health change; a subscriber of health changes alone must still see each change
 // at the access it saw it before: the same changes at the same times as with every access decoded.
-TEST(Machine_Events, Health_Changes_Come_Alike_With_The_Bus_Decoded_Or_Not) {
+TEST(MachineEvents, HealthChangesComeAlikeWithTheBusDecodedOrNot) {
     const auto health_story = [](bool decoded) {
-        Sim_Rig r;
+        SimRig r;
         r.machine.show(Window::Traj_form);
         r.run_for(1s);
         std::vector<std::string> story;
@@ -201,24 +201,24 @@ TEST(Machine_Events, Health_Changes_Come_Alike_With_The_Bus_Decoded_Or_Not) {
     EXPECT_EQ(plain, health_story(true));
 }
 
-TEST(Machine_Events, Homing_Goes_Through_Its_Phases) {
-    Sim_Rig r;
+TEST(MachineEvents, HomingGoesThroughItsPhases) {
+    SimRig r;
     r.machine.show(Window::Traj_form);
     r.run_for(2s);  // the polish return after start-up
-    std::vector<machine::Homing_Phase> phases;
+    std::vector<machine::HomingPhase> phases;
     auto s = r.machine.events().subscribe<machine::HomingPhaseChanged>(
         [&](const machine::HomingPhaseChanged& h, platform::Duration) {
             if (h.axis == Axis::Main) phases.push_back(h.phase);
         });
     ASSERT_TRUE(r.machine.click(Window::Traj_form, "Seek_Home_Main"));
     r.timers.run_until(r.clock.now() + 60s, [&] { return phases.size() == 4; });
-    using enum machine::Homing_Phase;
-    EXPECT_EQ(phases, (std::vector<machine::Homing_Phase>{Seeking, Stopping, Returning, Idle}));
+    using enum machine::HomingPhase;
+    EXPECT_EQ(phases, (std::vector<machine::HomingPhase>{Seeking, Stopping, Returning, Idle}));
 }
 
-TEST(Machine_Events, Watching_Everything_Leaves_The_Trace_As_It_Is) {
+TEST(MachineEvents, WatchingEverythingLeavesTheTraceAsItIs) {
     auto session = [](bool watched) {
-        Sim_Rig r;
+        SimRig r;
         std::size_t seen = 0;
         machine::Subscription s;
         if (watched) s = r.machine.events().subscribe([&](const machine::Event&) { ++seen; });

@@ -6,7 +6,7 @@
 namespace machine_test {
 namespace {
 
-struct Limit_Case {
+struct LimitCase {
     const char* run_button;
     const char* run_timer;
     const char* error_readout;
@@ -21,16 +21,16 @@ struct Limit_Case {
 // The axis cannot move (filters and trajectories cleared by RESET, no velocity), so
 // a push of the load by hand makes an exact following error: the limit itself
 // continues the run, one count more ends it.
-TEST(Following_Error, A_Pushed_Axis_Trips_Just_Past_The_Limit) {
-    const Limit_Case cases[] = {
+TEST(FollowingError, APushedAxisTripsJustPastTheLimit) {
+    const LimitCase cases[] = {
         {"Run_Main", "Run_Stroke_Main", "Main_Error", 0, simulator::Axis::Main, 8000,
          "8000", "8001", "Simulated card | run ended at stroke 1 (following error 8001 over the limit 8000), 1 s"},
         {"Run_Polish", "Run_Stroke_Polish", "Polish_Error", 1,
          simulator::Axis::Polish, -1000, "-1000", "-1001", "Simulated card"},
     };
-    for (const Limit_Case& c : cases) {
+    for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.run_button);
-        Sim_Rig r;
+        SimRig r;
         r.machine.show(Window::Traj_form);
         r.run_for(2s);
         r.machine.state().axes[c.chip].Velocity = 0;

@@ -19,7 +19,7 @@ namespace machine_test {
 namespace {
 
 // After the polish return that follows start-up.
-struct Homing : On_Window<Sim_Rig, Window::Traj_form, 2000> {
+struct Homing : OnWindow<SimRig, Window::Traj_form, 2000> {
     bool port_open() { return r.screens.serial_control()->PortOpen(); }
     // Runs until the flag is false again, at most `limit`.
     void run_until_clear(std::string_view flag, platform::Duration limit) {
@@ -27,7 +27,7 @@ struct Homing : On_Window<Sim_Rig, Window::Traj_form, 2000> {
     }
 };
 
-TEST_F(Homing, Main_Axis_Homes_At_Its_Switch_And_Returns_To_Zero) {
+TEST_F(Homing, MainAxisHomesAtItsSwitchAndReturnsToZero) {
     const std::size_t at = r.mark();
     click("Seek_Home_Main");
     EXPECT_EQ(r.screens.colour(Window::Traj_form, "Seek_Home_Main"), Colour::Red);
@@ -56,7 +56,7 @@ TEST_F(Homing, Main_Axis_Homes_At_Its_Switch_And_Returns_To_Zero) {
     EXPECT_EQ(r.screens.caption(Window::Traj_form, "Main_Error"), std::to_string(var("Desired_Position_Main")));
 }
 
-TEST_F(Homing, Cancelled_Half_Way) {
+TEST_F(Homing, CancelledHalfWay) {
     click("Seek_Home_Main");
     r.run_for(3s);
     const std::size_t at = r.mark();
@@ -72,7 +72,7 @@ TEST_F(Homing, Cancelled_Half_Way) {
     EXPECT_TRUE(port_open());
 }
 
-TEST_F(Homing, A_Seek_Away_From_The_Switch_Ends_At_Its_Target) {
+TEST_F(Homing, ASeekAwayFromTheSwitchEndsAtItsTarget) {
     click("Main_Direction");
     click("Seek_Home_Main");
     r.run_for(20s);
@@ -85,7 +85,7 @@ TEST_F(Homing, A_Seek_Away_From_The_Switch_Ends_At_Its_Target) {
     EXPECT_EQ(r.screens.caption(Window::Traj_form, "Main_Error"), "-55000");
 }
 
-TEST_F(Homing, Polish_Axis_Homes_With_Its_Seek_Filter_Stored) {
+TEST_F(Homing, PolishAxisHomesWithItsSeekFilterStored) {
     click("Seek_Home_Polish");
     r.timers.run_until(r.clock.now() + 30s, [&] { return var("Home_Found_Polish_Flag") != 0; });
     ASSERT_EQ(var("Home_Found_Polish_Flag"), -1);
@@ -103,7 +103,7 @@ TEST_F(Homing, Polish_Axis_Homes_With_Its_Seek_Filter_Stored) {
 }
 
 // With the port open and no seek, a pass over the switch still redefines home.
-TEST_F(Homing, A_Switch_Event_Without_A_Seek_Defines_Home_Only) {
+TEST_F(Homing, ASwitchEventWithoutASeekDefinesHomeOnly) {
     click("Start_Traj_Main");
     r.timers.run_until(r.clock.now() + 20s, [&] { return r.card.home_switch(simulator::Axis::Main); });
     r.run_for(20ms);
@@ -118,7 +118,7 @@ TEST_F(Homing, A_Switch_Event_Without_A_Seek_Defines_Home_Only) {
 
 // The card pulled during the seek or during the return: the homing ends as a
 // cancelled seek would, home is not found, and the status line names the chip.
-TEST(Homing_Dead_Chip, Ends_As_A_Cancelled_Seek_With_Home_Not_Found) {
+TEST(HomingDeadChip, EndsAsACancelledSeekWithHomeNotFound) {
     struct Case {
         std::string_view axis;
         std::string_view pulled_while;  // the flag that is true when the card goes
@@ -135,7 +135,7 @@ TEST(Homing_Dead_Chip, Ends_As_A_Cancelled_Seek_With_Home_Not_Found) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pulled_while);
         const std::string axis(c.axis);
-        Sim_Rig r;
+        SimRig r;
         r.machine.show(Window::Traj_form);
         r.run_for(2s);  // the polish return after start-up
         const auto var = [&](const std::string& name) { return *r.machine.variable(name); };
@@ -170,12 +170,12 @@ TEST(Homing_Dead_Chip, Ends_As_A_Cancelled_Seek_With_Home_Not_Found) {
 
 // The part alone, with a stand-in for the operator window and no switch port:
 // a seek's start differs by axis only as its description says.
-TEST(Homing_Part, A_Seek_Start_Follows_Its_Axis_Description) {
-    struct Alone final : machine::Window_Controls, machine::Readouts {
+TEST(HomingPart, ASeekStartFollowsItsAxisDescription) {
+    struct Alone final : machine::WindowControls, machine::Readouts {
         test_support::BusRig bus;
         controller::Chips chips{bus.bus};
-        std::array<machine::Axis_State, 2> axes{};
-        machine::Axis_Commands loads{chips, axes};
+        std::array<machine::AxisState, 2> axes{};
+        machine::AxisCommands loads{chips, axes};
         platform::VirtualTimers timers{bus.clock};
         std::map<std::string, std::unique_ptr<platform::Timer>, std::less<>> made;
         machine::EventStream events{bus.bus};
@@ -192,7 +192,7 @@ TEST(Homing_Part, A_Seek_Start_Follows_Its_Axis_Description) {
         void show(Window, std::string_view, const std::string&) override {}
     };
     struct Case {
-        const machine::Axis_Description* axis;
+        const machine::AxisDescription* axis;
         void (machine::Homing::*click)();
         bool monitor_on;
         hardware::Long proportional_after;  // the record's own gain was 9
@@ -204,7 +204,7 @@ TEST(Homing_Part, A_Seek_Start_Follows_Its_Axis_Description) {
     };
     for (const Case& c : cases) {
         Alone a;
-        machine::Axis_State& own = a.axes[c.axis->chip];
+        machine::AxisState& own = a.axes[c.axis->chip];
         own.Proportional = 9;
         own.Position = 5000;
         (a.part.*c.click)();

@@ -12,16 +12,16 @@
 namespace machine_test {
 namespace {
 
-struct Lifecycle_Alone {
+struct LifecycleAlone {
     test_support::BusRig bus;
     controller::Chips chips{bus.bus};
     machine::State state;
     platform::VirtualTimers timers{bus.clock};
-    Recording_View view{bus.recorder};
-    Switch_Lines serial;
+    RecordingView view{bus.recorder};
+    SwitchLines serial;
     machine::Screens screens{view, timers, serial};
-    machine::Screen_Window traj{screens, Window::Traj_form};
-    machine::Axis_Commands loads{chips, state.axes};
+    machine::ScreenWindow traj{screens, Window::Traj_form};
+    machine::AxisCommands loads{chips, state.axes};
     machine::Settings settings{state, loads, traj};
     machine::EventStream events{bus.bus};
     platform::Random random;
@@ -40,7 +40,7 @@ struct Lifecycle_Alone {
     machine::Subscription watch = events.subscribe<machine::RunEnded>(
         [this](const machine::RunEnded& e, platform::Duration) { ended.push_back(e.reason); });
 
-    Lifecycle_Alone() {
+    LifecycleAlone() {
         screens.set_hooks({.load = [this](Window w) { part.Form_Load(w); }, .tick = [](machine::Tick) {}, .comm = [] {}});
         part.Main();
     }
@@ -48,7 +48,7 @@ struct Lifecycle_Alone {
 
 // Closing the main window is the exit; closing the operator window unloads it
 // and ends its runs with no bus traffic; closing a window never made does nothing.
-TEST(Lifecycle_Part, What_Closing_A_Window_Does) {
+TEST(LifecyclePart, WhatClosingAWindowDoes) {
     struct Case {
         Window window;
         bool exits;
@@ -63,7 +63,7 @@ TEST(Lifecycle_Part, What_Closing_A_Window_Does) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(machine::name_of(c.window)));
-        Lifecycle_Alone a;
+        LifecycleAlone a;
         a.runs.Run_Main_Click();
         const std::size_t at = a.bus.trace().size();
         a.part.close(c.window);

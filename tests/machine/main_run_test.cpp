@@ -17,12 +17,12 @@ const std::vector<std::string> motor_off_0 = {
 };
 
 // The polish return after start-up is over at once on this card.
-struct Scripted_Main_Run : On_Window<Scripted_Rig, Window::Traj_form, 50> {
+struct ScriptedMainRun : OnWindow<ScriptedRig, Window::Traj_form, 50> {
     bool running() { return timer("Run_Stroke_Main"); }
 };
 
 // On this card every move is complete at once, so every tick is a stroke.
-TEST_F(Scripted_Main_Run, Counts_N_Plus_1_Strokes_And_Alternates_The_Ends) {
+TEST_F(ScriptedMainRun, CountsNPlus1StrokesAndAlternatesTheEnds) {
     r.machine.state().Run_Duration = 3;
     click("Run_Rotary_Drive");
     click("Run_Main");
@@ -62,7 +62,7 @@ TEST_F(Scripted_Main_Run, Counts_N_Plus_1_Strokes_And_Alternates_The_Ends) {
 // position reads (a command behind its busy wait, 18, then four bytes behind two
 // more, 46) and the trajectory-complete read (9); a stroke adds a trajectory
 // load (179) and a start (18). The abrasive arming step puts nothing on the bus.
-TEST_F(Scripted_Main_Run, Port_Accesses_Per_Tick) {
+TEST_F(ScriptedMainRun, PortAccessesPerTick) {
     click("Run_Main");
     auto accesses = [&](std::uint8_t status) {
         r.card.statuses(0, {status});
@@ -76,7 +76,7 @@ TEST_F(Scripted_Main_Run, Port_Accesses_Per_Tick) {
     EXPECT_EQ(accesses(0x84), 2 * 9 + 2 * (18 + 46) + 9 + 179 + 18);
 }
 
-TEST_F(Scripted_Main_Run, Following_Error_Limit_Is_8000) {
+TEST_F(ScriptedMainRun, FollowingErrorLimitIs8000) {
     for (auto [error, stops] : {std::pair{8000, false}, std::pair{-8000, false}, std::pair{8001, true},
                                 std::pair{-8001, true}}) {
         if (!running()) click("Run_Main");
@@ -87,7 +87,7 @@ TEST_F(Scripted_Main_Run, Following_Error_Limit_Is_8000) {
     }
 }
 
-TEST_F(Scripted_Main_Run, A_Run_Past_Its_Limit_Ends_At_Its_First_Tick_With_The_Rotary_Drive_Left_Off) {
+TEST_F(ScriptedMainRun, ARunPastItsLimitEndsAtItsFirstTickWithTheRotaryDriveLeftOff) {
     r.machine.state().Stroke_Counter = 1611;
     click("Run_Main");
     const std::size_t at = r.mark();
@@ -100,7 +100,7 @@ TEST_F(Scripted_Main_Run, A_Run_Past_Its_Limit_Ends_At_Its_First_Tick_With_The_R
     EXPECT_EQ(r.screens.caption(Window::Traj_form, "RP_Main"), "RP_Main");
 }
 
-TEST_F(Scripted_Main_Run, The_Toggle_Ends_A_Run_With_A_Smooth_Stop_Only) {
+TEST_F(ScriptedMainRun, TheToggleEndsARunWithASmoothStopOnly) {
     click("Run_Rotary_Drive");
     click("Run_Main");
     const std::size_t at = r.mark();
@@ -111,7 +111,7 @@ TEST_F(Scripted_Main_Run, The_Toggle_Ends_A_Run_With_A_Smooth_Stop_Only) {
     EXPECT_EQ(r.machine.variable("Rotary_Drive_Flag"), -1);
 }
 
-TEST_F(Scripted_Main_Run, Every_Dither_Candidate_Is_Printed_And_The_Offsets_Do_Not_Add_Up) {
+TEST_F(ScriptedMainRun, EveryDitherCandidateIsPrintedAndTheOffsetsDoNotAddUp) {
     click("Set_Dither_Main_Flag");
     EXPECT_EQ(r.screens.colour(Window::Traj_form, "Set_Dither_Main_Flag"), Colour::Red);
     click("Run_Main");
@@ -154,7 +154,7 @@ TEST_F(Scripted_Main_Run, Every_Dither_Candidate_Is_Printed_And_The_Offsets_Do_N
 }
 
 // Run after run, the window keeps only the newest lines it can show, and they are the newest printed.
-TEST_F(Scripted_Main_Run, Printed_Lines_Stay_Bounded_Run_After_Run) {
+TEST_F(ScriptedMainRun, PrintedLinesStayBoundedRunAfterRun) {
     r.machine.state().Run_Duration = 400;
     click("Set_Dither_Main_Flag");
     std::vector<std::size_t> kept_after_run;
@@ -175,8 +175,8 @@ TEST_F(Scripted_Main_Run, Printed_Lines_Stay_Bounded_Run_After_Run) {
                            r.screens.printed(Window::Traj_form).begin()));
 }
 
-TEST(Main_Run, Strokes_On_The_Simulated_Card_Until_The_Limit) {
-    Sim_Rig r;
+TEST(MainRun, StrokesOnTheSimulatedCardUntilTheLimit) {
+    SimRig r;
     r.machine.show(Window::Traj_form);
     r.run_for(2s);
     r.machine.state().Run_Duration = 1;
@@ -198,8 +198,8 @@ TEST(Main_Run, Strokes_On_The_Simulated_Card_Until_The_Limit) {
     EXPECT_EQ(r.screens.status_text(), "Simulated card | run ended at stroke 2 (stroke limit), 8 s, peak following error 503");
 }
 
-TEST(Main_Run, A_Card_Removed_Mid_Run_Ends_The_Run_Within_Bounds) {
-    Sim_Rig r;
+TEST(MainRun, ACardRemovedMidRunEndsTheRunWithinBounds) {
+    SimRig r;
     r.machine.show(Window::Traj_form);
     ASSERT_TRUE(r.machine.click(Window::Traj_form, "Run_Rotary_Drive"));
     ASSERT_TRUE(r.machine.click(Window::Traj_form, "Run_Main"));

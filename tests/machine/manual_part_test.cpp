@@ -14,7 +14,7 @@
 namespace machine_test {
 namespace {
 
-struct Manual_Alone final : machine::Window_Controls, machine::Readouts {
+struct ManualAlone final : machine::WindowControls, machine::Readouts {
     test_support::BusRig bus;
     controller::Chips chips{bus.bus};
     std::map<std::string, std::string, std::less<>> shown;
@@ -33,8 +33,8 @@ struct Manual_Alone final : machine::Window_Controls, machine::Readouts {
 };
 
 // The reset check's texts are painted at once, each as its chip is checked.
-TEST(Manual_Part, Status_Texts) {
-    Manual_Alone a;
+TEST(ManualPart, StatusTexts) {
+    ManualAlone a;
     a.bus.card.statuses(0, {0xC4});
     a.bus.card.statuses(1, {0x04});
     a.part.Status_Click();
@@ -53,9 +53,9 @@ TEST(Manual_Part, Status_Texts) {
 }
 
 // A tripped main run switches the drive off through its button, and only when it is on.
-TEST(Manual_Part, The_Drive_Is_Switched_Off_Only_When_On) {
+TEST(ManualPart, TheDriveIsSwitchedOffOnlyWhenOn) {
     for (hardware::Flag on : {hardware::True, hardware::False}) {
-        Manual_Alone a;
+        ManualAlone a;
         a.bus.bus.Rotary_Drive_Flag = on;
         a.part.rotary_drive_off();
         EXPECT_EQ(a.bus.bus.Rotary_Drive_Flag, hardware::False) << on;

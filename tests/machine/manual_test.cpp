@@ -9,7 +9,7 @@ namespace {
 const std::string main_load = "chip 0: LTRJ 1F data 00 2A 00 00 01 2C 00 0F 42 40 00 00 D6 D8";
 const std::string polish_load = "chip 1: LTRJ 1F data 00 2A 00 00 00 C8 00 04 00 00 00 01 86 A0";
 
-TEST(Manual_Commands, Bus_Sequences) {
+TEST(ManualCommands, BusSequences) {
     struct Case {
         const char* control;
         std::vector<std::string> sent;
@@ -30,7 +30,7 @@ TEST(Manual_Commands, Bus_Sequences) {
         {"Run_Rotary_Drive", {"aux 00"}},
     };
     for (const Case& c : cases) {
-        Scripted_Rig r;
+        ScriptedRig r;
         r.machine.show(Window::Traj_form);
         const std::size_t at = r.mark();
         ASSERT_TRUE(r.machine.click(Window::Traj_form, c.control));
@@ -38,8 +38,8 @@ TEST(Manual_Commands, Bus_Sequences) {
     }
 }
 
-TEST(Manual_Commands, Stop_With_No_Run_And_The_Rotary_Toggle) {
-    Scripted_Rig r;
+TEST(ManualCommands, StopWithNoRunAndTheRotaryToggle) {
+    ScriptedRig r;
     r.machine.show(Window::Traj_form);
     auto click = [&](const char* c) { ASSERT_TRUE(r.machine.click(Window::Traj_form, c)) << c; };
     click("Run_Rotary_Drive");
@@ -57,8 +57,8 @@ TEST(Manual_Commands, Stop_With_No_Run_And_The_Rotary_Toggle) {
     EXPECT_EQ(r.machine.variable("Rotary_Drive_Flag"), -1);
 }
 
-TEST(Manual_Commands, Power_Off_During_Runs) {
-    Sim_Rig r;
+TEST(ManualCommands, PowerOffDuringRuns) {
+    SimRig r;
     r.machine.show(Window::Traj_form);
     auto click = [&](const char* c) { ASSERT_TRUE(r.machine.click(Window::Traj_form, c)) << c; };
     click("Run_Rotary_Drive");

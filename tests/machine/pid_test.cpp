@@ -6,9 +6,9 @@
 namespace machine_test {
 namespace {
 
-using Pid = On_Window<Scripted_Rig, Window::PID_form, 0>;
+using Pid = OnWindow<ScriptedRig, Window::PID_form, 0>;
 
-TEST_F(Pid, Step_Guards) {
+TEST_F(Pid, StepGuards) {
     struct Case {
         const char* button;
         int presses;
@@ -53,7 +53,7 @@ TEST_F(Pid, Step_Guards) {
     EXPECT_EQ(r.machine.variable("Integral_Polish"), 1);
 }
 
-TEST_F(Pid, A_Refused_Step_Refreshes_Nothing_And_No_Step_Reaches_A_Chip) {
+TEST_F(Pid, ARefusedStepRefreshesNothingAndNoStepReachesAChip) {
     const std::size_t captions = r.view.count_prefix("caption");
     const std::size_t at = r.mark();
     click("Increment_ILimit_Main");
@@ -64,7 +64,7 @@ TEST_F(Pid, A_Refused_Step_Refreshes_Nothing_And_No_Step_Reaches_A_Chip) {
     EXPECT_EQ(r.trace_since(at), "");
 }
 
-TEST_F(Pid, Each_Update_Button_Loads_Its_Own_Chip_Only) {
+TEST_F(Pid, EachUpdateButtonLoadsItsOwnChipOnly) {
     click("Increment_Proportional_Main");
     click("Increment_Integral_Polish");
     std::size_t at = r.mark();
@@ -77,7 +77,7 @@ TEST_F(Pid, Each_Update_Button_Loads_Its_Own_Chip_Only) {
               (std::vector<std::string>{"chip 0: LFIL 1E data 19 0F 00 15 00 04 00 1E 07 D0", "chip 0: UDF 04"}));
 }
 
-TEST_F(Pid, Reopened_Window_Shows_Design_Captions_Until_The_Next_Refresh) {
+TEST_F(Pid, ReopenedWindowShowsDesignCaptionsUntilTheNextRefresh) {
     r.machine.close(Window::PID_form);
     EXPECT_FALSE(r.screens.exists(Window::PID_form));
     r.machine.show(Window::PID_form);

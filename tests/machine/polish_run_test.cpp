@@ -6,11 +6,11 @@
 namespace machine_test {
 namespace {
 
-struct Scripted_Polish_Run : On_Window<Scripted_Rig, Window::Traj_form, 50> {
+struct ScriptedPolishRun : OnWindow<ScriptedRig, Window::Traj_form, 50> {
     bool running() { return timer("Run_Stroke_Polish"); }
 };
 
-TEST_F(Scripted_Polish_Run, Alternates_The_Ends_With_Fresh_Speeds_And_The_Amplitude_Copied_At_Start) {
+TEST_F(ScriptedPolishRun, AlternatesTheEndsWithFreshSpeedsAndTheAmplitudeCopiedAtStart) {
     click("Run_Polish");
     EXPECT_EQ(r.screens.colour(Window::Traj_form, "Run_Polish"), Colour::Red);
     const std::size_t at = r.mark();
@@ -28,7 +28,7 @@ TEST_F(Scripted_Polish_Run, Alternates_The_Ends_With_Fresh_Speeds_And_The_Amplit
     EXPECT_EQ(r.screens.caption(Window::Traj_form, "RP_Polish"), "0");
 }
 
-TEST_F(Scripted_Polish_Run, Following_Error_Limit_Is_1000_And_The_Trip_Switches_The_Motor_Off) {
+TEST_F(ScriptedPolishRun, FollowingErrorLimitIs1000AndTheTripSwitchesTheMotorOff) {
     click("Run_Polish");
     for (int error : {1000, -1000}) {
         r.positions(5000, 5000 + error);

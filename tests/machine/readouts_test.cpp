@@ -40,7 +40,7 @@ TEST(Number_Text, Formats) {
 }
 
 // A program-wide locale with a decimal comma must not leak into the readouts.
-TEST(Number_Text, Ignores_The_Locale) {
+TEST(Number_Text, IgnoresTheLocale) {
     struct Comma : std::numpunct<char> {
         char do_decimal_point() const override { return ','; }
     };
@@ -50,7 +50,7 @@ TEST(Number_Text, Ignores_The_Locale) {
     EXPECT_EQ(text, " .7");
 }
 
-TEST(Plain_Text, Digits_With_A_Minus_Sign_Only) {
+TEST(Plain_Text, DigitsWithAMinusSignOnly) {
     EXPECT_EQ(Plain_Text(0), "0");
     EXPECT_EQ(Plain_Text(55000), "55000");
     EXPECT_EQ(Plain_Text(-200), "-200");

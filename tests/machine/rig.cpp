@@ -41,6 +41,6 @@ void script_positions(test_support::ScriptedPort& card, hardware::Long desired, 
                b(real, 0)});
 }
 
-void Scripted_Rig::positions(hardware::Long desired, hardware::Long real) { script_positions(card, desired, real); }
+void ScriptedRig::positions(hardware::Long desired, hardware::Long real) { script_positions(card, desired, real); }
 
 }  // namespace machine_test

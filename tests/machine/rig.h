@@ -27,9 +27,9 @@ using machine::Colour;
 using machine::Window;
 using namespace std::chrono_literals;
 
-class Recording_View final : public machine::View {
+class RecordingView final : public machine::View {
 public:
-    explicit Recording_View(const hardware::RecordingPort& recorder) : recorder_(recorder) {}
+    explicit RecordingView(const hardware::RecordingPort& recorder) : recorder_(recorder) {}
 
     struct Event {
         std::string text;
@@ -78,7 +78,7 @@ private:
 };
 
 // Serial port 2 for the scripted card: the tests flip the switch lines by hand.
-class Switch_Lines final : public platform::ModemLinesFactory {
+class SwitchLines final : public platform::ModemLinesFactory {
 public:
     platform::LineCounts counts;
     bool missing = false;
@@ -89,7 +89,7 @@ public:
 
 private:
     struct Lines final : platform::ModemLines {
-        explicit Lines(Switch_Lines& f) : f(f) {}
+        explicit Lines(SwitchLines& f) : f(f) {}
         bool open(std::string& reason) override {
             if (f.missing) {
                 reason = "no such device";
@@ -101,7 +101,7 @@ private:
         void close() override { ++f.closes; }
         std::optional<platform::LineCounts> read() override { return f.counts; }
         std::string device() const override { return "test serial port 2"; }
-        Switch_Lines& f;
+        SwitchLines& f;
     };
 };
 
@@ -119,13 +119,13 @@ std::vector<std::string> commands(std::string_view trace);
 void script_positions(test_support::ScriptedPort& card, hardware::Long desired, hardware::Long real);
 
 template <class Card>
-struct Rig_Base {
+struct RigBase {
     platform::VirtualClock clock;
     platform::VirtualTimers timers{clock};
     Card card{clock};
     hardware::RecordingPort recorder{card};
     hardware::Bus bus{recorder, clock};
-    Recording_View view{recorder};
+    RecordingView view{recorder};
 
     std::size_t mark() const { return recorder.text().size(); }
     std::string_view trace_since(std::size_t at) const { return std::string_view(recorder.text()).substr(at); }
@@ -133,21 +133,21 @@ struct Rig_Base {
 };
 
 // The machine on the simulated card, started.
-struct Sim_Rig : Rig_Base<simulator::Card> {
+struct SimRig : RigBase<simulator::Card> {
     machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
     machine::Machine::Impl& m = machine.impl();
     machine::Screens& screens = machine.screens();
-    Sim_Rig() { machine.Main(); }
+    SimRig() { machine.Main(); }
 };
 
 // The machine on a scripted card (every chip ready with its trajectory complete
 // unless told otherwise), started.
-struct Scripted_Rig : Rig_Base<test_support::ScriptedPort> {
-    Switch_Lines serial;
+struct ScriptedRig : RigBase<test_support::ScriptedPort> {
+    SwitchLines serial;
     machine::Machine machine{bus, timers, serial, view, "Scripted card"};
     machine::Machine::Impl& m = machine.impl();
     machine::Screens& screens = machine.screens();
-    Scripted_Rig() { machine.Main(); }
+    ScriptedRig() { machine.Main(); }
 
     // The next desired and real positions the chip will deliver, in that order.
     void positions(hardware::Long desired, hardware::Long real);
@@ -156,7 +156,7 @@ struct Scripted_Rig : Rig_Base<test_support::ScriptedPort> {
 // The fixture of the machine tests: a started machine with one window shown,
 // and `settle_ms` of its timers run before each test.
 template <class Rig, Window shown, int settle_ms>
-struct On_Window : ::testing::Test {
+struct OnWindow : ::testing::Test {
     Rig r;
     void SetUp() override {
         r.machine.show(shown);

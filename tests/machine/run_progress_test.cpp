@@ -6,10 +6,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using machine::Duration;
-using Run_End = machine::RunEndReason;
-using machine::Run_Record;
+using RunEnd = machine::RunEndReason;
+using machine::RunRecord;
 
-TEST(Run_Progress, TimeLeftFromTheMeanStrokeTimeOfThisRun) {
+TEST(RunProgress, TimeLeftFromTheMeanStrokeTimeOfThisRun) {
     struct Case {
         std::int64_t done, at_start, total;
         Duration elapsed;
@@ -39,7 +39,7 @@ TEST(Run_Progress, TimeLeftFromTheMeanStrokeTimeOfThisRun) {
     EXPECT_DOUBLE_EQ(machine::run_progress(233, 0, 1611, 1s).fraction(), 233.0 / 1611);
 }
 
-TEST(Run_Progress, DurationsInWords) {
+TEST(RunProgress, DurationsInWords) {
     const std::pair<Duration, const char*> cases[] = {
         {0s, "0 s"}, {45s, "45 s"}, {59499ms, "59 s"}, {60s, "1 min"}, {21min + 20s, "21 min"},
         {59min + 40s, "1 h"}, {2h + 25min + 21s, "2 h 25 min"}, {10h, "10 h"},
@@ -47,27 +47,27 @@ TEST(Run_Progress, DurationsInWords) {
     for (auto [d, words] : cases) EXPECT_EQ(machine::duration_words(d), words) << words;
 }
 
-TEST(Run_Progress, HowARunEnded) {
+TEST(RunProgress, HowARunEnded) {
     struct Case {
-        Run_End how;
+        RunEnd how;
         std::vector<std::int64_t> errors;
         const char* words;
     };
     const Case cases[] = {
-        {Run_End::Stroke_Limit, {120, -505, 300}, "run ended at stroke 1611 (stroke limit), 2 h 25 min, peak following error 505"},
-        {Run_End::Following_Error, {120, 8123},
+        {RunEnd::Stroke_Limit, {120, -505, 300}, "run ended at stroke 1611 (stroke limit), 2 h 25 min, peak following error 505"},
+        {RunEnd::Following_Error, {120, 8123},
          "run ended at stroke 1611 (following error 8123 over the limit 8000), 2 h 25 min"},
-        {Run_End::Chip_Not_Responding, {10}, "run ended at stroke 1611 (chip 0 not responding), 2 h 25 min, peak following error 10"},
-        {Run_End::Operator, {}, "run ended at stroke 1611 (stopped by the operator), 2 h 25 min, peak following error 0"},
+        {RunEnd::Chip_Not_Responding, {10}, "run ended at stroke 1611 (chip 0 not responding), 2 h 25 min, peak following error 10"},
+        {RunEnd::Operator, {}, "run ended at stroke 1611 (stopped by the operator), 2 h 25 min, peak following error 0"},
     };
     for (const Case& c : cases) {
-        Run_Record r;
+        RunRecord r;
         EXPECT_EQ(r.words(0s, 0, 1611), "");
         r.start(10s, 0);
         EXPECT_EQ(r.words(10s, 0, 1611), "run: 0 of 1611 strokes");
         for (std::int64_t e : c.errors) r.observe(e);
         r.end(10s + 8721s, 1611, c.how, 8000);
-        r.end(20000s, 1700, Run_End::Operator);  // the toggle that follows changes nothing
+        r.end(20000s, 1700, RunEnd::Operator);  // the toggle that follows changes nothing
         EXPECT_FALSE(r.running());
         EXPECT_EQ(r.words(30000s, 1700, 1611), c.words);
     }

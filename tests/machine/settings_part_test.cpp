@@ -12,7 +12,7 @@
 namespace machine_test {
 namespace {
 
-struct Settings_Alone {
+struct SettingsAlone {
     struct Shown final : machine::Readouts {
         std::map<std::string, std::string> text;  // "window.control" -> text
         void show(machine::Window w, std::string_view control, const std::string& t) override {
@@ -22,12 +22,12 @@ struct Settings_Alone {
     test_support::BusRig bus;
     controller::Chips chips{bus.bus};
     machine::State state;
-    machine::Axis_Commands loads{chips, state.axes};
+    machine::AxisCommands loads{chips, state.axes};
     Shown shown;
     machine::Settings part{state, loads, shown};
 };
 
-TEST(Settings_Part, A_Press_Refreshes_Only_Its_Readouts) {
+TEST(SettingsPart, APressRefreshesOnlyItsReadouts) {
     struct Case {
         machine::Window window;
         const char* control;
@@ -44,13 +44,13 @@ TEST(Settings_Part, A_Press_Refreshes_Only_Its_Readouts) {
         {Window::PID_form, "Decrement_Proportional_Main", 0, "", ""},  // already at 1
     };
     for (const Case& c : cases) {
-        Settings_Alone s;
+        SettingsAlone s;
         s.state.Run_Duration = 1610;
         s.state.Application_Interval = 200;
         s.state.polish_axis().Velocity = 2000;
         s.state.polish_axis().ILimit = 4;
         s.state.main_axis().Proportional = 1;
-        const machine::Step_Button* b = machine::step_button(c.window, c.control);
+        const machine::StepButton* b = machine::step_button(c.window, c.control);
         ASSERT_NE(b, nullptr) << c.control;
         s.part.step_click(*b);
         EXPECT_EQ(s.shown.text.size(), c.readouts) << c.control;

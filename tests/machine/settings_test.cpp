@@ -8,9 +8,9 @@
 namespace machine_test {
 namespace {
 
-using Settings = On_Window<Scripted_Rig, Window::Traj_form, 0>;
+using Settings = OnWindow<ScriptedRig, Window::Traj_form, 0>;
 
-TEST_F(Settings, Editing_Limits) {
+TEST_F(Settings, EditingLimits) {
     struct Case {
         const char* first;  // a click before the presses, or nullptr
         const char* button;
@@ -56,7 +56,7 @@ TEST_F(Settings, Editing_Limits) {
     }
 }
 
-TEST_F(Settings, Readouts_Follow_The_Edits) {
+TEST_F(Settings, ReadoutsFollowTheEdits) {
     click("Main_Direction");
     // The direction box does not refresh the readout.
     EXPECT_EQ(readout("Position_Main_Readout"), " 2.2 inch      ");
@@ -75,7 +75,7 @@ TEST_F(Settings, Readouts_Follow_The_Edits) {
     EXPECT_EQ(readout("Application_Time"), " .3");
 }
 
-TEST_F(Settings, A_Refused_Edit_Changes_And_Refreshes_Nothing) {
+TEST_F(Settings, ARefusedEditChangesAndRefreshesNothing) {
     click("Decrement_Runtime", 16);
     const std::size_t captions = r.view.count_prefix("caption");
     const std::size_t at = r.mark();
@@ -86,7 +86,7 @@ TEST_F(Settings, A_Refused_Edit_Changes_And_Refreshes_Nothing) {
     EXPECT_EQ(r.trace_since(at), "");
 }
 
-TEST_F(Settings, Edits_Reach_No_Chip_And_Direction_Boxes_Load_The_Reversed_Target) {
+TEST_F(Settings, EditsReachNoChipAndDirectionBoxesLoadTheReversedTarget) {
     const std::size_t at = r.mark();
     click("Increment_Velocity_Polish");
     click("Position_Increment_Main");
@@ -99,7 +99,7 @@ TEST_F(Settings, Edits_Reach_No_Chip_And_Direction_Boxes_Load_The_Reversed_Targe
     EXPECT_EQ(trajectory_loads(r.trace_since(at), 1), (std::vector<Load>{{200, 272144, -100000}}));
 }
 
-TEST_F(Settings, Default_Trajectory_Sends_Four_Loads_And_Keeps_The_Counters) {
+TEST_F(Settings, DefaultTrajectorySendsFourLoadsAndKeepsTheCounters) {
     click("Decrement_Runtime");
     r.machine.state().Stroke_Counter = 7;
     click("Main_Direction");
@@ -117,9 +117,9 @@ TEST_F(Settings, Default_Trajectory_Sends_Four_Loads_And_Keeps_The_Counters) {
 }
 
 // Each row is a button of its window, names that button's click handler and a state variable.
-TEST(Step_Buttons, Every_Row_Is_A_Button_Of_Its_Window) {
+TEST(StepButtons, EveryRowIsAButtonOfItsWindow) {
     machine::State s;
-    for (const machine::Step_Button& b : machine::step_buttons()) {
+    for (const machine::StepButton& b : machine::step_buttons()) {
         EXPECT_NE(machine::layout::control(b.window, b.control), nullptr) << b.control;
         EXPECT_EQ(b.handler, std::string(b.control) + "_Click");
         EXPECT_TRUE(machine::state_variable(s, b.variable)) << b.control;

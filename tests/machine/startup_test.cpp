@@ -15,12 +15,12 @@ const std::vector<std::string> default_loads{
     "chip 1: LTRJ 1F data 00 2A 00 00 00 C8 00 04 00 00 00 01 86 A0",
 };
 
-TEST(Start_Up, Both_Chips_Are_Loaded_Before_Chip_1_Status_Is_Read) {
-    Sim_Rig r;
+TEST(StartUp, BothChipsAreLoadedBeforeChip1StatusIsRead) {
+    SimRig r;
     const std::string& trace = r.recorder.text();
 
     // The operator window comes to life right after chip 0's status is read.
-    const Recording_View::Event* created = r.view.find("created Traj_form");
+    const RecordingView::Event* created = r.view.find("created Traj_form");
     ASSERT_NE(created, nullptr);
     const auto before = hardware::decode(std::string_view(trace).substr(0, created->trace_at));
     ASSERT_FALSE(before.empty());
@@ -29,8 +29,8 @@ TEST(Start_Up, Both_Chips_Are_Loaded_Before_Chip_1_Status_Is_Read) {
               (std::vector<std::string>{"aux 02", "reset"}));
 
     // Chip 0's status is shown only after both chips are loaded, and chip 1's is read after that.
-    const Recording_View::Event* main_shown = r.view.find("repaint Traj_form Status_Main");
-    const Recording_View::Event* polish_shown = r.view.find("repaint Traj_form Status_Polish");
+    const RecordingView::Event* main_shown = r.view.find("repaint Traj_form Status_Main");
+    const RecordingView::Event* polish_shown = r.view.find("repaint Traj_form Status_Polish");
     ASSERT_NE(main_shown, nullptr);
     ASSERT_NE(polish_shown, nullptr);
     EXPECT_EQ(commands(std::string_view(trace).substr(created->trace_at, main_shown->trace_at - created->trace_at)),
@@ -50,8 +50,8 @@ TEST(Start_Up, Both_Chips_Are_Loaded_Before_Chip_1_Status_Is_Read) {
     EXPECT_EQ(commands(r.trace_since(polish_shown->trace_at)), (std::vector<std::string>{"aux 02", "aux 02"}));
 }
 
-TEST(Start_Up, Windows_Readouts_And_State) {
-    Sim_Rig r;
+TEST(StartUp, WindowsReadoutsAndState) {
+    SimRig r;
     const machine::Screens& s = r.screens;
     EXPECT_TRUE(s.shown(Window::xMain));
     EXPECT_TRUE(s.exists(Window::Traj_form));
@@ -100,8 +100,8 @@ TEST(Start_Up, Windows_Readouts_And_State) {
 }
 
 // Right after start-up the polish scan timer sends the polish axis to 0 once, then stops.
-TEST(Start_Up, Polish_Axis_Returns_To_Zero_Once) {
-    Sim_Rig r;
+TEST(StartUp, PolishAxisReturnsToZeroOnce) {
+    SimRig r;
     const std::size_t at = r.mark();
     r.run_for(2s);
     EXPECT_EQ(trajectory_loads(r.trace_since(at), 1),
@@ -111,14 +111,14 @@ TEST(Start_Up, Polish_Axis_Returns_To_Zero_Once) {
     EXPECT_EQ(r.machine.variable("Return_Home_Polish_Flag"), 0);
 }
 
-TEST(Start_Up, Serial_Port_Missing_Is_Reported_And_The_Program_Starts) {
+TEST(StartUp, SerialPortMissingIsReportedAndTheProgramStarts) {
     platform::VirtualClock clock;
     platform::VirtualTimers timers{clock};
     test_support::ScriptedPort card{clock};
     hardware::RecordingPort recorder{card};
     hardware::Bus bus{recorder, clock};
-    Recording_View view{recorder};
-    Switch_Lines serial;
+    RecordingView view{recorder};
+    SwitchLines serial;
     serial.missing = true;
     machine::Machine machine{bus, timers, serial, view, "Scripted card"};
     machine.Main();

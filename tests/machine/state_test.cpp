@@ -20,7 +20,7 @@ struct Case {
     long long written;
 };
 
-TEST(State_Names, Each_Name_Reaches_Its_Own_Field) {
+TEST(StateNames, EachNameReachesItsOwnField) {
     const Case cases[] = {
         {"Acceleration_Main", [](const State& s) -> long long { return s.main_axis().Acceleration; }, 1234},
         {"Proportional_Polish", [](const State& s) -> long long { return s.polish_axis().Proportional; }, 77},
@@ -44,7 +44,7 @@ TEST(State_Names, Each_Name_Reaches_Its_Own_Field) {
     EXPECT_FALSE(machine::state_variable(s, "Dither_Polish_Flag"));
 }
 
-TEST(State_Names, No_Name_Twice_And_Each_Readable) {
+TEST(StateNames, NoNameTwiceAndEachReadable) {
     const auto names = machine::variable_names();
     const std::set<std::string_view> unique(names.begin(), names.end());
     EXPECT_EQ(unique.size(), names.size());

@@ -9,11 +9,11 @@
 namespace machine_test {
 namespace {
 
-using Session = std::function<void(Sim_Rig&)>;
+using Session = std::function<void(SimRig&)>;
 
-void click(Sim_Rig& r, std::string_view control) { ASSERT_TRUE(r.machine.click(Window::Traj_form, control)) << control; }
+void click(SimRig& r, std::string_view control) { ASSERT_TRUE(r.machine.click(Window::Traj_form, control)) << control; }
 
-void clicks(Sim_Rig& r, std::string_view control, int n) {
+void clicks(SimRig& r, std::string_view control, int n) {
     for (int i = 0; i < n; ++i) click(r, control);
 }
 
@@ -26,29 +26,29 @@ TEST(StopBounds, FollowTheProfileEachChipRuns) {
         platform::Duration main, polish;
     };
     const Case cases[] = {
-        {"after start-up (the polish axis back at 0)", [](Sim_Rig& r) { r.run_for(2s); }, 500ms, 500ms},
+        {"after start-up (the polish axis back at 0)", [](SimRig& r) { r.run_for(2s); }, 500ms, 500ms},
         {"a default main run at full speed",
-         [](Sim_Rig& r) {
+         [](SimRig& r) {
              click(r, "Run_Main");
              r.run_for(3s);
          },
          samples(3334), 500ms},
         {"a default polish run",
-         [](Sim_Rig& r) {
+         [](SimRig& r) {
              r.run_for(2s);
              click(r, "Run_Polish");
              r.run_for(3s);
          },
          500ms, samples(1311)},
         {"after homing the main axis",
-         [](Sim_Rig& r) {
+         [](SimRig& r) {
              click(r, "Seek_Home_Main");
              r.timers.run_until(r.clock.now() + 2min, [&] { return r.machine.state().main_axis().Seek_Home_Flag == 0; });
              ASSERT_EQ(r.machine.state().main_axis().Home_Found_Flag, -1);
          },
          500ms, 500ms},
         {"a main run at the slowest editable settings",
-         [](Sim_Rig& r) {
+         [](SimRig& r) {
              clicks(r, "Decrement_Acceleration_Main", 5);  // 50
              clicks(r, "Decrement_Velocity_Main", 9);      // 100000
              click(r, "Update_Traj_Main_Axis");
@@ -58,7 +58,7 @@ TEST(StopBounds, FollowTheProfileEachChipRuns) {
          samples(2000), 500ms},
     };
     for (const Case& c : cases) {
-        Sim_Rig r;
+        SimRig r;
         r.machine.show(Window::Traj_form);
         c.session(r);
         EXPECT_EQ(r.m.chips.stop_bound(0), c.main) << c.name;
@@ -69,7 +69,7 @@ TEST(StopBounds, FollowTheProfileEachChipRuns) {
 // A default main run stopped at full speed: the stop takes about 1.7 s, the
 // bound about twice that, and the wait ends on the chip's completion.
 TEST(StopBounds, AHealthyDefaultStopIsBoundedByAboutTwiceItsDuration) {
-    Sim_Rig r;
+    SimRig r;
     r.machine.show(Window::Traj_form);
     click(r, "Run_Main");
     r.run_for(1800ms);  // the first stroke is at full speed from 1.7 s to 1.85 s
@@ -86,16 +86,16 @@ TEST(StopBounds, AHealthyDefaultStopIsBoundedByAboutTwiceItsDuration) {
 // time and the windows are painted, and nothing else happens: the bus traffic
 // is the same as without the report.
 TEST(StopWait, ShowsWhatIsAwaitedAndLeavesTheTraceAsItIs) {
-    const auto session = [](Sim_Rig& r) {
+    const auto session = [](SimRig& r) {
         r.machine.show(Window::Traj_form);
         click(r, "Run_Main");
         r.run_for(1800ms);
         click(r, "Power_Down");
         r.run_for(1s);
     };
-    Sim_Rig reported;
+    SimRig reported;
     session(reported);
-    Sim_Rig silent;
+    SimRig silent;
     silent.m.chips.on_stop_wait = nullptr;
     session(silent);
     EXPECT_EQ(reported.recorder.text(), silent.recorder.text());

@@ -15,7 +15,7 @@ namespace {
 
 using simulator::Fault;
 
-struct Axis_Case {
+struct AxisCase {
     const char* name;
     std::string_view run;      // the run button
     hardware::Byte chip;
@@ -24,15 +24,15 @@ struct Axis_Case {
     std::vector<std::string> tail;  // the trace's last commands: the trip's motor off (and outputs)
 };
 
-const Axis_Case axes[] = {
+const AxisCase axes[] = {
     {"main", "Run_Main", 0, Fault::Chip0_Never_Completes, "run ended at stroke 1 (chip 0 did not complete its stroke)",
      {"chip 0: LTRJ 1F data 01 00", "chip 0: STT 01", "aux 00", "aux 02"}},
     {"polish", "Run_Polish", 1, Fault::Chip1_Never_Completes, "polish run ended: chip 1 did not complete its stroke",
      {"chip 1: LTRJ 1F data 01 00", "chip 1: STT 01"}},
 };
 
-struct Stroke_Run {
-    Sim_Rig r;
+struct StrokeRun {
+    SimRig r;
     std::optional<machine::RunEnded> ended;
     platform::Duration ended_at{};
     machine::Subscription watch = r.machine.events().subscribe<machine::RunEnded>(
@@ -41,7 +41,7 @@ struct Stroke_Run {
             ended_at = at;
         });
 
-    explicit Stroke_Run(const Axis_Case& a) {
+    explicit StrokeRun(const AxisCase& a) {
         r.machine.show(Window::Traj_form);
         r.run_for(2s);
         click("Run_Rotary_Drive");
@@ -60,25 +60,25 @@ struct Stroke_Run {
 TEST(StrokeDeadline, AMissedCompletionEndsTheRunAsAFollowingErrorTripWould) {
     struct Miss {
         const char* how;
-        std::function<void(Stroke_Run&, const Axis_Case&)> make;
+        std::function<void(StrokeRun&, const AxisCase&)> make;
     };
     const Miss misses[] = {
         {"RESET INTERRUPTS as the stroke completes",
-         [](Stroke_Run& run, const Axis_Case& a) {
+         [](StrokeRun& run, const AxisCase& a) {
              run.until_stroke_completes(a.chip);
              run.click("RST_INT");
          }},
         {"the chip never completes for one stroke",
-         [](Stroke_Run& run, const Axis_Case& a) {
+         [](StrokeRun& run, const AxisCase& a) {
              run.r.card.set_fault(a.never_completes, true);
              run.r.timers.run_until(run.r.clock.now() + 2min, [&] { return run.ended.has_value(); });
              run.r.card.set_fault(a.never_completes, false);
          }},
     };
-    for (const Axis_Case& a : axes) {
+    for (const AxisCase& a : axes) {
         for (const Miss& miss : misses) {
             SCOPED_TRACE(std::string(a.name) + ", " + miss.how);
-            Stroke_Run run(a);
+            StrokeRun run(a);
             run.until_stroke_completes(a.chip);  // the first stroke
             run.r.run_for(200ms);                // the next one is under way
             const platform::Duration due = *run.r.m.stroke_runs.stroke_due(a.chip);
@@ -103,7 +103,7 @@ TEST(StrokeDeadline, AMissedCompletionEndsTheRunAsAFollowingErrorTripWould) {
 // scripted session (full_run) that ends at its stroke limit.
 TEST(StrokeDeadline, HealthyStrokesAtTheSlowestSettingsNeverMeetIt) {
     struct Case {
-        const Axis_Case& axis;
+        const AxisCase& axis;
         std::vector<std::pair<std::string_view, int>> clicks;
         platform::Duration run_for;
         std::size_t strokes;  // strokes to see started
@@ -117,7 +117,7 @@ TEST(StrokeDeadline, HealthyStrokesAtTheSlowestSettingsNeverMeetIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.axis.name);
-        Sim_Rig r;
+        SimRig r;
         r.machine.show(Window::Traj_form);
         r.run_for(2s);
         for (auto [control, n] : c.clicks)

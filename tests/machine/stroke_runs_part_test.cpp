@@ -18,7 +18,7 @@
 namespace machine_test {
 namespace {
 
-using machine::Axis_Description;
+using machine::AxisDescription;
 using machine::main_axis_description;
 using machine::polish_axis_description;
 
@@ -31,7 +31,7 @@ struct Draws final : platform::Uniform {
     static float first_for(double offset) { return static_cast<float>(std::exp(-0.5 * std::pow(offset / 2640, 2))); }
 };
 
-struct Runs_Alone final : machine::Window_Controls, machine::Readouts {
+struct RunsAlone final : machine::WindowControls, machine::Readouts {
     test_support::BusRig bus;
     controller::Chips chips{bus.bus};
     machine::State state;
@@ -51,19 +51,19 @@ struct Runs_Alone final : machine::Window_Controls, machine::Readouts {
     machine::Subscription watch = events.subscribe<machine::RunEnded>(
         [this](const machine::RunEnded& e, platform::Duration) { ended = e; });
 
-    explicit Runs_Alone(const Axis_Description& a) {
-        machine::Axis_State& own = state.axes[a.chip];
+    explicit RunsAlone(const AxisDescription& a) {
+        machine::AxisState& own = state.axes[a.chip];
         own.Acceleration = 300;
         own.Velocity = 1000000;
         own.Position = 55000;
         state.Run_Duration = 1610;
     }
-    void start(const Axis_Description& a) {
+    void start(const AxisDescription& a) {
         if (a.chip == 0) part.Run_Main_Click();
         else part.Run_Polish_Click();
         bus.clear();
     }
-    void tick(const Axis_Description& a, hardware::Long desired, hardware::Long real) {
+    void tick(const AxisDescription& a, hardware::Long desired, hardware::Long real) {
         script_positions(bus.card, desired, real);
         if (a.chip == 0) part.Run_Stroke_Main_Timer();
         else part.Run_Stroke_Polish_Timer();
@@ -85,9 +85,9 @@ struct Runs_Alone final : machine::Window_Controls, machine::Readouts {
 
 // With the dither flag and automatic abrasive on, a stroke of the main run is
 // counted, dithered and arms the valve; the polish run's only turns.
-TEST(Stroke_Runs_Part, A_Stroke_Follows_Its_Axis_Description) {
+TEST(StrokeRunsPart, AStrokeFollowsItsAxisDescription) {
     struct Case {
-        const Axis_Description* axis;
+        const AxisDescription* axis;
         hardware::Long strokes;
         std::vector<std::string> printed;
         hardware::Long target;  // loaded
@@ -99,7 +99,7 @@ TEST(Stroke_Runs_Part, A_Stroke_Follows_Its_Axis_Description) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.axis->run_button);
-        Runs_Alone a(*c.axis);
+        RunsAlone a(*c.axis);
         a.state.Dither_Main_Flag = hardware::True;
         a.state.Abrasive_During_Run_Flag = hardware::True;
         a.draws.values = {Draws::first_for(1000), 0.0f};
@@ -121,9 +121,9 @@ TEST(Stroke_Runs_Part, A_Stroke_Follows_Its_Axis_Description) {
 
 // A tick that ends a run switches its own motor off; only the main axis's
 // also closes the valve and stops the rotary drive, and only it has a stroke limit.
-TEST(Stroke_Runs_Part, A_Tick_Ends_The_Run_As_Its_Axis_Description_Says) {
+TEST(StrokeRunsPart, ATickEndsTheRunAsItsAxisDescriptionSays) {
     struct Case {
-        const Axis_Description* axis;
+        const AxisDescription* axis;
         hardware::Long error;
         bool over_stroke_limit;
         std::optional<machine::RunEndReason> ended;
@@ -138,7 +138,7 @@ TEST(Stroke_Runs_Part, A_Tick_Ends_The_Run_As_Its_Axis_Description_Says) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.axis->run_button) + " " + std::to_string(c.error));
-        Runs_Alone a(*c.axis);
+        RunsAlone a(*c.axis);
         if (c.over_stroke_limit) a.state.Stroke_Counter = 1611;
         a.start(*c.axis);
         a.tick(*c.axis, 1000, 1000 + c.error);
@@ -159,8 +159,8 @@ TEST(Stroke_Runs_Part, A_Tick_Ends_The_Run_As_Its_Axis_Description_Says) {
 }
 
 // 9600 is kept, 9601 is drawn again; every candidate is printed.
-TEST(Stroke_Runs_Part, The_Dither_Bound_Keeps_9600_And_Draws_Again_Past_It) {
-    Runs_Alone a(main_axis_description);
+TEST(StrokeRunsPart, TheDitherBoundKeeps9600AndDrawsAgainPastIt) {
+    RunsAlone a(main_axis_description);
     a.draws.values = {Draws::first_for(9601), 0.0f, Draws::first_for(9600), 0.0f};
     a.part.Set_Dither_Main_Flag_Click();
     a.start(main_axis_description);

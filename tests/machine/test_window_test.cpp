@@ -13,11 +13,11 @@
 namespace machine_test {
 namespace {
 
-struct Test_Window : On_Window<Scripted_Rig, Window::xtestform, 50> {
+struct TestWindow : OnWindow<ScriptedRig, Window::xtestform, 50> {
     const std::vector<std::string>& printed() { return r.screens.printed(Window::xtestform); }
 };
 
-TEST_F(Test_Window, Readings_Share_A_Line_Until_A_Position_Ends_It) {
+TEST_F(TestWindow, ReadingsShareALineUntilAPositionEndsIt) {
     r.card.data({0x12});
     click("READBUSTEST");
     click("READBUSTEST");
@@ -35,7 +35,7 @@ TEST_F(Test_Window, Readings_Share_A_Line_Until_A_Position_Ends_It) {
     EXPECT_EQ(printed().size(), 3u);
 }
 
-TEST_F(Test_Window, Bus_And_Chip_Commands) {
+TEST_F(TestWindow, BusAndChipCommands) {
     std::size_t at = r.mark();
     click("WRITEBUSTEST");
     EXPECT_EQ(commands(r.trace_since(at)), std::vector<std::string>{"chip 0: data 00 FF"});
@@ -47,7 +47,7 @@ TEST_F(Test_Window, Bus_And_Chip_Commands) {
               (std::vector<std::string>{"chip 0: DFH 02", "chip 0: LTRJ 1F data 04 00", "chip 0: STT 01"}));
 }
 
-TEST_F(Test_Window, Index_Display_Toggle_And_Ticks) {
+TEST_F(TestWindow, IndexDisplayToggleAndTicks) {
     std::size_t at = r.mark();
     click("DISPLAY_INDEX");
     EXPECT_EQ(r.screens.timer_enabled(Window::xtestform, "Timer2"), true);
@@ -69,7 +69,7 @@ TEST_F(Test_Window, Index_Display_Toggle_And_Ticks) {
     EXPECT_EQ(r.screens.timer_enabled(Window::xtestform, "Timer1"), false);
 }
 
-TEST_F(Test_Window, Conversion_Self_Test_Passes) {
+TEST_F(TestWindow, ConversionSelfTestPasses) {
     click("Command1");
     EXPECT_EQ(printed(), std::vector<std::string>{"done"});
 }
@@ -77,14 +77,14 @@ TEST_F(Test_Window, Conversion_Self_Test_Passes) {
 
 // The part alone, on a scripted card with a stand-in for its window: every
 // button and the index timer work chip 0 only.
-TEST(Test_Window_Part, Every_Operation_Is_On_Chip_0) {
-    struct Alone final : machine::Window_Controls, machine::Readouts {
+TEST(TestWindowPart, EveryOperationIsOnChip0) {
+    struct Alone final : machine::WindowControls, machine::Readouts {
         test_support::BusRig bus;
         controller::Chips chips{bus.bus};
         platform::VirtualTimers timers{bus.clock};
         std::unique_ptr<platform::Timer> timer2 = timers.make([] {});
         std::vector<std::string> lines;
-        machine::Test_Window part{bus.bus, chips, *this, *this};
+        machine::TestWindow part{bus.bus, chips, *this, *this};
         void colour(std::string_view, Colour) override {}
         platform::Timer& timer(std::string_view name) override {
             EXPECT_EQ(name, "Timer2");
@@ -96,7 +96,7 @@ TEST(Test_Window_Part, Every_Operation_Is_On_Chip_0) {
             EXPECT_EQ(control, "Label8");
         }
     };
-    using P = machine::Test_Window;
+    using P = machine::TestWindow;
     const std::pair<const char*, void (P::*)()> operations[] = {
         {"DefineHome", &P::DefineHome_Click},       {"SttAndTrack", &P::SttAndTrack_click},
         {"RDRPtest", &P::RDRPtest_Click},           {"RDDPtest", &P::RDDPtest_Click},

@@ -6,8 +6,8 @@
 namespace machine_test {
 namespace {
 
-TEST(Windows, Clicks_Need_A_Shown_Window_And_A_Known_Control) {
-    Scripted_Rig r;
+TEST(Windows, ClicksNeedAShownWindowAndAKnownControl) {
+    ScriptedRig r;
     EXPECT_FALSE(r.machine.click(Window::Traj_form, "Stop"));  // exists, hidden
     EXPECT_FALSE(r.machine.click(Window::xtestform, "RDRPtest"));  // does not exist
     EXPECT_FALSE(r.machine.click(Window::xMain, "No_Such_Button"));
@@ -20,8 +20,8 @@ TEST(Windows, Clicks_Need_A_Shown_Window_And_A_Known_Control) {
     EXPECT_EQ(commands(r.trace_since(at)), std::vector<std::string>{});
 }
 
-TEST(Windows, Navigation_Shows_Without_Loading_Again) {
-    Scripted_Rig r;
+TEST(Windows, NavigationShowsWithoutLoadingAgain) {
+    ScriptedRig r;
     const std::size_t at = r.mark();
     ASSERT_TRUE(r.machine.click(Window::xMain, "Command2"));
     EXPECT_TRUE(r.screens.shown(Window::Traj_form));
@@ -40,15 +40,15 @@ TEST(Windows, Navigation_Shows_Without_Loading_Again) {
     EXPECT_EQ(commands(r.trace_since(at)), std::vector<std::string>{});
 }
 
-TEST(Windows, Escape_Per_Window) {
+TEST(Windows, EscapePerWindow) {
     for (Window w : {Window::xMain, Window::PID_form, Window::xtestform}) {
-        Scripted_Rig r;
+        ScriptedRig r;
         r.machine.show(w);
         EXPECT_TRUE(r.machine.escape(w));
         EXPECT_TRUE(r.machine.ended()) << machine::name_of(w);
         EXPECT_EQ(r.view.quits, 1);
     }
-    Scripted_Rig r;
+    ScriptedRig r;
     r.machine.show(Window::Traj_form);
     const std::size_t at = r.mark();
     EXPECT_TRUE(r.machine.escape(Window::Traj_form));
@@ -58,7 +58,7 @@ TEST(Windows, Escape_Per_Window) {
 }
 
 // Every way out runs the same steps: outputs off first, both axes stopped, both motors off.
-TEST(Windows, Every_Exit_Control_Runs_The_Same_Sequence) {
+TEST(Windows, EveryExitControlRunsTheSameSequence) {
     const std::vector<std::string> stop0 = {"chip 0: LTRJ 1F data 04 00", "chip 0: STT 01"};
     const std::vector<std::string> stop1 = {"chip 1: LTRJ 1F data 04 00", "chip 1: STT 01"};
     std::vector<std::string> expected = {"aux 02", "aux 02"};
@@ -73,7 +73,7 @@ TEST(Windows, Every_Exit_Control_Runs_The_Same_Sequence) {
         {Window::PID_form, "Exit"},  {Window::xtestform, "Command2"}, {Window::xMain, nullptr},  // close control
     };
     for (auto [w, control] : exits) {
-        Scripted_Rig r;
+        ScriptedRig r;
         r.machine.show(w);
         const std::size_t at = r.mark();
         if (control)
@@ -87,8 +87,8 @@ TEST(Windows, Every_Exit_Control_Runs_The_Same_Sequence) {
     }
 }
 
-TEST(Windows, Nothing_Happens_After_The_Exit) {
-    Sim_Rig r;
+TEST(Windows, NothingHappensAfterTheExit) {
+    SimRig r;
     r.machine.show(Window::Traj_form);
     ASSERT_TRUE(r.machine.click(Window::Traj_form, "Run_Main"));
     r.run_for(1s);
@@ -106,8 +106,8 @@ TEST(Windows, Nothing_Happens_After_The_Exit) {
     EXPECT_EQ(r.machine.variable("Rotary_Drive_Flag"), 0);
 }
 
-TEST(Windows, Closing_The_Operator_Window_And_Showing_It_Again) {
-    Sim_Rig r;
+TEST(Windows, ClosingTheOperatorWindowAndShowingItAgain) {
+    SimRig r;
     r.machine.show(Window::Traj_form);
     r.run_for(2s);  // the polish return after start-up is done
     ASSERT_TRUE(r.machine.click(Window::Traj_form, "Decrement_Velocity_Main"));

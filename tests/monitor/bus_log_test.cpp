@@ -5,16 +5,16 @@
 namespace {
 
 using namespace std::chrono_literals;
-using controller::Bus_Line;
-using Kind = controller::Bus_Line::Kind;
-using monitor::Bus_Log;
+using controller::BusLine;
+using Kind = controller::BusLine::Kind;
+using monitor::BusLog;
 
-TEST(Bus_Log, RepeatedStatusReadsFoldIntoOneLineWithACount) {
-    Bus_Log log;
-    const Bus_Line busy{Kind::Status, 0, "85: motor off, trajectory complete, busy"};
-    const Bus_Line ready{Kind::Status, 0, "84: motor off, trajectory complete"};
-    const Bus_Line command{Kind::Command, 0, "STT: start trajectory"};
-    for (const Bus_Line& l : {busy, busy, busy, ready, command, command, ready, Bus_Line{ready.kind, 1, ready.text}})
+TEST(BusLog, RepeatedStatusReadsFoldIntoOneLineWithACount) {
+    BusLog log;
+    const BusLine busy{Kind::Status, 0, "85: motor off, trajectory complete, busy"};
+    const BusLine ready{Kind::Status, 0, "84: motor off, trajectory complete"};
+    const BusLine command{Kind::Command, 0, "STT: start trajectory"};
+    for (const BusLine& l : {busy, busy, busy, ready, command, command, ready, BusLine{ready.kind, 1, ready.text}})
         log.add(1s, l);
     log.add(2s, busy, true);  // a given-up wait is never folded away
     log.add(3s, busy);
@@ -28,10 +28,10 @@ TEST(Bus_Log, RepeatedStatusReadsFoldIntoOneLineWithACount) {
     EXPECT_EQ(log.changes(), 10u);
 }
 
-TEST(Bus_Log, KeepsTheNewestEntriesUpToItsCapacity) {
-    Bus_Log log;
+TEST(BusLog, KeepsTheNewestEntriesUpToItsCapacity) {
+    BusLog log;
     for (int i = 0; i < 25000; ++i) log.add(std::chrono::microseconds(i), {Kind::Command, i % 2, std::to_string(i)});
-    ASSERT_EQ(log.entries().size(), Bus_Log::default_capacity);
+    ASSERT_EQ(log.entries().size(), BusLog::default_capacity);
     EXPECT_EQ(log.entries().front().line.text, "15000");
     EXPECT_EQ(log.entries().back().line.text, "24999");
     EXPECT_EQ(log.dropped(), 15000u);
@@ -40,7 +40,7 @@ TEST(Bus_Log, KeepsTheNewestEntriesUpToItsCapacity) {
     EXPECT_EQ(log.entry(25000), nullptr);
 }
 
-TEST(Bus_Log, TimeInSecondsToTheMicrosecond) {
+TEST(BusLog, TimeInSecondsToTheMicrosecond) {
     EXPECT_EQ(monitor::time_text(0s), "0.000000 s");
     EXPECT_EQ(monitor::time_text(8721s + 512us), "8721.000512 s");
 }

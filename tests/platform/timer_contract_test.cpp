@@ -16,14 +16,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct On_Virtual_Time {
+struct OnVirtualTime {
     VirtualClock clock;
     VirtualTimers timers{clock};
     // Runs ticks until `done` holds (at most 5 s of virtual time).
     void run_until(const std::function<bool()>& done) { timers.run_until(clock.now() + 5s, done); }
 };
 
-struct On_Qt_Loop {
+struct OnQtLoop {
     int argc = 1;
     char name[16] = "platform_tests";
     char* argv[2] = {name, nullptr};
@@ -42,13 +42,13 @@ struct On_Qt_Loop {
 };
 
 template <class Scheduler>
-struct Timer_Contract : ::testing::Test {
+struct TimerContract : ::testing::Test {
     Scheduler s;
 };
-using Schedulers = ::testing::Types<On_Virtual_Time, On_Qt_Loop>;
-TYPED_TEST_SUITE(Timer_Contract, Schedulers);
+using Schedulers = ::testing::Types<OnVirtualTime, OnQtLoop>;
+TYPED_TEST_SUITE(TimerContract, Schedulers);
 
-TYPED_TEST(Timer_Contract, Starts_Disabled_With_Interval_0_And_Keeps_The_Window_Timer_Range) {
+TYPED_TEST(TimerContract, StartsDisabledWithInterval0AndKeepsTheWindowTimerRange) {
     auto t = this->s.timers.make([] {});
     EXPECT_FALSE(t->enabled());
     EXPECT_EQ(t->interval(), 0);
@@ -60,7 +60,7 @@ TYPED_TEST(Timer_Contract, Starts_Disabled_With_Interval_0_And_Keeps_The_Window_
 
 // An enabled timer with interval 0 stays silent while another one ticks; a timer
 // destroyed from its own handler never ticks again.
-TYPED_TEST(Timer_Contract, Interval_0_Is_Silent_And_A_Destroyed_Timer_Stops) {
+TYPED_TEST(TimerContract, Interval0IsSilentAndADestroyedTimerStops) {
     int zero_ticks = 0;
     int ticks = 0;
     auto zero = this->s.timers.make([&] { ++zero_ticks; });
@@ -83,7 +83,7 @@ TYPED_TEST(Timer_Contract, Interval_0_Is_Silent_And_A_Destroyed_Timer_Stops) {
 }
 
 // A handler that disables its own timer gets no further tick.
-TYPED_TEST(Timer_Contract, A_Handler_May_Disable_Its_Own_Timer) {
+TYPED_TEST(TimerContract, AHandlerMayDisableItsOwnTimer) {
     int ticks = 0;
     std::unique_ptr<Timer> t;
     t = this->s.timers.make([&] {

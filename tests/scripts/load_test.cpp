@@ -65,27 +65,27 @@ TEST_F(Load, ReadsEveryCommandWithItsLine) {
     EXPECT_EQ(std::get<script::Wait>(s->lines[4].command).time, 2min);
 
     const auto& caption = std::get<script::Expect>(s->lines[5].command);
-    EXPECT_EQ(std::get<script::Caption_Is>(caption.what).text, " say \"hi\" \\ ");
+    EXPECT_EQ(std::get<script::CaptionIs>(caption.what).text, " say \"hi\" \\ ");
     EXPECT_EQ(caption.within, 250ms);
     EXPECT_EQ(caption.within_text, "250ms");
 
-    EXPECT_EQ(std::get<script::Variable_Is>(std::get<script::Expect>(s->lines[7].command).what).value, -1);
+    EXPECT_EQ(std::get<script::VariableIs>(std::get<script::Expect>(s->lines[7].command).what).value, -1);
     const auto& position = std::get<script::Expect>(s->lines[8].command);
-    EXPECT_EQ(std::get<script::Variable_Is>(position.what).value, -26400);
+    EXPECT_EQ(std::get<script::VariableIs>(position.what).value, -26400);
     EXPECT_EQ(position.within, 1h);
     EXPECT_FALSE(std::get<script::Expect>(s->lines[9].command).within);
 
-    const auto& move = std::get<script::Move_Axis>(s->lines[15].command);
+    const auto& move = std::get<script::MoveAxis>(s->lines[15].command);
     EXPECT_EQ(move.axis, simulator::Axis::Polish);
     EXPECT_EQ(move.counts, -500);
-    EXPECT_EQ(std::get<script::Set_Fault>(s->lines[14].command).fault, simulator::Fault::Card_Absent);
+    EXPECT_EQ(std::get<script::SetFault>(s->lines[14].command).fault, simulator::Fault::Card_Absent);
     const auto& picture = std::get<script::Screenshot>(s->lines[16].command);
     EXPECT_EQ(picture.window, "Traj_form");
     EXPECT_EQ(picture.file, "two words.png");
-    EXPECT_EQ(std::get<script::Back_Is>(std::get<script::Expect>(s->lines[17].command).what).colour, "#C0C0C0");
-    const auto& printed = std::get<script::Printed_Lines_Are>(std::get<script::Expect>(s->lines[18].command).what);
+    EXPECT_EQ(std::get<script::BackIs>(std::get<script::Expect>(s->lines[17].command).what).colour, "#C0C0C0");
+    const auto& printed = std::get<script::PrintedLinesAre>(std::get<script::Expect>(s->lines[18].command).what);
     EXPECT_EQ(printed.lines, (std::vector<std::string>{"1", "two words"}));
-    const auto& font = std::get<script::Font_Is>(std::get<script::Expect>(s->lines[19].command).what);
+    const auto& font = std::get<script::FontIs>(std::get<script::Expect>(s->lines[19].command).what);
     EXPECT_EQ(font.family, "DejaVu Sans");
     EXPECT_EQ(font.points, 9.75);
     EXPECT_FALSE(font.bold);

@@ -39,7 +39,7 @@ bool woken_during(platform::Duration span) {
     int ends[2];
     if (pipe(ends) != 0) return false;
     platform::RealClock clock;
-    script::Real_Pace pace(clock, ends[0]);
+    script::RealPace pace(clock, ends[0]);
     // Written once the loop is asleep: nothing else is due.
     std::thread signal_noted([&] {
         std::this_thread::sleep_for(100ms);

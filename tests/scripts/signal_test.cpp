@@ -70,9 +70,9 @@ Ending signal_during_run(int signal, const std::string& trace_file) {
     return {status, read_file(trace_file)};
 }
 
-class Exit_Signal : public testing::TestWithParam<int> {};
+class ExitSignal : public testing::TestWithParam<int> {};
 
-TEST_P(Exit_Signal, RunsTheExitSequenceAndEndsWithStatusZero) {
+TEST_P(ExitSignal, RunsTheExitSequenceAndEndsWithStatusZero) {
     const Ending e = signal_during_run(GetParam(), "signal_" + std::to_string(GetParam()) + ".trace");
     ASSERT_TRUE(WIFEXITED(e.status)) << "ended by signal " << WTERMSIG(e.status);
     EXPECT_EQ(WEXITSTATUS(e.status), 0);
@@ -80,13 +80,13 @@ TEST_P(Exit_Signal, RunsTheExitSequenceAndEndsWithStatusZero) {
     EXPECT_EQ(test_support::exit_tail_problem(e.trace), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminating, Exit_Signal, testing::Values(SIGTERM, SIGINT, SIGHUP));
+INSTANTIATE_TEST_SUITE_P(Terminating, ExitSignal, testing::Values(SIGTERM, SIGINT, SIGHUP));
 
 // Outside a script, with chip 0 never reporting a stop: the exit sequence waits
 // out that stop's bound (half a second, the chip being at rest), and a second
 // signal meanwhile neither starts it again nor ends the program another way. The
 // journal tells (a trace of the wait's status reads runs to megabytes).
-TEST(Exit_Signal_Twice, TheSecondOneDuringTheExitSequenceChangesNothing) {
+TEST(ExitSignalTwice, TheSecondOneDuringTheExitSequenceChangesNothing) {
     const std::string journal = "signal_twice.journal";
     std::remove(journal.c_str());
     const pid_t child = fork();
@@ -114,9 +114,9 @@ TEST(Exit_Signal_Twice, TheSecondOneDuringTheExitSequenceChangesNothing) {
     EXPECT_EQ(lines.find(" exit: ", at + exit_line.size()), std::string::npos) << lines;  // once
 }
 
-class Fatal_Signal : public testing::TestWithParam<int> {};
+class FatalSignal : public testing::TestWithParam<int> {};
 
-TEST_P(Fatal_Signal, ClosesTheValveWithOneWriteAndEndsByTheSignal) {
+TEST_P(FatalSignal, ClosesTheValveWithOneWriteAndEndsByTheSignal) {
     const Ending e = signal_during_run(GetParam(), "signal_" + std::to_string(GetParam()) + ".trace");
     ASSERT_TRUE(WIFSIGNALED(e.status)) << "exited with status " << WEXITSTATUS(e.status);
     EXPECT_EQ(WTERMSIG(e.status), GetParam());
@@ -128,6 +128,6 @@ TEST_P(Fatal_Signal, ClosesTheValveWithOneWriteAndEndsByTheSignal) {
     EXPECT_TRUE(valve_opened(e.trace.substr(0, e.trace.size() - last_line.size())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Crash, Fatal_Signal, testing::Values(SIGSEGV, SIGABRT));
+INSTANTIATE_TEST_SUITE_P(Crash, FatalSignal, testing::Values(SIGSEGV, SIGABRT));
 
 }  // namespace

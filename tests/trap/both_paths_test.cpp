@@ -101,13 +101,13 @@ Played play(const std::string& file, Path path) {
     windows::QtView view;
     machine::Machine machine{bus, timers, serial, view, through_the_trap ? "Interface card" : "Simulated card"};
     view.attach(machine);
-    std::optional<windows::Monitor_Window> monitor;
+    std::optional<windows::MonitorWindow> monitor;
     if (path.monitor) {
         monitor.emplace(machine, bus, clock, nullptr);  // as on the real card: no model to read
         monitor->open();
     }
     machine.Main();
-    script::Virtual_Pace pace{clock, timers};
+    script::VirtualPace pace{clock, timers};
     script::Session session{machine, pace, card, path.monitor};
     Played played;
     played.status = script::play(*script, session);

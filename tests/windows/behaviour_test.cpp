@@ -15,7 +15,7 @@ namespace {
 
 using machine::Window;
 
-TEST(Startup, main_window_shown_operator_and_tuning_windows_built_hidden_and_maximised) {
+TEST(Startup, MainWindowShownOperatorAndTuningWindowsBuiltHiddenAndMaximised) {
     Program p;
     EXPECT_TRUE(p.window(Window::xMain)->isVisible());
     for (Window w : {Window::Traj_form, Window::PID_form}) {
@@ -26,7 +26,7 @@ TEST(Startup, main_window_shown_operator_and_tuning_windows_built_hidden_and_max
     EXPECT_EQ(p.window(Window::xtestform), nullptr);
 }
 
-TEST(State_Buttons, turn_red_when_on_and_back_to_the_button_face_when_off) {
+TEST(StateButtons, TurnRedWhenOnAndBackToTheButtonFaceWhenOff) {
     Program p;
     p.click(Window::xMain, "Command2");
     auto* button = p.control<QAbstractButton>(Window::Traj_form, "Run_Rotary_Drive");
@@ -42,7 +42,7 @@ TEST(State_Buttons, turn_red_when_on_and_back_to_the_button_face_when_off) {
     EXPECT_EQ(button->grab().toImage().pixelColor(inside), drawn_off);
 }
 
-TEST(Check_Boxes, forward_their_clicks) {
+TEST(CheckBoxes, ForwardTheirClicks) {
     Program p;
     p.click(Window::xMain, "Command2");
     const auto before = p.machine.state().main_axis().Position;
@@ -52,7 +52,7 @@ TEST(Check_Boxes, forward_their_clicks) {
 
 // Escape ends the program from the main, tuning and test windows; in the
 // operator window it loads the main trajectory instead, exactly as its button does.
-TEST(Escape, presses_the_cancel_control_of_each_window) {
+TEST(Escape, PressesTheCancelControlOfEachWindow) {
     for (Window w : {Window::xMain, Window::PID_form, Window::xtestform}) {
         Program p;
         p.show_all();
@@ -74,13 +74,13 @@ TEST(Escape, presses_the_cancel_control_of_each_window) {
     EXPECT_EQ(by_key.port.text(), by_click.port.text());
 }
 
-TEST(Escape, reaches_the_window_from_a_focused_control) {
+TEST(Escape, ReachesTheWindowFromAFocusedControl) {
     Program p;
     QTest::keyClick(p.control(Window::xMain, "Command2"), Qt::Key_Escape);
     EXPECT_TRUE(p.machine.ended());
 }
 
-TEST(Quit, hides_every_window_and_ignores_later_close_events) {
+TEST(Quit, HidesEveryWindowAndIgnoresLaterCloseEvents) {
     Program p;
     p.show_all();
     p.click(Window::xMain, "Command3");
@@ -91,10 +91,10 @@ TEST(Quit, hides_every_window_and_ignores_later_close_events) {
     EXPECT_TRUE(p.machine.screens().exists(Window::Traj_form));
 }
 
-TEST(Close, destroys_the_operator_window_and_the_next_show_builds_it_anew) {
+TEST(Close, DestroysTheOperatorWindowAndTheNextShowBuildsItAnew) {
     Program p;
     p.click(Window::xMain, "Command2");
-    QPointer<windows::Window_Widget> old = p.window(Window::Traj_form);
+    QPointer<windows::WindowWidget> old = p.window(Window::Traj_form);
     auto* velocity = p.control<QLabel>(Window::Traj_form, "Velocity_Main_Readout");
     const QString designed = velocity->text();
     p.click(Window::Traj_form, "Increment_Velocity_Main");
@@ -113,7 +113,7 @@ TEST(Close, destroys_the_operator_window_and_the_next_show_builds_it_anew) {
     EXPECT_EQ(p.control<QLabel>(Window::Traj_form, "Velocity_Main_Readout")->text(), designed);
 }
 
-TEST(Status_Line, shows_what_the_view_is_told_below_the_design_area) {
+TEST(StatusLine, ShowsWhatTheViewIsToldBelowTheDesignArea) {
     Program p;
     auto* line = p.window(Window::xMain)->findChild<QLabel*>("status_line");
     ASSERT_NE(line, nullptr);

@@ -22,7 +22,7 @@ QStringList entries(const QListWidget* list) {
 }
 
 // Activates the directory list's entry for `path`, as a double-click does.
-void choose(windows::Dir_List* dirs, const QString& path) {
+void choose(windows::DirList* dirs, const QString& path) {
     for (int i = 0; i < dirs->count(); ++i)
         if (dirs->item(i)->data(Qt::UserRole).toString() == path) {
             emit dirs->itemActivated(dirs->item(i));
@@ -31,7 +31,7 @@ void choose(windows::Dir_List* dirs, const QString& path) {
     FAIL() << "no entry for " << path.toStdString();
 }
 
-struct File_Windows : ::testing::Test {
+struct FileWindows : ::testing::Test {
     QTemporaryDir tmp;
     QString home = QDir::currentPath();
     QString here;
@@ -61,11 +61,11 @@ struct File_Windows : ::testing::Test {
     }
 };
 
-TEST_F(File_Windows, open_file_lists_follow_the_drive_and_the_directory) {
+TEST_F(FileWindows, OpenFileListsFollowTheDriveAndTheDirectory) {
     p->control<QAction>(Window::Traj_form, "mnuOpen")->trigger();
-    auto* dirs = list<windows::Dir_List>(Window::Open_File_Form, "Openfile_DirListBox");
-    auto* files = list<windows::File_List>(Window::Open_File_Form, "Openfile_FileListBox");
-    auto* drives = list<windows::Drive_List>(Window::Open_File_Form, "Openfile_DriveListBox");
+    auto* dirs = list<windows::DirList>(Window::Open_File_Form, "Openfile_DirListBox");
+    auto* files = list<windows::FileList>(Window::Open_File_Form, "Openfile_FileListBox");
+    auto* drives = list<windows::DriveList>(Window::Open_File_Form, "Openfile_DriveListBox");
     ASSERT_TRUE(dirs && files && drives);
     EXPECT_EQ(dirs->path(), here);
     EXPECT_EQ(entries(files), QStringList{"top.txt"});
@@ -87,10 +87,10 @@ TEST_F(File_Windows, open_file_lists_follow_the_drive_and_the_directory) {
     EXPECT_EQ(entries(files), QStringList{"top.txt"});
 }
 
-TEST_F(File_Windows, save_as_lists_are_independent) {
+TEST_F(FileWindows, SaveAsListsAreIndependent) {
     p->control<QAction>(Window::Traj_form, "mnuSaveAs")->trigger();
-    auto* dirs = list<windows::Dir_List>(Window::Save_As_File_Form, "Dir1");
-    auto* files = list<windows::File_List>(Window::Save_As_File_Form, "File1");
+    auto* dirs = list<windows::DirList>(Window::Save_As_File_Form, "Dir1");
+    auto* files = list<windows::FileList>(Window::Save_As_File_Form, "File1");
     ASSERT_TRUE(dirs && files);
     EXPECT_EQ(files->path(), here);
     choose(dirs, here + "/a");

@@ -23,7 +23,7 @@ using machine::layout::Kind;
 constexpr Window all_windows[] = {Window::xMain,     Window::Traj_form,      Window::PID_form,
                                   Window::xtestform, Window::Open_File_Form, Window::Save_As_File_Form};
 
-struct Everything_Shown : ::testing::Test {
+struct EverythingShown : ::testing::Test {
     Program p;
     void SetUp() override {
         p.show_all();
@@ -41,10 +41,10 @@ QString shown_text(QObject* o) {
     return {};
 }
 
-TEST_F(Everything_Shown, every_control_of_the_design_is_built_under_its_name) {
+TEST_F(EverythingShown, EveryControlOfTheDesignIsBuiltUnderItsName) {
     for (Window w : all_windows) {
         const machine::layout::Design& design = machine::layout::design(w);
-        windows::Window_Widget* window = p.window(w);
+        windows::WindowWidget* window = p.window(w);
         ASSERT_NE(window, nullptr) << machine::name_of(w);
         EXPECT_TRUE(window->isVisible()) << machine::name_of(w);
         EXPECT_EQ(window->objectName(), text_of(machine::name_of(w)));
@@ -72,7 +72,7 @@ TEST_F(Everything_Shown, every_control_of_the_design_is_built_under_its_name) {
     }
 }
 
-TEST_F(Everything_Shown, designed_captions_keep_their_spaces_and_quotes) {
+TEST_F(EverythingShown, DesignedCaptionsKeepTheirSpacesAndQuotes) {
     struct Case {
         Window w;
         const char* control;
@@ -95,7 +95,7 @@ TEST_F(Everything_Shown, designed_captions_keep_their_spaces_and_quotes) {
         EXPECT_EQ(shown_text(p.window(c.w)->findChild<QObject*>(c.control)), QString(c.text)) << c.control;
 }
 
-TEST_F(Everything_Shown, places_at_96_dpi) {
+TEST_F(EverythingShown, PlacesAt96Dpi) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen->logicalDotsPerInchX() != 96 || screen->logicalDotsPerInchY() != 96)
         GTEST_SKIP() << "the screen is not at 96 dpi";
@@ -114,7 +114,7 @@ TEST_F(Everything_Shown, places_at_96_dpi) {
     for (const Case& c : cases) EXPECT_EQ(p.control(c.w, c.control)->geometry(), c.place) << c.control;
 }
 
-TEST_F(Everything_Shown, fonts_alignment_and_backgrounds) {
+TEST_F(EverythingShown, FontsAlignmentAndBackgrounds) {
     struct Case {
         Window w;
         const char* control;
@@ -150,7 +150,7 @@ TEST_F(Everything_Shown, fonts_alignment_and_backgrounds) {
 }
 
 // The operator window's appearance rules, over every one of its labels.
-TEST_F(Everything_Shown, operator_window_readouts_follow_the_appearance_rules) {
+TEST_F(EverythingShown, OperatorWindowReadoutsFollowTheAppearanceRules) {
     const QStringList trajectory{"Acceleration_Main_Readout",   "Velocity_Main_Readout",   "Position_Main_Readout",
                                  "Acceleration_Polish_Readout", "Velocity_Polish_Readout", "Position_Polish_Readout"};
     const QStringList right = trajectory + QStringList{"Run_Duration_Readout", "Stroke_Counter_Readout", "Application_Time"};
@@ -170,7 +170,7 @@ TEST_F(Everything_Shown, operator_window_readouts_follow_the_appearance_rules) {
     }
 }
 
-TEST_F(Everything_Shown, the_file_menu_holds_its_items_in_order_with_a_separator) {
+TEST_F(EverythingShown, TheFileMenuHoldsItsItemsInOrderWithASeparator) {
     auto* menu = p.control<QMenu>(Window::Traj_form, "mnuFile");
     ASSERT_NE(menu, nullptr);
     QStringList names;

@@ -29,7 +29,7 @@ struct Monitored {
     platform::VirtualTimers timers{clock};
     windows::QtView view;
     machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
-    windows::Monitor_Window monitor{machine, bus, clock, &card};
+    windows::MonitorWindow monitor{machine, bus, clock, &card};
 
     Monitored() {
         view.attach(machine);
@@ -38,7 +38,7 @@ struct Monitored {
         machine.show(Window::Traj_form);
     }
     void run_for(platform::Duration d) { timers.run_until(clock.now() + d); }
-    windows::Monitor_Form& form() { return *monitor.form(); }
+    windows::MonitorForm& form() { return *monitor.form(); }
 };
 
 double seconds(platform::Duration t) { return std::chrono::duration<double>(t).count(); }
@@ -64,7 +64,7 @@ TEST(Monitor, OpensFromTheViewMenuAndDrawsTheModelAtTheTimeDrawn) {
     EXPECT_EQ(m.form().windowTitle(), "Machine monitor");
     EXPECT_FALSE(m.form().isMaximized());
     // Closing only hides it; the menu brings the same window back.
-    windows::Monitor_Form* first = m.monitor.form();
+    windows::MonitorForm* first = m.monitor.form();
     m.form().close();
     EXPECT_FALSE(m.form().isVisible());
     EXPECT_TRUE(m.machine.screens().shown(Window::Traj_form));
@@ -110,7 +110,7 @@ TEST(Monitor, OpensFromTheViewMenuAndDrawsTheModelAtTheTimeDrawn) {
             for (const QPointF& p : m.form().series(w + "_lower_limit")->points()) EXPECT_EQ(p.y(), -limit);
         }
         // The machine drawn from the model.
-        const monitor::Machine_Picture& p = m.form().drawing()->picture();
+        const monitor::MachinePicture& p = m.form().drawing()->picture();
         for (auto [axis, i] : {std::pair{Axis::Main, std::size_t{0}}, std::pair{Axis::Polish, std::size_t{1}}}) {
             EXPECT_EQ(p.axes[i].real, m.card.real_position(axis));
             EXPECT_EQ(p.axes[i].switch_made, m.card.home_switch(axis));
@@ -149,15 +149,15 @@ TEST(Monitor, BusListFiltersByChip) {
     ASSERT_TRUE(m.machine.click(Window::Traj_form, "Status"));
     ASSERT_TRUE(m.machine.click(Window::Traj_form, "Run_Rotary_Drive"));
     m.form().refresh();
-    auto* list = const_cast<windows::Bus_List*>(m.form().bus_list());
+    auto* list = const_cast<windows::BusList*>(m.form().bus_list());
     const auto column = [&](int col) {
         std::vector<std::string> cells;
         for (int r = 0; r < list->rowCount(); ++r) cells.push_back(list->index(r, col).data().toString().toStdString());
         return cells;
     };
     EXPECT_EQ(column(2).back(), "00: valve closed, rotary drive on");
-    for (auto [filter, chip] : {std::pair{windows::Bus_List::Filter::Chip0, "0"}, std::pair{windows::Bus_List::Filter::Chip1, "1"},
-                                std::pair{windows::Bus_List::Filter::Outputs, "-"}}) {
+    for (auto [filter, chip] : {std::pair{windows::BusList::Filter::Chip0, "0"}, std::pair{windows::BusList::Filter::Chip1, "1"},
+                                std::pair{windows::BusList::Filter::Outputs, "-"}}) {
         list->set_filter(filter);
         const auto chips = column(1);
         ASSERT_FALSE(chips.empty()) << chip;
@@ -170,9 +170,9 @@ TEST(Monitor, BusListMarksAGivenUpBusyWait) {
     m.monitor.open();
     m.card.set_fault(simulator::Fault::Chip0_Stuck_Busy, true);
     ASSERT_TRUE(m.machine.click(Window::Traj_form, "Start_Traj_Main"));
-    const monitor::Bus_Log& log = m.monitor.model()->bus_log();
+    const monitor::BusLog& log = m.monitor.model()->bus_log();
     const auto marked = std::find_if(log.entries().begin(), log.entries().end(),
-                                     [](const monitor::Bus_Entry& e) { return e.timed_out; });
+                                     [](const monitor::BusEntry& e) { return e.timed_out; });
     ASSERT_NE(marked, log.entries().end());
     EXPECT_EQ(marked->line.chip, 0);
     EXPECT_EQ(monitor::entry_text(*marked), "RSTI: reset interrupts, keep 0000 [busy wait gave up]");
@@ -190,11 +190,11 @@ TEST(Monitor, WithoutTheModelDrawsWhatTheProgramRead) {
     ASSERT_TRUE(m.machine.click(Window::Traj_form, "Run_Main"));
     m.run_for(5s);
     const machine::State& s = m.machine.state();
-    const monitor::Axis_Signals& main = real_card.axis(0);
+    const monitor::AxisSignals& main = real_card.axis(0);
     EXPECT_EQ(main.real.last_value(), s.main_axis().Real_Position);
     EXPECT_EQ(main.desired.last_value(), s.main_axis().Desired_Position);
     EXPECT_EQ(main.error.last_value(), std::int64_t{s.main_axis().Real_Position} - s.main_axis().Desired_Position);
-    const monitor::Machine_Picture p = real_card.picture();
+    const monitor::MachinePicture p = real_card.picture();
     EXPECT_EQ(p.axes[0].real, s.main_axis().Real_Position);
     EXPECT_FALSE(p.axes[0].home_mark);
     EXPECT_EQ(p.axes[0].motor_on, true);

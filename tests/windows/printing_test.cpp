@@ -15,7 +15,7 @@ using machine::Window;
 
 QImage picture(QWidget* w) { return w->grab().toImage(); }
 
-TEST(Printing, printed_lines_survive_a_repaint) {
+TEST(Printing, PrintedLinesSurviveARepaint) {
     Program p;
     p.click(Window::xMain, "TestForm");
     windows::Surface* surface = p.window(Window::xtestform)->surface();
@@ -32,7 +32,7 @@ TEST(Printing, printed_lines_survive_a_repaint) {
     EXPECT_EQ(picture(surface), printed);
 }
 
-TEST(Printing, past_the_lower_edge_the_oldest_lines_leave_the_top) {
+TEST(Printing, PastTheLowerEdgeTheOldestLinesLeaveTheTop) {
     std::vector<std::string> all;
     for (int i = 1; i <= 100; ++i) all.push_back("line " + std::to_string(i));
     const std::vector<std::string> last(all.end() - 10, all.end());

@@ -32,11 +32,11 @@ struct Program {
         machine.Main();
     }
 
-    windows::Window_Widget* window(machine::Window w) const { return view.window(w); }
+    windows::WindowWidget* window(machine::Window w) const { return view.window(w); }
 
     template <class T = QWidget>
     T* control(machine::Window w, std::string_view name) const {
-        windows::Window_Widget* widget = window(w);
+        windows::WindowWidget* widget = window(w);
         return widget ? widget->findChild<T*>(text_of(name)) : nullptr;
     }
 
