@@ -19,7 +19,6 @@ constexpr std::array<std::uint8_t, 256> digit_values = [] {
     return t;
 }();
 
-
 // The two upper-case digits of every byte.
 constexpr std::array<std::array<char, 2>, 256> digit_pairs = [] {
     std::array<std::array<char, 2>, 256> t{};
@@ -109,8 +108,8 @@ Long Hex_To_Long(std::string_view text) {
 }
 
 std::string Hex_Byte(Byte value) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    return {digits[value >> 4], digits[value & 0xF]};
+    const std::array<char, 2>& d = digit_pairs[value];
+    return {d[0], d[1]};
 }
 
 }  // namespace hardware
