@@ -1,12 +1,17 @@
 // The shipped program, in the middle of a main run with the valve open and the
 // rotary drive on, gets a signal from outside; the trace shows what it left the
 // machine in.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +19,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "exit_tail.h"
 #include "hardware/ports.h"
@@ -42,9 +48,13 @@ struct Ending {
     std::string trace;
 };
 
-// Plays the long run, sends `signal` once the valve is open, and returns how the program ended.
+// Plays the long run, sends `signal` once the valve is open, and returns how the
+// program ended with its whole trace. The trace goes into a pipe: the program waits
+// whenever the pipe is full, so it can never finish its run before the test has
+// seen the valve open, however loaded the machine.
 Ending signal_during_run(int signal, const std::string& trace_file) {
     std::remove(trace_file.c_str());
+    if (mkfifo(trace_file.c_str(), 0600) != 0) return {-1, "cannot make the pipe " + trace_file};
     const pid_t child = fork();
     if (child == 0) {
         const rlimit no_core{0, 0};
@@ -54,20 +64,40 @@ Ending signal_during_run(int signal, const std::string& trace_file) {
         execl(POLISHER, POLISHER, "--script", LONG_RUN, "--trace", trace_file.c_str(), nullptr);
         _exit(127);
     }
+    // Not blocking: a program that ends before it opens the pipe must not hang the test.
+    const int in = open(trace_file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::string trace;
+    std::size_t scanned = 0;  // the whole lines before here open no valve
+    bool sent = false;
     int status = 0;
-    std::string fresh;  // what the trace got since the last look, after its last complete line then
-    for (std::ifstream in; !valve_opened(fresh);) {
-        if (waitpid(child, &status, WNOHANG) == child) return {status, read_file(trace_file)};
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (!in.is_open()) in.open(trace_file);
-        in.clear();
-        const std::size_t end_of_lines = fresh.rfind('\n');
-        fresh.erase(0, end_of_lines == std::string::npos ? 0 : end_of_lines + 1);
-        fresh.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bool ended = false;
+    std::vector<char> block(1 << 16);
+    while (in >= 0) {
+        const ssize_t n = read(in, block.data(), block.size());
+        if (n > 0) {
+            trace.append(block.data(), static_cast<std::size_t>(n));
+            const std::size_t lines_end = trace.rfind('\n') + 1;  // 0 when there is no whole line yet
+            if (!sent && lines_end > scanned && valve_opened(trace.substr(scanned, lines_end - scanned))) {
+                kill(child, signal);
+                sent = true;
+            }
+            scanned = std::max(scanned, lines_end);
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd p{in, POLLIN, 0};
+            poll(&p, 1, 10);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (ended) {
+            break;  // no writer left and everything read
+        } else {
+            // No writer (yet, or any more): the program may not have opened the pipe.
+            ended = waitpid(child, &status, WNOHANG) == child;
+            if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
-    kill(child, signal);
-    waitpid(child, &status, 0);
-    return {status, read_file(trace_file)};
+    if (in >= 0) close(in);
+    if (!ended) waitpid(child, &status, 0);
+    return {status, trace};
 }
 
 class ExitSignal : public testing::TestWithParam<int> {};
