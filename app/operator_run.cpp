@@ -74,7 +74,7 @@ int run_operator(const Options& o, int& argc, char** argv) {
     QObject::connect(&on_signal, &QSocketNotifier::activated, [&] {
         if (const int s = exit_signals.take()) machine.Shut_Down(platform::ExitSignals::name(s));
     });
-    machine.after_each_handler([&traced] { traced.flush(); });
+    machine.after_each_handler([&traced, &clock] { traced.after_handler(clock.now()); });
     SessionJournal journal(o, false, false);  // after the machine: its subscriptions end before the machine does
     journal.start(machine, o.hardware ? "Interface card" : "Simulated card", clock.now());
     machine.Main();

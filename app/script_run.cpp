@@ -74,7 +74,7 @@ int run_script(const Options& o, int& argc, char** argv) {
     windows::QtView view;
     machine::Machine machine(bus, timers, card.serial(), view, "Simulated card");
     view.attach(machine);
-    machine.after_each_handler([&traced] { traced.flush(); });
+    machine.after_each_handler([&traced, &real_clock] { traced.after_handler(real_clock.now()); });
     SessionJournal journal(o, true, !o.real_time);  // after the machine: its subscriptions end before the machine does
     journal.start(machine, "Simulated card", clock.now());
     windows::MonitorWindow monitor(machine, bus, clock, &card);

@@ -58,4 +58,10 @@ void TracedPort::flush() {
               << "; the trace is incomplete\n";
 }
 
+void TracedPort::after_handler(platform::Duration wall) {
+    if (flushed_at_ && wall - *flushed_at_ < flush_period) return;
+    flushed_at_ = wall;
+    flush();
+}
+
 }  // namespace app

@@ -1,9 +1,12 @@
 #pragma once
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "hardware/port.h"
 #include "hardware/recording_port.h"
+#include "platform/clock.h"
 
 namespace app {
 
@@ -24,9 +27,15 @@ public:
     // The recorder of the trace file, or null when nothing is recorded.
     const hardware::RecordingPort* recorder() const { return recorder_.get(); }
 
-    // Writes out what is recorded so far (after every handler and at the end). The first
-    // write error is told on stderr once; the program carries on, untraced from there.
+    // Writes out what is recorded so far (at the end). The first write error is told on
+    // stderr once; the program carries on, untraced from there.
     void flush();
+    // After every handler, `wall` being the real clock's time: writes out at most every
+    // `flush_period`. On the real clock that is after each handler that did something;
+    // a virtual session runs hours of handlers in a second, and a small write for each
+    // one cost more than the accesses. A crash still writes the rest (the crash guard).
+    void after_handler(platform::Duration wall);
+    static constexpr platform::Duration flush_period = std::chrono::milliseconds(20);
     bool write_failed() const { return recorder_ && recorder_->write_error() != 0; }
 
 private:
@@ -36,6 +45,7 @@ private:
     std::unique_ptr<hardware::RecordingPort> recorder_;
     std::string error_;
     bool told_ = false;
+    std::optional<platform::Duration> flushed_at_;
 };
 
 }  // namespace app

@@ -71,4 +71,21 @@ TEST_F(TraceFile, AFileThatCannotBeOpenedIsRefused) {
     }
 }
 
+// After a handler the file gets what was recorded, at most every flush period of real time.
+TEST_F(TraceFile, HandlersWriteOutAtMostEveryFlushPeriod) {
+    using namespace std::chrono_literals;
+    const fs::path trace = dir / "paced.trace";
+    app::TracedPort traced(card, trace.string(), script.string());
+    ASSERT_TRUE(traced.ok()) << traced.error();
+    const platform::Duration start = 1h;
+    traced.port().Out32(0x1A0, 0x01);
+    traced.after_handler(start);
+    EXPECT_EQ(contents(trace), "W 1A0 01\n") << "the first handler writes out";
+    traced.port().Out32(0x1A0, 0x02);
+    traced.after_handler(start + app::TracedPort::flush_period - 1ns);
+    EXPECT_EQ(contents(trace), "W 1A0 01\n") << "too soon after the last write";
+    traced.after_handler(start + app::TracedPort::flush_period);
+    EXPECT_EQ(contents(trace), "W 1A0 01\nW 1A0 02\n");
+}
+
 }  // namespace
