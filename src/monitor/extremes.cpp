@@ -53,12 +53,16 @@ void Extremes::Store::merge(const Bucket& b) {
     back_end = buckets.back().start + level.width;
 }
 
-void Extremes::start_bucket(Duration t, std::int64_t value) {
+void Extremes::start_bucket(Duration t, std::int64_t min, std::int64_t max) {
     if (pending_)
         for (Store& s : stores_) s.merge(*pending_);
+    pending_ = Bucket{floor_to(t, stores_.front().level.width), min, max};
+    pending_end_ = bucket_end(t);
+}
+
+Duration Extremes::bucket_end(Duration t) const {
     const Duration width = stores_.front().level.width;
-    pending_ = Bucket{floor_to(t, width), value, value};
-    pending_end_ = pending_->start + width;
+    return floor_to(t, width) + width;
 }
 
 const Extremes::Store& Extremes::store_for(Duration from) const {

@@ -35,18 +35,29 @@ public:
     // session from 5 s up (a 1-hour span has at least 360 buckets until the session passes 10 h).
     Extremes();
 
-    // Samples come in time order. Called for every sample of every signal: the common
-    // case touches the filling bucket only.
-    void add(Duration t, std::int64_t value) {
-        last_ = t;
-        last_value_ = value;
-        if (t < pending_end_) {
-            if (value < pending_->min) pending_->min = value;
-            else if (value > pending_->max) pending_->max = value;
+    // Samples come in time order.
+    void add(Duration t, std::int64_t value) { add({t, t, value, value, value}); }
+
+    // Samples from `first` to `last` that the caller has gathered itself: all in the
+    // finest bucket that holds `first` (they end before bucket_end(first)).
+    struct Run {
+        Duration first, last;
+        std::int64_t min, max;
+        std::int64_t last_value;
+    };
+    // The common case touches the filling bucket only; coarser levels take a bucket when it closes.
+    void add(const Run& r) {
+        last_ = r.last;
+        last_value_ = r.last_value;
+        if (r.first < pending_end_) {
+            if (r.min < pending_->min) pending_->min = r.min;
+            if (r.max > pending_->max) pending_->max = r.max;
             return;
         }
-        start_bucket(t, value);
+        start_bucket(r.first, r.min, r.max);
     }
+    // Where the finest bucket that holds `t` ends.
+    Duration bucket_end(Duration t) const;
 
     // Min and max per column of [from, to), `columns` equal columns; an empty column has no value.
     std::vector<std::optional<Bucket>> columns(Duration from, Duration to, std::size_t columns) const;
@@ -71,7 +82,7 @@ private:
     // The finest level whose buckets reach back to `from` or that holds everything
     // there is (a history shorter than the span is still drawn finely).
     const Store& store_for(Duration from) const;
-    void start_bucket(Duration t, std::int64_t value);
+    void start_bucket(Duration t, std::int64_t min, std::int64_t max);
     template <class F>
     void each_bucket(Duration from, Duration to, F&& f) const;
 

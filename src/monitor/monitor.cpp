@@ -1,5 +1,7 @@
 #include "monitor/monitor.h"
 
+#include <algorithm>
+
 #include "hardware/ports.h"
 
 namespace monitor {
@@ -22,9 +24,7 @@ Monitor::Monitor(machine::Machine& m, hardware::Bus& bus, platform::Clock& clock
       subscription_(m.events().subscribe([this](const machine::Event& e) { event(e); })) {
     for (std::size_t i = 0; i < axis_count; ++i) busy_timeouts_[i] = bus_.health(static_cast<Byte>(i)).busy_timeouts;
     if (card_)
-        card_->watch_samples([this](const simulator::Card::Sample& s) {
-            for (std::size_t i = 0; i < axis_count; ++i) add(i, s.time, s.desired[i], s.real[i]);
-        });
+        card_->watch_samples([this](std::span<const simulator::Card::Sample> s) { samples(s); });
 }
 
 Monitor::~Monitor() {
@@ -36,6 +36,39 @@ void Monitor::add(std::size_t i, platform::Duration t, std::int64_t desired, std
     a.error.add(t, real - desired);
     a.desired.add(t, desired);
     a.real.add(t, real);
+}
+
+// A batch of the model's samples, one finest bucket at a time: a tight pass gathers each
+// signal's extremes, and each signal then takes the bucket's run in one call.
+void Monitor::samples(std::span<const simulator::Card::Sample> s) {
+    for (std::size_t k = 0; k < s.size();) {
+        // Every signal has the same levels.
+        const platform::Duration end = signals_[0].error.bucket_end(s[k].time);
+        std::size_t e = k + 1;
+        while (e < s.size() && s[e].time < end) ++e;
+        const auto run = s.subspan(k, e - k);
+        for (std::size_t i = 0; i < axis_count; ++i) {
+            std::int64_t desired_min = run[0].desired[i], desired_max = desired_min;
+            std::int64_t real_min = run[0].real[i], real_max = real_min;
+            std::int64_t error_min = real_min - desired_min, error_max = error_min;
+            for (const simulator::Card::Sample& x : run.subspan(1)) {
+                const std::int64_t desired = x.desired[i], real = x.real[i], error = real - desired;
+                desired_min = std::min(desired_min, desired);
+                desired_max = std::max(desired_max, desired);
+                real_min = std::min(real_min, real);
+                real_max = std::max(real_max, real);
+                error_min = std::min(error_min, error);
+                error_max = std::max(error_max, error);
+            }
+            const platform::Duration first = run.front().time, last = run.back().time;
+            const std::int64_t desired = run.back().desired[i], real = run.back().real[i];
+            AxisSignals& a = signals_[i];
+            a.error.add({first, last, error_min, error_max, real - desired});
+            a.desired.add({first, last, desired_min, desired_max, desired});
+            a.real.add({first, last, real_min, real_max, real});
+        }
+        k = e;
+    }
 }
 
 void Monitor::event(const machine::Event& e) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -78,6 +79,7 @@ private:
     void event(const machine::Event& e);
     void line(controller::BusLine l);
     void add(std::size_t axis, platform::Duration t, std::int64_t desired, std::int64_t real);
+    void samples(std::span<const simulator::Card::Sample> s);
 
     machine::Machine& machine_;
     hardware::Bus& bus_;

@@ -81,10 +81,11 @@ void Card::Impl::advance_until(Time now, bool to_edge) {
         edge = step_sample(resting);
         for (std::size_t i = 0; i < resting.size(); ++i) rested[i] += resting[i];
         if (watch)
-            watch({next_sample, {chips[0].desired_position(), chips[1].desired_position()},
-                   {chips[0].real_position(), chips[1].real_position()}});
+            note_sample({next_sample, {chips[0].desired_position(), chips[1].desired_position()},
+                         {chips[0].real_position(), chips[1].real_position()}});
         next_sample += sample_period;
     }
+    if (watch) hand_on_samples();
     for (std::size_t i = 0; i < chips.size(); ++i)
         if (rested[i] > 0) chips[i].skip(rested[i]);
 }
@@ -109,7 +110,7 @@ void Card::Impl::advance_until(Time now, bool to_edge) {
             Card::Sample s{t, {other.desired_position(), other.desired_position()}, {other.real_position(), other.real_position()}};
             s.desired[i] = chip.desired_position();
             s.real[i] = chip.real_position();
-            watch(s);
+            note_sample(s);
         }
         t += sample_period;
         if (changed && to_edge) break;
@@ -324,7 +325,10 @@ double Card::home_switch_place(Axis axis) {
     return impl_->chips[i].real_position() + from_load;
 }
 
-void Card::watch_samples(std::function<void(const Sample&)> watch) { impl_->watch = std::move(watch); }
+void Card::watch_samples(std::function<void(std::span<const Sample>)> watch) {
+    impl_->watch = std::move(watch);
+    impl_->watched.reserve(1024);
+}
 
 platform::ModemLinesFactory& Card::serial() { return impl_->serial; }
 

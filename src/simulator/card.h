@@ -80,9 +80,10 @@ public:
         std::array<std::int32_t, 2> desired;
         std::array<std::int32_t, 2> real;
     };
-    // Called after every sample the model steps through (a skipped idle stretch changes
-    // nothing and is not reported); an empty function stops the calls.
-    void watch_samples(std::function<void(const Sample&)> watch);
+    // Told of every sample the model steps through (a skipped idle stretch changes nothing
+    // and is not reported), in time order and in batches, each before the model hands
+    // control back to its caller; an empty function stops the calls.
+    void watch_samples(std::function<void(std::span<const Sample>)> watch);
 
     // Serial port 2's modem lines: carrier detect = main switch, clear to send = polish switch.
     platform::ModemLinesFactory& serial();

@@ -3,6 +3,8 @@
 #include <bitset>
 #include <deque>
 #include <functional>
+#include <span>
+#include <vector>
 
 #include "simulator/axis_plant.h"
 #include "simulator/card.h"
@@ -99,7 +101,18 @@ struct Card::Impl {
     std::array<MachineAxis, 2> axes;
     std::bitset<fault_count> faults;
     bool skip_idle = true;
-    std::function<void(const Card::Sample&)> watch;
+    std::function<void(std::span<const Card::Sample>)> watch;
+    // Samples not yet handed to `watch` (one call per sample would cost more than the sample).
+    std::vector<Card::Sample> watched;
+    void note_sample(const Card::Sample& s) {
+        watched.push_back(s);
+        if (watched.size() == watched.capacity()) hand_on_samples();
+    }
+    void hand_on_samples() {
+        if (watched.empty()) return;
+        watch(watched);
+        watched.clear();
+    }
     bool valve_open = false;
     bool rotary_on = false;
     Time valve_switched_at{};

@@ -57,6 +57,49 @@ TEST(Extremes, NoPeakIsLostAtAnyScale) {
     }
 }
 
+// Runs a caller gathered per finest bucket keep what one sample at a time keeps, at every
+// level and through the coarsest level's merges: the spike and its place among the columns.
+TEST(Extremes, RunsGatheredPerBucketKeepWhatSamplesKeep) {
+    const std::int64_t spike_at = at(47min) + 13;
+    Extremes one_by_one({{20ms, 600}, {200ms, 600}, {2s, 600}, {5s, 64}});
+    Extremes runs = one_by_one;
+    std::vector<std::int64_t> run;
+    Duration first{};
+    const auto hand_on = [&] {
+        if (run.empty()) return;
+        const auto [lo, hi] = std::minmax_element(run.begin(), run.end());
+        runs.add({first, first + sample * static_cast<std::int64_t>(run.size() - 1), *lo, *hi, run.back()});
+        run.clear();
+    };
+    for (std::int64_t n = 0; n < at(1h); ++n) {
+        const Duration t = n * sample;
+        const std::int64_t v = signal(n, spike_at, -7777) + n % 7;
+        one_by_one.add(t, v);
+        if (!run.empty() && t >= runs.bucket_end(first)) hand_on();
+        if (run.empty()) first = t;
+        run.push_back(v);
+    }
+    hand_on();
+    EXPECT_EQ(runs.last(), one_by_one.last());
+    EXPECT_EQ(runs.last_value(), one_by_one.last_value());
+    EXPECT_EQ(runs.buckets(), one_by_one.buckets());
+    const Duration to = *one_by_one.last() + sample;
+    for (const Duration window : {Duration{10s}, Duration{1min}, Duration{10min}, Duration{1h}}) {
+        const auto expected = one_by_one.columns(to - window, to, 600);
+        const auto got = runs.columns(to - window, to, 600);
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            ASSERT_EQ(got[i].has_value(), expected[i].has_value()) << i;
+            if (!got[i]) continue;
+            EXPECT_EQ(got[i]->start, expected[i]->start) << i;
+            EXPECT_EQ(got[i]->min, expected[i]->min) << i;
+            EXPECT_EQ(got[i]->max, expected[i]->max) << i;
+        }
+        EXPECT_EQ(runs.peak(to - window, to), one_by_one.peak(to - window, to));
+    }
+    EXPECT_EQ(runs.peak(0s, 1h), -7777 + spike_at % 7);
+}
+
 TEST(Extremes, ColumnsSplitTheSpanInTimeOrder) {
     Extremes e({{1s, 100}});
     for (int s = 0; s < 10; ++s) e.add(Duration{std::chrono::seconds(s)}, s * 10);
