@@ -28,15 +28,11 @@ Extremes::Extremes(std::vector<Level> levels) {
 Extremes::Extremes()
     : Extremes({{20ms, 600}, {200ms, 600}, {2s, 600}, {5s, 2048}}) {}
 
-void Extremes::Store::merge(const Bucket& b) {
-    if (b.start < back_end) {
-        widen(buckets.back(), b);
-        return;
-    }
-    const Duration start = floor_to(b.start, level.width);
-    buckets.push_back({start, b.min, b.max});
-    back_end = start + level.width;
-    if (buckets.size() <= level.capacity) return;
+void Extremes::Store::next(const Bucket& b) {
+    if (open_end != Duration::min()) buckets.push_back(open);
+    open = {floor_to(b.start, level.width), b.min, b.max};
+    open_end = open.start + level.width;
+    if (size() <= level.capacity) return;
     if (!grows) {
         buckets.pop_front();
         whole = false;
@@ -49,8 +45,14 @@ void Extremes::Store::merge(const Bucket& b) {
         if (!merged.empty() && merged.back().start == s) widen(merged.back(), old);
         else merged.push_back({s, old.min, old.max});
     }
+    // The open bucket stays the newest: it takes in a merged one that now starts where it does.
+    open.start = floor_to(open.start, level.width);
+    if (!merged.empty() && merged.back().start == open.start) {
+        widen(open, merged.back());
+        merged.pop_back();
+    }
     buckets = std::move(merged);
-    back_end = buckets.back().start + level.width;
+    open_end = open.start + level.width;
 }
 
 void Extremes::start_bucket(Duration t, std::int64_t min, std::int64_t max) {
@@ -67,7 +69,7 @@ Duration Extremes::bucket_end(Duration t) const {
 
 const Extremes::Store& Extremes::store_for(Duration from) const {
     for (const Store& s : stores_)
-        if (s.whole || s.buckets.front().start <= from) return s;
+        if (s.whole || s.front() <= from) return s;
     // Unreached: the coarsest level grows instead of dropping, so it is always whole.
     return stores_.back();
 }
@@ -78,6 +80,7 @@ void Extremes::each_bucket(Duration from, Duration to, F&& f) const {
     const Duration width = s.level.width;
     for (const Bucket& b : s.buckets)
         if (b.start + width > from && b.start < to) f(b, width);
+    if (s.open_end != Duration::min() && s.open_end > from && s.open.start < to) f(s.open, width);
     // The filling bucket is newer than every stored one.
     if (pending_ && pending_->start + stores_.front().level.width > from && pending_->start < to)
         f(*pending_, stores_.front().level.width);
@@ -111,14 +114,14 @@ std::optional<std::int64_t> Extremes::peak(Duration from, Duration to) const {
 
 std::optional<Duration> Extremes::first() const {
     const Store& s = stores_.back();
-    if (!s.buckets.empty()) return s.buckets.front().start;
+    if (s.size() > 0) return s.front();
     if (pending_) return pending_->start;
     return std::nullopt;
 }
 
 std::size_t Extremes::buckets() const {
     std::size_t n = pending_ ? 1 : 0;
-    for (const Store& s : stores_) n += s.buckets.size();
+    for (const Store& s : stores_) n += s.size();
     return n;
 }
 

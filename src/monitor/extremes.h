@@ -4,6 +4,7 @@
 // widths (fine ones for a short recent span, coarse ones for a long one). The
 // coarsest level covers the whole session: when full it merges neighbouring
 // buckets and doubles its width.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -74,10 +75,23 @@ private:
     struct Store {
         Level level;
         bool grows;
-        std::deque<Bucket> buckets;
-        Duration back_end = Duration::min();  // where the newest bucket ends
-        bool whole = true;                     // nothing dropped yet: it holds every sample so far
-        void merge(const Bucket& b);
+        std::deque<Bucket> buckets;  // the closed ones, oldest first
+        // The newest bucket, still taking finer ones, kept out of the deque (the common case
+        // widens it in place); while open_end is min() there is none.
+        Bucket open{};
+        Duration open_end = Duration::min();
+        bool whole = true;  // nothing dropped yet: it holds every sample so far
+        void merge(const Bucket& b) {
+            if (b.start >= open_end) {
+                next(b);
+                return;
+            }
+            open.min = std::min(open.min, b.min);
+            open.max = std::max(open.max, b.max);
+        }
+        void next(const Bucket& b);
+        std::size_t size() const { return buckets.size() + (open_end != Duration::min()); }
+        Duration front() const { return buckets.empty() ? open.start : buckets.front().start; }
     };
     // The finest level whose buckets reach back to `from` or that holds everything
     // there is (a history shorter than the span is still drawn finely).
