@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "hardware/hex.h"
 #include "hardware/ports.h"
@@ -22,7 +23,7 @@ std::string join(const std::vector<std::string>& parts) {
 }
 
 // The bytes as 16-bit words, high byte first; a lone last byte is left out.
-std::vector<unsigned> words_of(const std::vector<Byte>& bytes) {
+std::vector<unsigned> words_of(std::span<const Byte> bytes) {
     std::vector<unsigned> words;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) words.push_back(unsigned{bytes[i]} << 8 | bytes[i + 1]);
     return words;
@@ -158,36 +159,56 @@ std::string aux_meaning(Byte value) {
            ((value & ax::Rotary_Drive) ? "off" : "on");
 }
 
-bool BusReader::complete(const Open& o) const {
-    if (!o.command) return true;
-    const Command& c = *o.command;
+namespace {
+
+// Whether a command has all the data words it takes.
+bool complete(Byte code, const std::optional<Command>& command, const LineBytes& written, const LineBytes& read) {
+    if (!command) return true;
+    const Command& c = *command;
     std::size_t words_written = 0;
     if (c.words_written >= 0) {
         words_written = static_cast<std::size_t>(c.words_written);
     } else {
-        if (o.written.size() < 2) return false;
-        words_written = 1 + static_cast<std::size_t>(words_announced(o.code, unsigned{o.written[0]} << 8 | o.written[1]));
+        if (written.size < 2) return false;
+        words_written = 1 + static_cast<std::size_t>(words_announced(code, unsigned{written.bytes[0]} << 8 | written.bytes[1]));
     }
-    return o.written.size() >= 2 * words_written && o.read.size() >= 2 * static_cast<std::size_t>(c.words_read);
+    return written.size >= 2 * words_written && read.size >= 2 * static_cast<std::size_t>(c.words_read);
+}
+
+std::string command_text(Byte code, const LineBytes& written_bytes, const LineBytes& read_bytes) {
+    const std::optional<Command> c = command(code);
+    if (!c) return "unknown command " + hardware::Hex_Byte(code);
+    std::string text(c->mnemonic);
+    if (const std::string meaning = command_meaning(code, words_of(written_bytes.view()), words_of(read_bytes.view()));
+        !meaning.empty())
+        text += ": " + meaning;
+    if (!complete(code, c, written_bytes, read_bytes)) text += " (incomplete)";
+    return text;
+}
+
+}  // namespace
+
+std::string BusLine::text() const {
+    switch (kind) {
+        case Kind::Command: return command_text(code, written, read);
+        case Kind::Status: return status_meaning(code);
+        case Kind::Aux: return aux_meaning(code);
+        case Kind::Reset: return "reset";
+        case Kind::Data: return std::string(written.size ? "data written " : "data read ") + hardware::Hex_Byte(code);
+    }
+    return "";
+}
+
+std::optional<std::int32_t> BusLine::value() const {
+    if (kind != Kind::Command) return std::nullopt;
+    return position_of(code, words_of(written.view()), words_of(read.view()));
 }
 
 void BusReader::flush() {
     if (!open_) return;
-    const Open o = std::move(*open_);
+    const BusLine line{BusLine::Kind::Command, open_->chip, open_->code, open_->written, open_->read};
     open_.reset();
-    std::string text;
-    std::optional<std::int32_t> value;
-    if (o.command) {
-        const std::vector<unsigned> written = words_of(o.written), read = words_of(o.read);
-        value = position_of(o.code, written, read);
-        text = std::string(o.command->mnemonic);
-        if (const std::string meaning = command_meaning(o.code, written, read); !meaning.empty())
-            text += ": " + meaning;
-        if (!complete(o)) text += " (incomplete)";
-    } else {
-        text = "unknown command " + hardware::Hex_Byte(o.code);
-    }
-    hand_on({BusLine::Kind::Command, o.chip, std::move(text), o.code, value});
+    hand_on(line);
 }
 
 void BusReader::take(const BusEvent& e) {
@@ -195,32 +216,34 @@ void BusReader::take(const BusEvent& e) {
         case BusEventKind::Command:
             flush();
             open_ = Open{e.chip, e.value, command(e.value), {}, {}};
-            if (complete(*open_)) flush();
+            if (complete(e.value, open_->command, {}, {})) flush();
             return;
         case BusEventKind::Data_Written:
-        case BusEventKind::Data_Read:
+        case BusEventKind::Data_Read: {
+            const bool written = e.kind == BusEventKind::Data_Written;
             if (open_ && open_->chip == e.chip) {
-                (e.kind == BusEventKind::Data_Written ? open_->written : open_->read).push_back(e.value);
-                if (complete(*open_)) flush();
+                (written ? open_->written : open_->read).push_back(e.value);
+                if (complete(open_->code, open_->command, open_->written, open_->read)) flush();
                 return;
             }
             flush();
-            hand_on({BusLine::Kind::Data, e.chip,
-                  std::string(e.kind == BusEventKind::Data_Written ? "data written " : "data read ") + hardware::Hex_Byte(e.value),
-                  e.value});
+            BusLine data{BusLine::Kind::Data, e.chip, e.value};
+            (written ? data.written : data.read).push_back(e.value);
+            hand_on(data);
             return;
+        }
         case BusEventKind::Status:
             if (open_ && open_->chip == e.chip) return;
             flush();
-            hand_on({BusLine::Kind::Status, e.chip, status_meaning(e.value), e.value});
+            hand_on({BusLine::Kind::Status, e.chip, e.value});
             return;
         case BusEventKind::Reset:
             flush();
-            hand_on({BusLine::Kind::Reset, -1, "reset"});
+            hand_on({BusLine::Kind::Reset, -1});
             return;
         case BusEventKind::Aux:
             flush();
-            hand_on({BusLine::Kind::Aux, -1, aux_meaning(e.value), e.value});
+            hand_on({BusLine::Kind::Aux, -1, e.value});
             return;
     }
 }

@@ -2,27 +2,46 @@
 // What the program said to the chips and what they answered, in words: one line
 // per command with the meaning of its data words, per status read with its bits,
 // per auxiliary write with the outputs it sets.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "controller/commands.h"
 #include "hardware/bus_trace.h"
 
 namespace controller {
 
+// A command's data bytes as far as they came; the longest command (LTRJ with all
+// three values) carries 14.
+struct LineBytes {
+    std::array<Byte, 14> bytes{};
+    std::uint8_t size = 0;
+    void push_back(Byte b) {
+        if (size < bytes.size()) bytes[size++] = b;
+    }
+    std::span<const Byte> view() const { return {bytes.data(), size}; }
+    bool operator==(const LineBytes&) const = default;
+};
+
+// Kept as the bytes themselves: a run makes millions of lines and shows a few, so the
+// words are made only when asked for.
 struct BusLine {
     enum class Kind { Command, Status, Aux, Reset, Data };
     Kind kind;
     int chip;  // -1 for the auxiliary port and the common reset
-    std::string text;
-    // The byte itself for status reads and auxiliary writes, the command code for commands.
+    // The byte itself for status reads, auxiliary writes and data lines, the command code for commands.
     Byte code = 0;
-    // A position read back (RDRP, RDDP, RDIP) or the target loaded by LTRJ.
-    std::optional<std::int32_t> value = std::nullopt;
+    // A command's data written and read after it; a data line's byte is in the one it went.
+    LineBytes written{};
+    LineBytes read{};
     bool operator==(const BusLine&) const = default;
+
+    std::string text() const;
+    // A position read back (RDRP, RDDP, RDIP) or the target loaded by LTRJ.
+    std::optional<std::int32_t> value() const;
 };
 
 // "C4: motor off, breakpoint reached, trajectory complete"; "00: no flag set".
@@ -47,10 +66,9 @@ private:
         Byte chip;
         Byte code;
         std::optional<Command> command;
-        std::vector<Byte> written;
-        std::vector<Byte> read;
+        LineBytes written;
+        LineBytes read;
     };
-    bool complete(const Open& o) const;
     void hand_on(BusLine line) { sink_(std::move(line)); }
 
     Sink sink_;

@@ -34,7 +34,7 @@ std::string time_text(platform::Duration t) {
 }
 
 std::string entry_text(const BusEntry& e) {
-    std::string text = e.line.text;
+    std::string text = e.line.text();
     if (e.count > 1) text += " (x " + std::to_string(e.count) + ")";
     if (e.timed_out) text += " [busy wait gave up]";
     return text;

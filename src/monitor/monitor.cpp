@@ -92,7 +92,8 @@ void Monitor::line(BusLine l) {
         busy_timeouts_[chip] = timeouts;
         Seen& seen = seen_[chip];
         if (l.kind == BusLine::Kind::Status) seen.status = l.code;
-        if (l.kind == BusLine::Kind::Command && l.code == controller::code::LTRJ && l.value) seen.target = l.value;
+        if (l.kind == BusLine::Kind::Command && l.code == controller::code::LTRJ)
+            if (const auto target = l.value()) seen.target = target;
     }
     log_.add(line_time_, std::move(l), timed_out);
 }

@@ -29,7 +29,7 @@ std::vector<std::string> command_lines(const std::string& trace) {
     std::vector<std::string> texts;
     for (const BusLine& l : read_lines(trace))
         if (l.kind != Kind::Status)
-            texts.push_back(std::to_string(l.chip) + " " + l.text + (l.value ? " =" + std::to_string(*l.value) : ""));
+            texts.push_back(std::to_string(l.chip) + " " + l.text() + (l.value() ? " =" + std::to_string(*l.value()) : ""));
     return texts;
 }
 
@@ -87,11 +87,12 @@ TEST(BusLines, ResetAndStatusReadsAsTheirOwnLines) {
     Chips chips(rig.bus);
     chips.Reset_Controllers([](controller::Byte, const std::string&) {});
     const std::vector<BusLine> lines = read_lines(rig.trace());
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], (BusLine{Kind::Reset, -1, "reset"}));
-    EXPECT_EQ(lines[1], (BusLine{Kind::Status, 0, "85: motor off, trajectory complete, busy", 0x85}));
-    EXPECT_EQ(lines[2], (BusLine{Kind::Status, 0, "C4: motor off, breakpoint reached, trajectory complete", 0xC4}));
-    EXPECT_EQ(lines[3], (BusLine{Kind::Status, 1, "84: motor off, trajectory complete", 0x84}));
+    EXPECT_EQ(lines, (std::vector<BusLine>{{Kind::Reset, -1}, {Kind::Status, 0, 0x85}, {Kind::Status, 0, 0xC4}, {Kind::Status, 1, 0x84}}));
+    std::vector<std::string> texts;
+    for (const BusLine& l : lines) texts.push_back(l.text());
+    EXPECT_EQ(texts, (std::vector<std::string>{"reset", "85: motor off, trajectory complete, busy",
+                                               "C4: motor off, breakpoint reached, trajectory complete",
+                                               "84: motor off, trajectory complete"}));
 }
 
 TEST(BusLines, EveryStatusBitNamed) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "controller/commands.h"
 #include "monitor/bus_log.h"
 
 namespace {
@@ -11,10 +12,10 @@ using monitor::BusLog;
 
 TEST(BusLog, RepeatedStatusReadsFoldIntoOneLineWithACount) {
     BusLog log;
-    const BusLine busy{Kind::Status, 0, "85: motor off, trajectory complete, busy"};
-    const BusLine ready{Kind::Status, 0, "84: motor off, trajectory complete"};
-    const BusLine command{Kind::Command, 0, "STT: start trajectory"};
-    for (const BusLine& l : {busy, busy, busy, ready, command, command, ready, BusLine{ready.kind, 1, ready.text}})
+    const BusLine busy{Kind::Status, 0, 0x85};
+    const BusLine ready{Kind::Status, 0, 0x84};
+    const BusLine command{Kind::Command, 0, controller::code::STT};
+    for (const BusLine& l : {busy, busy, busy, ready, command, command, ready, BusLine{ready.kind, 1, ready.code}})
         log.add(1s, l);
     log.add(2s, busy, true);  // a given-up wait is never folded away
     log.add(3s, busy);
@@ -30,13 +31,13 @@ TEST(BusLog, RepeatedStatusReadsFoldIntoOneLineWithACount) {
 
 TEST(BusLog, KeepsTheNewestEntriesUpToItsCapacity) {
     BusLog log;
-    for (int i = 0; i < 25000; ++i) log.add(std::chrono::microseconds(i), {Kind::Command, i % 2, std::to_string(i)});
+    for (int i = 0; i < 25000; ++i) log.add(std::chrono::microseconds(i), {Kind::Command, i % 2, controller::code::STT});
     ASSERT_EQ(log.entries().size(), BusLog::default_capacity);
-    EXPECT_EQ(log.entries().front().line.text, "15000");
-    EXPECT_EQ(log.entries().back().line.text, "24999");
+    EXPECT_EQ(log.entries().front().time, 15000us);
+    EXPECT_EQ(log.entries().back().time, 24999us);
     EXPECT_EQ(log.dropped(), 15000u);
     EXPECT_EQ(log.entry(14999), nullptr);
-    EXPECT_EQ(log.entry(15000)->line.text, "15000");
+    EXPECT_EQ(log.entry(15000)->time, 15000us);
     EXPECT_EQ(log.entry(25000), nullptr);
 }
 

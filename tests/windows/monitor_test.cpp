@@ -179,7 +179,7 @@ TEST(Monitor, BusListMarksAGivenUpBusyWait) {
     // The polls before it fold into one line with their count.
     ASSERT_NE(marked, log.entries().begin());
     EXPECT_GT(std::prev(marked)->count, 100u);
-    EXPECT_EQ(std::prev(marked)->line.text, "C5: motor off, breakpoint reached, trajectory complete, busy");
+    EXPECT_EQ(std::prev(marked)->line.text(), "C5: motor off, breakpoint reached, trajectory complete, busy");
 }
 
 // Without the model (the real card), the monitor draws what the program reads and writes.
