@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 namespace simulator {
@@ -16,7 +17,7 @@ struct PlantParameters {
 
 class AxisPlant {
 public:
-    explicit AxisPlant(const PlantParameters& p) : p_(p) {}
+    explicit AxisPlant(const PlantParameters& p) : p_(p), forces_(forces_for(p.gain)) {}
 
     // One sample at the given drive.
     void step(std::int16_t dac);
@@ -35,7 +36,16 @@ public:
     static constexpr double start_position = 0.5;
 
 private:
+    // gain * dac for every 8-bit drive (index dac + 128): the same products, looked up
+    // rather than converted and multiplied in the middle of each sample.
+    using DriveForces = std::array<double, 256>;
+    static const DriveForces* forces_for(double gain);
+    double force(std::int16_t dac) const {
+        return dac >= -128 && dac < 128 ? (*forces_)[static_cast<std::size_t>(dac + 128)] : p_.gain * dac;
+    }
+
     PlantParameters p_;
+    const DriveForces* forces_;  // shared by every plant of the same gain, never freed
     double position_ = start_position;
     double velocity_ = 0;
 };

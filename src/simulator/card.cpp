@@ -192,22 +192,28 @@ void Card::Impl::lines_changed(std::uint8_t after, Time now) {
     const std::uint8_t before = lines;
     if (after == before) return;
     lines = after;
-    const auto fell = static_cast<std::uint8_t>(before & ~after);
-    const auto rose = static_cast<std::uint8_t>(~before & after);
-    if (fell & ln::Reset)
-        for (MotionChip& chip : chips) chip.hold_reset(now);
-    if (rose & ln::Reset)
-        for (std::size_t i = 0; i < chips.size(); ++i) chips[i].release_reset(now, has(no_reset[i]));
-    constexpr std::uint8_t strobes = ln::Read_Strobe | ln::Write_Strobe | ln::Chip_Select_0 | ln::Chip_Select_1;
-    for (std::size_t i = 0; i < chips.size() && ((fell | rose) & strobes); ++i) {
+    if ((before ^ after) & ln::Reset) [[unlikely]]
+        reset_changed(after, now);
+    constexpr std::uint8_t strobes = ln::Read_Strobe | ln::Write_Strobe;
+    // A chip sees its strobes only while selected, before the change or after it.
+    const auto selected = static_cast<std::uint8_t>(~(before & after));
+    for (std::size_t i = 0; i < chips.size(); ++i) {
         const std::uint8_t select = ln::chip_select(static_cast<hardware::Byte>(i));
+        if (!(selected & select) || !((before ^ after) & (strobes | select))) continue;
         const std::uint8_t write = select | ln::Write_Strobe;
         const std::uint8_t read = select | ln::Read_Strobe;
         if (asserted(before, write) && !asserted(after, write)) chips[i].write(before & ln::Port_Select, bus(before, now), now);
         if (!asserted(before, read) && asserted(after, read)) chips[i].begin_read(after & ln::Port_Select, now);
         if (asserted(before, read) && !asserted(after, read)) chips[i].end_read(before & ln::Port_Select, now);
     }
-    if ((fell & ln::Read_Latch) && bus_port.bidirectional()) bus_port.strobe(bus(after, now));
+    if ((before & ~after & ln::Read_Latch) && bus_port.bidirectional()) bus_port.strobe(bus(after, now));
+}
+
+void Card::Impl::reset_changed(std::uint8_t after, Time now) {
+    if (!(after & ln::Reset))
+        for (MotionChip& chip : chips) chip.hold_reset(now);
+    else
+        for (std::size_t i = 0; i < chips.size(); ++i) chips[i].release_reset(now, has(no_reset[i]));
 }
 
 void Card::Impl::aux_changed(Time now) {

@@ -82,6 +82,8 @@ struct Card::Impl {
     void write(std::uint16_t address, std::uint8_t value, Time now);
     std::uint8_t read(std::uint16_t address, Time now);
     void lines_changed(std::uint8_t after, Time now);
+    // The reset line fell (the chips held) or rose (released).
+    [[gnu::noinline]] void reset_changed(std::uint8_t after, Time now);
     std::uint8_t bus(std::uint8_t control, Time now) const;
     void aux_changed(Time now);
     std::uint8_t control_lines() const;

@@ -23,6 +23,9 @@ void TrajectoryGenerator::start_move(std::int32_t target, std::int64_t accelerat
     target_ = std::int64_t{target} << fraction_bits;
     acceleration_ = magnitude(acceleration);
     max_velocity_ = magnitude(velocity);
+    const double a = static_cast<double>(acceleration_);
+    const double fast = static_cast<double>(max_velocity_) + a / 2;
+    braking_ = {a * a / 4, 2 * a, a / 2, fast * fast};
     mode_ = Mode::Moving;
 }
 
@@ -53,11 +56,10 @@ void TrajectoryGenerator::shift(std::int32_t shift) {
 // the target; the change of speed per sample never exceeds the acceleration, so a
 // target loaded too close to stop for is overshot and approached from the far side.
 std::int64_t TrajectoryGenerator::braking_speed(std::int64_t distance) const {
-    const double a = static_cast<double>(acceleration_);
-    const double reach = a * a / 4 + 2 * a * static_cast<double>(magnitude(distance));
-    const double fast = static_cast<double>(max_velocity_) + a / 2;
-    if (fast * fast <= reach) return max_velocity_;  // far from braking: spare the root
-    return static_cast<std::int64_t>(std::sqrt(reach) - a / 2);
+    const Braking& b = braking_;
+    const double reach = b.quarter_a_squared + b.twice_a * static_cast<double>(magnitude(distance));
+    if (b.fast_squared <= reach) return max_velocity_;  // far from braking: spare the root
+    return static_cast<std::int64_t>(std::sqrt(reach) - b.half_a);
 }
 
 bool TrajectoryGenerator::step() {

@@ -43,6 +43,14 @@ private:
     std::int64_t target_ = 0;
     std::int64_t acceleration_ = 0;
     std::int64_t max_velocity_ = 0;
+    // The move's constant terms of braking_speed(), from its acceleration a and top speed v.
+    struct Braking {
+        double quarter_a_squared = 0;  // a * a / 4
+        double twice_a = 0;            // 2 * a
+        double half_a = 0;             // a / 2
+        double fast_squared = 0;       // (v + a / 2) squared
+    };
+    Braking braking_;
     Mode mode_ = Mode::Idle;
 };
 
