@@ -6,7 +6,8 @@
 
 namespace hardware {
 
-Bus::Bus(Port& port, platform::Clock& clock) : port_(port), clock_(clock) {}
+Bus::Bus(Port& port, platform::Clock& clock)
+    : port_(port), clock_(clock), virtual_clock_(dynamic_cast<platform::VirtualClock*>(&clock)) {}
 
 void Bus::refuse_sealed(const char* what) { throw std::logic_error(what); }
 
@@ -65,7 +66,7 @@ Byte Bus::Read_Bus_Byte(Byte chip) {
 }
 
 Byte Bus::Read_Status(Byte chip) {
-    const platform::Duration asked = clock_.now();
+    const platform::Duration asked = now();
     drive(line::Port_Select, false);  // command port
     const Byte value = Read_Bus_Byte(chip);
     drive(line::Port_Select, true);  // data port
@@ -94,7 +95,7 @@ void Bus::note_busy(Byte chip, bool busy, platform::Duration asked) {
         return;
     }
     if (!since) since = asked;
-    if (h.responding && clock_.now() - *since >= busy_bound) {
+    if (h.responding && now() - *since >= busy_bound) {
         ++health_touches_;
         h.responding = false;
         ++h.busy_timeouts;

@@ -105,6 +105,10 @@ public:
 private:
     Port& port_;
     platform::Clock& clock_;
+    platform::VirtualClock* virtual_clock_;  // the same clock where it is the virtual one
+    // The clock's calls, bound at compile time on the virtual clock (every status read and bus byte asks).
+    platform::Duration now() const { return virtual_clock_ ? virtual_clock_->now() : clock_.now(); }
+    bool spend(platform::Duration d) { return virtual_clock_ ? virtual_clock_->spend(d) : clock_.spend(d); }
     std::array<ChipHealth, 2> health_{};
     std::uint64_t health_touches_ = 0;
     std::array<std::optional<platform::Duration>, 2> busy_since_{};  // start of the chip's busy readings

@@ -23,7 +23,7 @@ void spin(Long n) {
 // effect is the time it takes.
 void Bus::Delay(Long n) {
     if (n < 1) return;
-    if (!clock_.spend(n * delay_iteration)) spin(n);
+    if (!spend(n * delay_iteration)) spin(n);
 }
 
 }  // namespace hardware
