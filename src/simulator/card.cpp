@@ -97,6 +97,9 @@ void Card::Impl::advance_until(Time now, bool to_edge) {
     const AxisFaults f = axis_faults(i);
     Time t = next_sample;
     std::int64_t samples = 0;
+    // The resting axis stays where it is.
+    const MotionChip& other = chips[1 - i];
+    Card::Sample s{t, {other.desired_position(), other.desired_position()}, {other.real_position(), other.real_position()}};
     while (t <= now && !axis_quiet(chip, axis, f)) {
         ++samples;
         const bool changed = step_axis(chip, axis, f);
@@ -105,9 +108,7 @@ void Card::Impl::advance_until(Time now, bool to_edge) {
             note_edge(t);
         }
         if (watch) {
-            // The resting axis is where it was.
-            const MotionChip& other = chips[1 - i];
-            Card::Sample s{t, {other.desired_position(), other.desired_position()}, {other.real_position(), other.real_position()}};
+            s.time = t;
             s.desired[i] = chip.desired_position();
             s.real[i] = chip.real_position();
             note_sample(s);
@@ -331,10 +332,7 @@ double Card::home_switch_place(Axis axis) {
     return impl_->chips[i].real_position() + from_load;
 }
 
-void Card::watch_samples(std::function<void(std::span<const Sample>)> watch) {
-    impl_->watch = std::move(watch);
-    impl_->watched.reserve(1024);
-}
+void Card::watch_samples(std::function<void(std::span<const Sample>)> watch) { impl_->watch = std::move(watch); }
 
 platform::ModemLinesFactory& Card::serial() { return impl_->serial; }
 

@@ -4,7 +4,6 @@
 #include <deque>
 #include <functional>
 #include <span>
-#include <vector>
 
 #include "simulator/axis_plant.h"
 #include "simulator/card.h"
@@ -105,15 +104,16 @@ struct Card::Impl {
     bool skip_idle = true;
     std::function<void(std::span<const Card::Sample>)> watch;
     // Samples not yet handed to `watch` (one call per sample would cost more than the sample).
-    std::vector<Card::Sample> watched;
+    std::array<Card::Sample, 512> watched;
+    std::size_t watched_count = 0;
     void note_sample(const Card::Sample& s) {
-        watched.push_back(s);
-        if (watched.size() == watched.capacity()) hand_on_samples();
+        watched[watched_count++] = s;
+        if (watched_count == watched.size()) hand_on_samples();
     }
     void hand_on_samples() {
-        if (watched.empty()) return;
-        watch(watched);
-        watched.clear();
+        if (watched_count == 0) return;
+        watch(std::span<const Card::Sample>(watched.data(), watched_count));
+        watched_count = 0;
     }
     bool valve_open = false;
     bool rotary_on = false;
