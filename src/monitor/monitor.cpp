@@ -38,34 +38,42 @@ void Monitor::add(std::size_t i, platform::Duration t, std::int64_t desired, std
     a.real.add(t, real);
 }
 
-// A batch of the model's samples, one finest bucket at a time: a tight pass gathers each
-// signal's extremes, and each signal then takes the bucket's run in one call.
+// A batch of the model's samples, one finest bucket at a time: a tight pass gathers the
+// positions' extremes (both axes side by side) and the errors', and each signal then takes
+// the bucket's run in one call.
 void Monitor::samples(std::span<const simulator::Card::Sample> s) {
+    using Positions = std::array<std::int32_t, 2 * axis_count>;  // desired main, polish; real main, polish
+    const auto positions = [](const simulator::Card::Sample& x) {
+        return Positions{x.desired[0], x.desired[1], x.real[0], x.real[1]};
+    };
     for (std::size_t k = 0; k < s.size();) {
         // Every signal has the same levels.
         const platform::Duration end = signals_[0].error.bucket_end(s[k].time);
         std::size_t e = k + 1;
         while (e < s.size() && s[e].time < end) ++e;
         const auto run = s.subspan(k, e - k);
-        for (std::size_t i = 0; i < axis_count; ++i) {
-            std::int64_t desired_min = run[0].desired[i], desired_max = desired_min;
-            std::int64_t real_min = run[0].real[i], real_max = real_min;
-            std::int64_t error_min = real_min - desired_min, error_max = error_min;
-            for (const simulator::Card::Sample& x : run.subspan(1)) {
-                const std::int64_t desired = x.desired[i], real = x.real[i], error = real - desired;
-                desired_min = std::min(desired_min, desired);
-                desired_max = std::max(desired_max, desired);
-                real_min = std::min(real_min, real);
-                real_max = std::max(real_max, real);
-                error_min = std::min(error_min, error);
-                error_max = std::max(error_max, error);
+        Positions low = positions(run[0]), high = low;
+        std::array<std::int64_t, axis_count> error_low{}, error_high{};
+        for (std::size_t i = 0; i < axis_count; ++i) error_low[i] = error_high[i] = std::int64_t{low[2 + i]} - low[i];
+        for (const simulator::Card::Sample& x : run.subspan(1)) {
+            const Positions p = positions(x);
+            for (std::size_t j = 0; j < p.size(); ++j) {
+                low[j] = std::min(low[j], p[j]);
+                high[j] = std::max(high[j], p[j]);
             }
-            const platform::Duration first = run.front().time, last = run.back().time;
-            const std::int64_t desired = run.back().desired[i], real = run.back().real[i];
+            for (std::size_t i = 0; i < axis_count; ++i) {
+                const std::int64_t error = std::int64_t{p[2 + i]} - p[i];
+                error_low[i] = std::min(error_low[i], error);
+                error_high[i] = std::max(error_high[i], error);
+            }
+        }
+        const platform::Duration first = run.front().time, last = run.back().time;
+        const Positions now = positions(run.back());
+        for (std::size_t i = 0; i < axis_count; ++i) {
             AxisSignals& a = signals_[i];
-            a.error.add({first, last, error_min, error_max, real - desired});
-            a.desired.add({first, last, desired_min, desired_max, desired});
-            a.real.add({first, last, real_min, real_max, real});
+            a.error.add({first, last, error_low[i], error_high[i], std::int64_t{now[2 + i]} - now[i]});
+            a.desired.add({first, last, low[i], high[i], now[i]});
+            a.real.add({first, last, low[2 + i], high[2 + i], now[2 + i]});
         }
         k = e;
     }
