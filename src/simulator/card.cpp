@@ -245,7 +245,9 @@ std::uint8_t Card::Impl::read(std::uint16_t address, Time now) {
     constexpr std::uint8_t floating = 0xFF;
     if (in_block(address, bus_base)) {
         const unsigned port = address - bus_base;
-        return bus_port.read(port, port == ParallelPort::A ? bus(lines, now) : floating);
+        // A bidirectional port A reads its input latch, which only the read latch strobe loads.
+        const bool pins_read = port == ParallelPort::A && !bus_port.bidirectional();
+        return bus_port.read(port, pins_read ? bus(lines, now) : floating);
     }
     if (in_block(address, aux_base)) return aux_port.read(address - aux_base, floating);
     return floating;
