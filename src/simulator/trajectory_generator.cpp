@@ -75,9 +75,11 @@ bool TrajectoryGenerator::step() {
     }
     case Mode::Moving: {
         const std::int64_t distance = wrapped(target_ - position_);
-        const std::int64_t wanted = sign(distance) * std::min(max_velocity_, braking_speed(distance));
+        const std::int64_t speed = std::min(max_velocity_, braking_speed(distance));
+        const std::int64_t wanted = distance > 0 ? speed : distance < 0 ? -speed : 0;
         const std::int64_t next = velocity_ + std::clamp(wanted - velocity_, -acceleration_, acceleration_);
-        const bool reaches = distance == 0 || (sign(next) == sign(distance) && magnitude(next) >= magnitude(distance));
+        // On or past the target in the direction of travel.
+        const bool reaches = distance == 0 || (distance > 0 ? next >= distance : next <= distance);
         const bool slow = magnitude(next) <= magnitude(wanted) + 2 * acceleration_;
         if (reaches && slow) {
             position_ = target_;
