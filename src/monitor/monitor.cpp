@@ -1,6 +1,7 @@
 #include "monitor/monitor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "hardware/ports.h"
 
@@ -22,7 +23,7 @@ Monitor::Monitor(machine::Machine& m, hardware::Bus& bus, platform::Clock& clock
       card_(card),
       reader_([this](BusLine l) { line(std::move(l)); }),
       subscription_(m.events().subscribe([this](const machine::Event& e) { event(e); })) {
-    for (std::size_t i = 0; i < axis_count; ++i) busy_timeouts_[i] = bus_.health(static_cast<Byte>(i)).busy_timeouts;
+    for (std::size_t i = 0; i < axis_count; ++i) busy_timeouts_[i] = std::as_const(bus_).health(static_cast<Byte>(i)).busy_timeouts;
     if (card_)
         card_->watch_samples([this](std::span<const simulator::Card::Sample> s) { samples(s); });
 }
@@ -95,7 +96,7 @@ void Monitor::line(BusLine l) {
     bool timed_out = false;
     if (l.chip >= 0) {
         const auto chip = static_cast<std::size_t>(l.chip);
-        const unsigned timeouts = bus_.health(static_cast<Byte>(chip)).busy_timeouts;
+        const unsigned timeouts = std::as_const(bus_).health(static_cast<Byte>(chip)).busy_timeouts;
         timed_out = timeouts != busy_timeouts_[chip];
         busy_timeouts_[chip] = timeouts;
         Seen& seen = seen_[chip];
