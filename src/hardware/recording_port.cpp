@@ -40,10 +40,10 @@ void RecordingPort::flush_in_signal_handler(const std::array<char, trace_line_si
     const int saved = errno;
     // A signal that came between a flush's write and its letting go of the block
     // finds the file already holding (some of) text_: only the rest is written.
-    std::size_t from = 0;
+    std::size_t from = std::min(written_, text_.size());
     if (const off_t at = start_ >= 0 ? ::lseek(fd_, 0, SEEK_CUR) : -1; at >= 0) {
         const std::uint64_t in_file = static_cast<std::uint64_t>(at - start_);
-        if (in_file > given_) from = static_cast<std::size_t>(std::min<std::uint64_t>(in_file - given_, text_.size()));
+        from = in_file > given_ ? static_cast<std::size_t>(std::min<std::uint64_t>(in_file - given_, text_.size())) : 0;
     }
     if (from < text_.size()) [[maybe_unused]] const ssize_t n = ::write(fd_, text_.data() + from, text_.size() - from);
     [[maybe_unused]] const ssize_t n = ::write(fd_, line.data(), line.size());
@@ -53,19 +53,23 @@ void RecordingPort::flush_in_signal_handler(const std::array<char, trace_line_si
 void RecordingPort::flush() {
     if (fd_ < 0 || error_ != 0) return;
     std::size_t done = 0;
+    const std::size_t piece = start_ >= 0 ? text_.size() : pipe_piece;
     while (done < text_.size()) {
-        const ssize_t n = ::write(fd_, text_.data() + done, text_.size() - done);
+        const ssize_t n = ::write(fd_, text_.data() + done, std::min(piece, text_.size() - done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             error_ = n < 0 ? errno : EIO;
             break;
         }
         done += static_cast<std::size_t>(n);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        written_ = done;
     }
     text_.clear();
     // Let go of the block before counting it given: a signal handler in between writes nothing.
     std::atomic_signal_fence(std::memory_order_seq_cst);
     given_ += done;
+    written_ = 0;
 }
 
 }  // namespace hardware

@@ -11,6 +11,8 @@ namespace hardware {
 
 // One access as the trace records it: "W 181 FB\n".
 inline constexpr std::size_t trace_line_size = 9;
+// Whole lines within PIPE_BUF (4096), which a pipe takes in one piece or not at all.
+inline constexpr std::size_t pipe_piece = 4096 / trace_line_size * trace_line_size;
 constexpr std::array<char, trace_line_size> trace_line(char kind, std::uint16_t address, std::uint8_t value) {
     const char* digits = hex_digits;
     return {kind, ' ', digits[(address >> 8) & 0xF], digits[(address >> 4) & 0xF], digits[address & 0xF], ' ',
@@ -37,8 +39,9 @@ public:
     void flush();
     // The same from a signal handler, followed by `line`: write(2) alone, no
     // allocation, no lock. A line that the interrupted code was appending may be
-    // written half or not at all. A flush cut short after its write is not
-    // written twice where the file can tell how much it holds (not a pipe).
+    // written half or not at all. A flush cut short is not written twice: a file
+    // tells how much it holds; into a pipe a flush writes whole lines in pieces the
+    // pipe takes whole or not at all, and counts them.
     void flush_in_signal_handler(const std::array<char, trace_line_size>& line) const noexcept;
     // The errno of the first failed write, 0 while none failed. After a failure
     // the accesses still pass on, but nothing more is written.
@@ -57,6 +60,7 @@ private:
     std::string text_;  // everything (no file), or what the file has not got yet
     std::int64_t start_ = -1;  // the file's offset when recording began; -1 where it has none
     std::uint64_t given_ = 0;  // what the file was given before text_
+    std::size_t written_ = 0;  // of text_, what the flush under way has written (no offset to ask)
 };
 
 }  // namespace hardware
