@@ -138,7 +138,7 @@ std::string status_words(Byte status) {
     std::vector<std::string> parts;
     for (auto [bit, text] : bits)
         if (status & bit) parts.emplace_back(text);
-    return hardware::Hex_Byte(status) + ": " + (parts.empty() ? std::string("no flag set") : join(parts));
+    return hardware::hex_byte(status) + ": " + (parts.empty() ? std::string("no flag set") : join(parts));
 }
 
 }  // namespace
@@ -155,7 +155,7 @@ std::string status_meaning(Byte status) {
 
 std::string aux_meaning(Byte value) {
     namespace ax = hardware::aux;
-    return hardware::Hex_Byte(value) + ": valve " + ((value & ax::Abrasive_Valve) ? "open" : "closed") + ", rotary drive " +
+    return hardware::hex_byte(value) + ": valve " + ((value & ax::Abrasive_Valve) ? "open" : "closed") + ", rotary drive " +
            ((value & ax::Rotary_Drive) ? "off" : "on");
 }
 
@@ -177,7 +177,7 @@ bool complete(Byte code, const std::optional<Command>& command, const LineBytes&
 
 std::string command_text(Byte code, const LineBytes& written_bytes, const LineBytes& read_bytes) {
     const std::optional<Command> c = command(code);
-    if (!c) return "unknown command " + hardware::Hex_Byte(code);
+    if (!c) return "unknown command " + hardware::hex_byte(code);
     std::string text(c->mnemonic);
     if (const std::string meaning = command_meaning(code, words_of(written_bytes.view()), words_of(read_bytes.view()));
         !meaning.empty())
@@ -194,7 +194,7 @@ std::string BusLine::text() const {
         case Kind::Status: return status_meaning(code);
         case Kind::Aux: return aux_meaning(code);
         case Kind::Reset: return "reset";
-        case Kind::Data: return std::string(written.size ? "data written " : "data read ") + hardware::Hex_Byte(code);
+        case Kind::Data: return std::string(written.size ? "data written " : "data read ") + hardware::hex_byte(code);
     }
     return "";
 }

@@ -22,13 +22,13 @@ std::vector<std::string> describe(const std::vector<BusEvent>& events) {
             line_chip = none;
             break;
         case BusEventKind::Aux:
-            lines.push_back("aux " + hardware::Hex_Byte(e.value));
+            lines.push_back("aux " + hardware::hex_byte(e.value));
             line_chip = none;
             break;
         case BusEventKind::Command: {
             const auto c = command(e.value);
             lines.push_back("chip " + std::to_string(e.chip) + ": " + (c ? std::string(c->mnemonic) + " " : "") +
-                            hardware::Hex_Byte(e.value));
+                            hardware::hex_byte(e.value));
             line_chip = e.chip;
             line_kind = none;
             break;
@@ -44,7 +44,7 @@ std::vector<std::string> describe(const std::vector<BusEvent>& events) {
                 lines.back() += e.kind == BusEventKind::Data_Written ? " data" : " read";
                 line_kind = static_cast<int>(e.kind);
             }
-            lines.back() += " " + hardware::Hex_Byte(e.value);
+            lines.back() += " " + hardware::hex_byte(e.value);
             break;
         }
         }

@@ -107,7 +107,7 @@ Long Hex_To_Long(std::string_view text) {
     return hex_value(text);
 }
 
-std::string Hex_Byte(Byte value) {
+std::string hex_byte(Byte value) {
     const std::array<char, 2>& d = digit_pairs[value];
     return {d[0], d[1]};
 }

@@ -20,7 +20,7 @@ std::string Hex_Word(Long value);
 // Hex_Word's digits written to `out` (room for 4) without building a string; returns how many.
 int hex_word_digits(Long value, char* out);
 // Two upper-case digits: "00" to "FF".
-std::string Hex_Byte(Byte value);
+std::string hex_byte(Byte value);
 
 // The signed 32-bit value of "&h" and eight hex digits; texts whose high word is
 // zero are taken as positive although the plain conversion makes them negative.

@@ -33,7 +33,7 @@ std::string Number_Text(double x) {
            digits.substr(static_cast<std::size_t>(whole_digits));
 }
 
-std::string Plain_Text(std::int64_t x) {
+std::string plain_text(std::int64_t x) {
     char buf[24];
     const auto written = std::to_chars(buf, buf + sizeof buf, x);
     return std::string(buf, written.ptr);

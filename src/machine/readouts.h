@@ -11,6 +11,6 @@ namespace machine {
 std::string Number_Text(double x);
 
 // Positions and following errors: the digits, with a minus sign when negative.
-std::string Plain_Text(std::int64_t x);
+std::string plain_text(std::int64_t x);
 
 }  // namespace machine

@@ -32,7 +32,7 @@ void StrokeRuns::stroke_tick(const AxisDescription& a) {
         end_run(a, end_reason(check), error);
         return;
     }
-    caption(a.position_readout, Plain_Text(own.Real_Position));
+    caption(a.position_readout, plain_text(own.Real_Position));
     if (c_.chips.Trajectory_Complete(a.chip)) {
         if (a.counts_strokes) {
             ++s.Stroke_Counter;
@@ -97,7 +97,7 @@ std::int64_t StrokeRuns::read_following_error(const AxisDescription& a) {
     own.Real_Position = c_.chips.Read_Real_Position(a.chip);
     c_.events.publish(PositionsRead{a.axis, own.Desired_Position, own.Real_Position});
     const std::int64_t error = std::int64_t{own.Real_Position} - own.Desired_Position;
-    caption(a.error_readout, Plain_Text(error));
+    caption(a.error_readout, plain_text(error));
     return error;
 }
 

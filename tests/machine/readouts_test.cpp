@@ -7,7 +7,7 @@
 namespace {
 
 using machine::Number_Text;
-using machine::Plain_Text;
+using machine::plain_text;
 
 TEST(Number_Text, Formats) {
     struct Case {
@@ -50,12 +50,12 @@ TEST(Number_Text, IgnoresTheLocale) {
     EXPECT_EQ(text, " .7");
 }
 
-TEST(Plain_Text, DigitsWithAMinusSignOnly) {
-    EXPECT_EQ(Plain_Text(0), "0");
-    EXPECT_EQ(Plain_Text(55000), "55000");
-    EXPECT_EQ(Plain_Text(-200), "-200");
-    EXPECT_EQ(Plain_Text(-2147483648LL), "-2147483648");
-    EXPECT_EQ(Plain_Text(4294967295LL), "4294967295");
+TEST(PlainText, DigitsWithAMinusSignOnly) {
+    EXPECT_EQ(plain_text(0), "0");
+    EXPECT_EQ(plain_text(55000), "55000");
+    EXPECT_EQ(plain_text(-200), "-200");
+    EXPECT_EQ(plain_text(-2147483648LL), "-2147483648");
+    EXPECT_EQ(plain_text(4294967295LL), "4294967295");
 }
 
 }  // namespace

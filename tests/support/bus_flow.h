@@ -17,7 +17,7 @@ inline std::string flow(std::string_view trace, int only_chip = -1) {
     for (const auto& e : hardware::decode(trace)) {
         const bool chip_event = e.kind != BusEventKind::Reset && e.kind != BusEventKind::Aux;
         if (only_chip >= 0 && (!chip_event || e.chip != only_chip)) continue;
-        const std::string byte = hardware::Hex_Byte(e.value);
+        const std::string byte = hardware::hex_byte(e.value);
         switch (e.kind) {
         case BusEventKind::Status: out += "?"; break;
         case BusEventKind::Command: out += "C" + byte; break;
