@@ -23,7 +23,13 @@ struct LineBytes {
         if (size < bytes.size()) bytes[size++] = b;
     }
     std::span<const Byte> view() const { return {bytes.data(), size}; }
-    bool operator==(const LineBytes&) const = default;
+    // Only the bytes that came count (a status line has none: its repeats compare in a few steps).
+    bool operator==(const LineBytes& o) const {
+        if (size != o.size) return false;
+        for (std::uint8_t i = 0; i < size; ++i)
+            if (bytes[i] != o.bytes[i]) return false;
+        return true;
+    }
 };
 
 // Kept as the bytes themselves: a run makes millions of lines and shows a few, so the
@@ -55,7 +61,7 @@ std::string aux_meaning(Byte value);
 // (the waits between its words) and are not lines of their own.
 class BusReader {
 public:
-    using Sink = std::function<void(BusLine)>;
+    using Sink = std::function<void(const BusLine&)>;
     explicit BusReader(Sink sink) : sink_(std::move(sink)) {}
     void take(const hardware::BusEvent& e);
     // Hands on a command still waiting for data words, as far as it came.
@@ -69,7 +75,7 @@ private:
         LineBytes written;
         LineBytes read;
     };
-    void hand_on(BusLine line) { sink_(std::move(line)); }
+    void hand_on(const BusLine& line) { sink_(line); }
 
     Sink sink_;
     std::optional<Open> open_;

@@ -4,7 +4,7 @@
 
 namespace monitor {
 
-void BusLog::add(platform::Duration time, controller::BusLine line, bool timed_out) {
+void BusLog::add(platform::Duration time, const controller::BusLine& line, bool timed_out) {
     ++changes_;
     if (line.kind == controller::BusLine::Kind::Status && !timed_out && !entries_.empty()) {
         BusEntry& last = entries_.back();
@@ -13,7 +13,7 @@ void BusLog::add(platform::Duration time, controller::BusLine line, bool timed_o
             return;
         }
     }
-    entries_.push_back({time, std::move(line), 1, timed_out});
+    entries_.push_back({time, line, 1, timed_out});
     if (entries_.size() > capacity_) {
         entries_.pop_front();
         ++dropped_;

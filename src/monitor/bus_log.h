@@ -23,7 +23,7 @@ public:
     static constexpr std::size_t default_capacity = 10000;
     explicit BusLog(std::size_t capacity = default_capacity) : capacity_(capacity) {}
 
-    void add(platform::Duration time, controller::BusLine line, bool timed_out = false);
+    void add(platform::Duration time, const controller::BusLine& line, bool timed_out = false);
     const std::deque<BusEntry>& entries() const { return entries_; }
     // Every change so far (an entry added or a count raised): a view redraws when it moves.
     std::uint64_t changes() const { return changes_; }

@@ -21,7 +21,7 @@ Monitor::Monitor(machine::Machine& m, hardware::Bus& bus, platform::Clock& clock
       bus_(bus),
       clock_(clock),
       card_(card),
-      reader_([this](BusLine l) { line(std::move(l)); }),
+      reader_([this](const BusLine& l) { line(l); }),
       subscription_(m.events().subscribe([this](const machine::Event& e) { event(e); })) {
     for (std::size_t i = 0; i < axis_count; ++i) busy_timeouts_[i] = std::as_const(bus_).health(static_cast<Byte>(i)).busy_timeouts;
     if (card_)
@@ -92,7 +92,7 @@ void Monitor::event(const machine::Event& e) {
     }
 }
 
-void Monitor::line(BusLine l) {
+void Monitor::line(const BusLine& l) {
     bool timed_out = false;
     if (l.chip >= 0) {
         const auto chip = static_cast<std::size_t>(l.chip);
@@ -104,7 +104,7 @@ void Monitor::line(BusLine l) {
         if (l.kind == BusLine::Kind::Command && l.code == controller::code::LTRJ)
             if (const auto target = l.value()) seen.target = target;
     }
-    log_.add(line_time_, std::move(l), timed_out);
+    log_.add(line_time_, l, timed_out);
 }
 
 void Monitor::catch_up() {

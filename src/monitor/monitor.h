@@ -77,7 +77,7 @@ public:
 
 private:
     void event(const machine::Event& e);
-    void line(controller::BusLine l);
+    void line(const controller::BusLine& l);
     void add(std::size_t axis, platform::Duration t, std::int64_t desired, std::int64_t real);
     void samples(std::span<const simulator::Card::Sample> s);
 
