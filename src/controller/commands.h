@@ -137,7 +137,6 @@ public:
 private:
     hardware::Bus& bus_;
     void command_with_word(Byte chip, Byte code, unsigned word);
-    void start_trajectory(Byte chip, unsigned mode);
 
     // What each chip's profile may be doing, as far as the commands sent and
     // the completions seen tell: magnitudes, accelerations at least 1.
