@@ -23,7 +23,14 @@ bool AxisPlant::at_rest(std::int16_t dac) const {
 
 void AxisPlant::step(std::int16_t dac) {
     if (at_rest(dac)) return;
-    const double free = velocity_ + force(dac) - p_.damping * velocity_;
+    // The drive mostly stays from one sample to the next. Behind a predicted branch, the
+    // force of the last one lets the processor go on with the next samples before this
+    // sample's drive is worked out from the encoder through the filter.
+    if (dac != dac_) [[unlikely]] {
+        dac_ = dac;
+        dac_force_ = force(dac);
+    }
+    const double free = velocity_ + dac_force_ - p_.damping * velocity_;
     // Friction brakes the load to rest within the sample but never reverses it.
     velocity_ = std::abs(free) <= p_.dry_friction ? 0.0 : free - std::copysign(p_.dry_friction, free);
     position_ += velocity_;

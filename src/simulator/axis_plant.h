@@ -17,7 +17,7 @@ struct PlantParameters {
 
 class AxisPlant {
 public:
-    explicit AxisPlant(const PlantParameters& p) : p_(p), forces_(forces_for(p.gain)) {}
+    explicit AxisPlant(const PlantParameters& p) : p_(p), forces_(forces_for(p.gain)), dac_force_(force(0)) {}
 
     // One sample at the given drive.
     void step(std::int16_t dac);
@@ -48,6 +48,9 @@ private:
     const DriveForces* forces_;  // shared by every plant of the same gain, never freed
     double position_ = start_position;
     double velocity_ = 0;
+    // The last drive stepped at and its force (see step()).
+    std::int16_t dac_ = 0;
+    double dac_force_;
 };
 
 }  // namespace simulator

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "simulator/predicted.h"
+
 namespace simulator {
 
 namespace {
@@ -77,7 +79,10 @@ bool TrajectoryGenerator::step() {
         const std::int64_t distance = wrapped(target_ - position_);
         const std::int64_t speed = std::min(max_velocity_, braking_speed(distance));
         const std::int64_t wanted = distance > 0 ? speed : distance < 0 ? -speed : 0;
-        const std::int64_t next = velocity_ + std::clamp(wanted - velocity_, -acceleration_, acceleration_);
+        // The speed changes by the same step as in the last sample (cruising, accelerating or
+        // braking) in all but a few samples of a move.
+        change_ = predicted(std::clamp(wanted - velocity_, -acceleration_, acceleration_), change_);
+        const std::int64_t next = velocity_ + change_;
         // On or past the target in the direction of travel.
         const bool reaches = distance == 0 || (distance > 0 ? next >= distance : next <= distance);
         const bool slow = magnitude(next) <= magnitude(wanted) + 2 * acceleration_;

@@ -43,6 +43,7 @@ private:
     std::int64_t target_ = 0;
     std::int64_t acceleration_ = 0;
     std::int64_t max_velocity_ = 0;
+    std::int64_t change_ = 0;  // the speed's change in the last sample of a move
     // The move's constant terms of braking_speed(), from its acceleration a and top speed v.
     struct Braking {
         double quarter_a_squared = 0;  // a * a / 4
