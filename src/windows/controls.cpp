@@ -70,6 +70,9 @@ QWidget* make_control(const Control& c, QWidget* surface, double dpi_x, double d
     w->setObjectName(text_of(c.name));
     w->setFont(font_of(c.font));
     w->setGeometry(place_of(c, dpi_x, dpi_y));
+    // Placed controls keep their design size. Held fixed, a new caption no longer posts its
+    // window a layout request (there is no layout to redo), which every readout update did.
+    w->setFixedSize(w->size());
     return w;
 }
 
