@@ -32,14 +32,17 @@ void QtView::attach(machine::Machine& m) { machine_ = &m; }
 
 WindowWidget* QtView::window(Window w) const { return windows_[index_of(w)].get(); }
 
-QObject* QtView::find(Window w, std::string_view control) const {
+QtView::Found* QtView::entry(Window w, std::string_view control) const {
     WindowWidget* widget = window(w);
     if (!widget) return nullptr;
     auto& found = found_[index_of(w)];
-    if (const auto it = found.find(control); it != found.end()) return it->second;
-    QObject* o = widget->findChild<QObject*>(text_of(control));
-    found.emplace(std::string(control), o);
-    return o;
+    if (const auto it = found.find(control); it != found.end()) return &it->second;
+    return &found.emplace(std::string(control), Found{widget->findChild<QObject*>(text_of(control)), {}}).first->second;
+}
+
+QObject* QtView::find(Window w, std::string_view control) const {
+    const Found* f = entry(w, control);
+    return f ? f->object : nullptr;
 }
 
 void QtView::created(Window w) {
@@ -86,11 +89,19 @@ void QtView::shown(Window w) {
 }
 
 void QtView::caption(Window w, std::string_view control, const std::string& text) {
-    QObject* target = find(w, control);
+    Found* f = entry(w, control);
+    if (!f) return;
+    QObject* target = f->object;
+    if (auto* label = qobject_cast<QLabel*>(target)) {
+        // The readouts are written on every tick, half the time with the text they show;
+        // a label given its own text again would change nothing.
+        if (f->caption == text) return;
+        f->caption = text;
+        label->setText(QString::fromStdString(text));
+        return;
+    }
     const QString t = QString::fromStdString(text);
-    if (auto* label = qobject_cast<QLabel*>(target))
-        label->setText(t);
-    else if (auto* button = qobject_cast<QAbstractButton*>(target))
+    if (auto* button = qobject_cast<QAbstractButton*>(target))
         button->setText(t);
     else if (auto* box = qobject_cast<QLineEdit*>(target))
         box->setText(t);

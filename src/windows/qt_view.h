@@ -6,6 +6,7 @@
 #include <string>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "machine/machine.h"
@@ -43,6 +44,13 @@ public:
     void set_monitor_opener(std::function<void()> open) { open_monitor_ = std::move(open); }
 
 private:
+    struct Found {
+        QObject* object = nullptr;
+        // A label's text as this view last set it (nothing else sets a label's text).
+        std::optional<std::string> caption;
+    };
+    // The control's entry, looked up once; nullptr while the window does not exist.
+    Found* entry(machine::Window w, std::string_view control) const;
     QObject* find(machine::Window w, std::string_view control) const;
 
     machine::Machine* machine_ = nullptr;
@@ -50,7 +58,7 @@ private:
     bool ended_ = false;
     std::array<std::unique_ptr<WindowWidget>, 6> windows_;
     // Controls found so far, per window: a tick writes the same few captions again and again.
-    mutable std::array<std::map<std::string, QObject*, std::less<>>, 6> found_;
+    mutable std::array<std::map<std::string, Found, std::less<>>, 6> found_;
     // Destroyed windows wait for the event loop to delete them (one may be inside its own close event).
     std::vector<QPointer<WindowWidget>> retired_;
 };
