@@ -5,6 +5,7 @@
 #include <functional>
 #include <string_view>
 
+#include "hardware/bus_trace.h"
 #include "hardware/port.h"
 #include "hardware/ports.h"
 #include "hardware/types.h"
@@ -69,11 +70,20 @@ public:
     // A direct write of the control port, bypassing the image (the reset pulse).
     void Write_Control_Port(Byte value);
 
-    // Told of port accesses right after they are made (one watcher; empty to stop): of every
-    // one, or while watch_all(false) only of the writes to the auxiliary port and of the first
-    // access after a hand-out of a chip's health (see health_touches()).
+    // Told of port accesses right after they are made (one watcher; empty to stop): of the
+    // writes to the auxiliary port and of the first access after a hand-out of a chip's
+    // health (see health_touches()).
     void watch(std::function<void(const PortAccess&)> watcher) { watcher_ = std::move(watcher); }
-    void watch_all(bool all) { watch_all_ = all; }
+    // Every port access from now on decoded into bus events for `sink`, after the watcher is
+    // told of it (empty: no longer); decoding starts from the lines as last written.
+    void decode(BusDecoder::Sink sink) {
+        if (!sink) {
+            decoder_.reset();
+            return;
+        }
+        decoder_.emplace(std::move(sink));
+        decoder_->resume(data_written_, control_written_);
+    }
     // What was last written to the data port and to the control port (all ones before any write).
     Byte data_written() const { return data_written_; }
     Byte control_written() const { return control_written_; }
@@ -115,7 +125,7 @@ private:
     // `asked`: when the read began (a busy wait counts from its first read).
     void note_busy(Byte chip, bool busy, platform::Duration asked);
     std::function<void(const PortAccess&)> watcher_;
-    bool watch_all_ = true;
+    std::optional<BusDecoder> decoder_;
     std::uint64_t touches_told_ = 0;  // health_touches_ at the last access the watcher was told of
     Byte data_written_ = 0xFF;
     Byte control_written_ = 0xFF;
@@ -128,16 +138,20 @@ private:
         if (address == Data_Port) data_written_ = value;
         if (address == Control_Port) control_written_ = value;
         if (watcher_ && (address == Aux_Port || watched())) watcher_({true, address, value});
+        if (decoder_) [[unlikely]] decode_write(address, value);
     }
     Byte in(std::uint16_t address) {
         if (seals_ > 0) refuse_sealed("port read while the bus is sealed");
         const Byte value = port_.Inp32(address);
         if (watcher_ && watched()) watcher_({false, address, value});
+        if (decoder_) [[unlikely]] decode_read(address, value);
         return value;
     }
+    // Out of line, so that an access stays small enough to be inlined where nobody decodes.
+    [[gnu::noinline]] void decode_write(std::uint16_t address, Byte value) { decoder_->write(address, value); }
+    [[gnu::noinline]] void decode_read(std::uint16_t address, Byte value) { decoder_->read(address, value); }
     // Whether the watcher is told of this access (aux writes apart).
     bool watched() {
-        if (watch_all_) return true;
         if (health_touches_ == touches_told_) return false;
         touches_told_ = health_touches_;
         return true;

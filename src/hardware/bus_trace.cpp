@@ -20,43 +20,7 @@ std::optional<unsigned> hex_field(std::string_view text) {
     return v;
 }
 
-// The chip whose select line is low, if exactly one is.
-std::optional<Byte> selected_chip(Byte control) {
-    const bool chip0 = !(control & line::Chip_Select_0);
-    const bool chip1 = !(control & line::Chip_Select_1);
-    if (chip0 == chip1) return std::nullopt;
-    return chip0 ? Byte{0} : Byte{1};
-}
-
-bool command_port(Byte control) { return !(control & line::Port_Select); }
-
 }  // namespace
-
-void BusDecoder::write(std::uint16_t address, Byte value) {
-    if (address == Data_Port) {
-        data_latch_ = value;
-    } else if (address == Control_Port) {
-        if ((control_ & line::Reset) && !(value & line::Reset)) sink_({BusEventKind::Reset, 0, 0});
-        const bool strobe_rises = !(control_ & line::Write_Strobe) && (value & line::Write_Strobe);
-        const auto chip = selected_chip(control_);
-        if (strobe_rises && chip && !(control_ & line::Write_Enable)) {
-            const auto kind = command_port(control_) ? BusEventKind::Command : BusEventKind::Data_Written;
-            sink_({kind, *chip, data_latch_});
-        }
-        control_ = value;
-    } else if (address == Aux_Port) {
-        sink_({BusEventKind::Aux, 0, value});
-    }
-}
-
-void BusDecoder::read(std::uint16_t address, Byte value) {
-    if (address != Data_Port) return;
-    const auto chip = selected_chip(control_);
-    if (chip && !(control_ & line::Read_Strobe)) {
-        const auto kind = command_port(control_) ? BusEventKind::Status : BusEventKind::Data_Read;
-        sink_({kind, *chip, value});
-    }
-}
 
 std::vector<BusEvent> decode(std::string_view trace) {
     std::vector<BusEvent> events;

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "hardware/ports.h"
 #include "hardware/types.h"
 
 namespace hardware {
@@ -31,8 +33,31 @@ class BusDecoder {
 public:
     using Sink = std::function<void(const BusEvent&)>;
     explicit BusDecoder(Sink sink) : sink_(std::move(sink)) {}
-    void write(std::uint16_t address, Byte value);
-    void read(std::uint16_t address, Byte value);
+    // Inline: a watched bus decodes every one of its port accesses.
+    void write(std::uint16_t address, Byte value) {
+        if (address == Data_Port) {
+            data_latch_ = value;
+        } else if (address == Control_Port) {
+            if ((control_ & line::Reset) && !(value & line::Reset)) sink_({BusEventKind::Reset, 0, 0});
+            const bool strobe_rises = !(control_ & line::Write_Strobe) && (value & line::Write_Strobe);
+            const auto chip = selected_chip(control_);
+            if (strobe_rises && chip && !(control_ & line::Write_Enable)) {
+                const auto kind = command_port(control_) ? BusEventKind::Command : BusEventKind::Data_Written;
+                sink_({kind, *chip, data_latch_});
+            }
+            control_ = value;
+        } else if (address == Aux_Port) {
+            sink_({BusEventKind::Aux, 0, value});
+        }
+    }
+    void read(std::uint16_t address, Byte value) {
+        if (address != Data_Port) return;
+        const auto chip = selected_chip(control_);
+        if (chip && !(control_ & line::Read_Strobe)) {
+            const auto kind = command_port(control_) ? BusEventKind::Status : BusEventKind::Data_Read;
+            sink_({kind, *chip, value});
+        }
+    }
     // Decoding resumes after accesses it was not given: the line state is what was last
     // written to the data and the control port.
     void resume(Byte data_written, Byte control_written) {
@@ -41,6 +66,15 @@ public:
     }
 
 private:
+    // The chip whose select line is low, if exactly one is.
+    static std::optional<Byte> selected_chip(Byte control) {
+        const bool chip0 = !(control & line::Chip_Select_0);
+        const bool chip1 = !(control & line::Chip_Select_1);
+        if (chip0 == chip1) return std::nullopt;
+        return chip0 ? Byte{0} : Byte{1};
+    }
+    static bool command_port(Byte control) { return !(control & line::Port_Select); }
+
     Sink sink_;
     Byte control_ = 0xFF;
     Byte data_latch_ = 0xFF;

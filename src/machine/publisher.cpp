@@ -19,7 +19,7 @@ bool output_on(Output o, Byte aux) {
 }  // namespace
 
 Publisher::Publisher(hardware::Bus& bus, EventStream& events)
-    : bus_(bus), events_(events), decoder_([this](const hardware::BusEvent& e) { bus_event(e); }), aux_(outputs_off) {
+    : bus_(bus), events_(events), aux_(outputs_off) {
     bus_.watch([this](const hardware::PortAccess& a) { port_access(a); });
     events_.on_subscriptions_changed([this] { follow_subscriptions(); });
     follow_subscriptions();
@@ -27,28 +27,28 @@ Publisher::Publisher(hardware::Bus& bus, EventStream& events)
 
 Publisher::~Publisher() {
     events_.on_subscriptions_changed(nullptr);
-    bus_.watch_all(true);
+    bus_.decode(nullptr);
     bus_.watch(nullptr);
 }
 
-// While nobody wants the bus transactions, only the accesses that may change what is
-// published are looked at: the auxiliary writes and those after a health change.
+// The bus decodes its accesses only while someone wants the bus transactions; the
+// accesses that may change what else is published (the auxiliary writes and those after
+// a health change) come to port_access() first in any case.
 void Publisher::follow_subscriptions() {
     const bool all = events_.wanted<BusTransaction>();
-    if (all && !decoding_) decoder_.resume(bus_.data_written(), bus_.control_written());
+    if (all == decoding_) return;
     decoding_ = all;
-    bus_.watch_all(all);
+    if (all)
+        bus_.decode([this](const hardware::BusEvent& e) { bus_event(e); });
+    else
+        bus_.decode(nullptr);
 }
 
 // Health changes inside bus operations (a wait giving up) show at the next access already.
 void Publisher::port_access(const hardware::PortAccess& a) {
     check_health();
-    if (decoding_) {
-        if (a.write) decoder_.write(a.address, a.value);
-        else decoder_.read(a.address, a.value);
-    } else if (a.write && a.address == hardware::Aux_Port) {
-        aux_written(a.value);
-    }
+    // While decoding, the auxiliary write comes back as a bus event.
+    if (!decoding_ && a.write && a.address == hardware::Aux_Port) aux_written(a.value);
 }
 
 void Publisher::bus_event(const hardware::BusEvent& e) {

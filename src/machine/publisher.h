@@ -7,7 +7,6 @@
 #include <string>
 
 #include "hardware/bus.h"
-#include "hardware/bus_trace.h"
 #include "machine/events.h"
 
 namespace machine {
@@ -35,8 +34,7 @@ private:
 
     hardware::Bus& bus_;
     EventStream& events_;
-    hardware::BusDecoder decoder_;
-    bool decoding_ = true;  // someone wants the bus transactions: every access is decoded
+    bool decoding_ = false;  // someone wants the bus transactions: the bus decodes every access
     Byte aux_;
     std::array<hardware::ChipHealth, 2> health_{};
     std::uint64_t health_touches_ = ~std::uint64_t{0};  // of the bus at the last comparison
