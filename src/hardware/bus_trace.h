@@ -33,22 +33,22 @@ class BusDecoder {
 public:
     using Sink = std::function<void(const BusEvent&)>;
     explicit BusDecoder(Sink sink) : sink_(std::move(sink)) {}
-    // Inline: a watched bus decodes every one of its port accesses.
+    // Inline, the usual writes first: a watched bus decodes every one of its port accesses,
+    // and most of them only move a line.
     void write(std::uint16_t address, Byte value) {
         if (address == Data_Port) {
             data_latch_ = value;
-        } else if (address == Control_Port) {
-            if ((control_ & line::Reset) && !(value & line::Reset)) sink_({BusEventKind::Reset, 0, 0});
-            const bool strobe_rises = !(control_ & line::Write_Strobe) && (value & line::Write_Strobe);
-            const auto chip = selected_chip(control_);
-            if (strobe_rises && chip && !(control_ & line::Write_Enable)) {
-                const auto kind = command_port(control_) ? BusEventKind::Command : BusEventKind::Data_Written;
-                sink_({kind, *chip, data_latch_});
-            }
-            control_ = value;
-        } else if (address == Aux_Port) {
-            sink_({BusEventKind::Aux, 0, value});
+            return;
         }
+        if (address == Control_Port) {
+            const Byte before = control_;
+            control_ = value;
+            const bool reset_falls = (before & line::Reset) && !(value & line::Reset);
+            const bool strobe_rises = !(before & line::Write_Strobe) && (value & line::Write_Strobe);
+            if (reset_falls || strobe_rises) control_edges(before, reset_falls, strobe_rises);
+            return;
+        }
+        if (address == Aux_Port) sink_({BusEventKind::Aux, 0, value});
     }
     void read(std::uint16_t address, Byte value) {
         if (address != Data_Port) return;
@@ -66,6 +66,15 @@ public:
     }
 
 private:
+    // The events of a control write that lowered the reset line or raised the write strobe.
+    [[gnu::noinline]] void control_edges(Byte before, bool reset_falls, bool strobe_rises) {
+        if (reset_falls) sink_({BusEventKind::Reset, 0, 0});
+        const auto chip = selected_chip(before);
+        if (strobe_rises && chip && !(before & line::Write_Enable)) {
+            const auto kind = command_port(before) ? BusEventKind::Command : BusEventKind::Data_Written;
+            sink_({kind, *chip, data_latch_});
+        }
+    }
     // The chip whose select line is low, if exactly one is.
     static std::optional<Byte> selected_chip(Byte control) {
         const bool chip0 = !(control & line::Chip_Select_0);

@@ -63,14 +63,11 @@ void EventStream::remove(unsigned id) {
     if (delivering_ == 0) changed();
 }
 
-void EventStream::publish(EventKind what) {
-    std::list<Entry>& list = lists_[what.index()];
-    if (list.empty()) return;
-    const Event event{bus_.clock().now(), std::move(what)};
+void EventStream::deliver(std::size_t kind, const Event& event) {
     {
         const hardware::Bus::Seal seal(bus_);
         const Counted delivering(delivering_);
-        for (const Entry& e : list)
+        for (const Entry& e : lists_[kind])
             if (e.handler) e.handler(event);
     }
     // While someone watches the bus an event comes with every bus transaction: the lists are

@@ -136,7 +136,13 @@ public:
     bool wanted() const {
         return !lists_[index_of<Kind>()].empty();
     }
-    void publish(EventKind what);
+    // Built and time-stamped only when someone listens to its kind.
+    template <class Kind>
+    void publish(Kind what) {
+        constexpr std::size_t kind = index_of<Kind>();
+        if (lists_[kind].empty()) return;
+        deliver(kind, Event{bus_.clock().now(), std::move(what)});
+    }
     // Called whenever a subscription began or ended (one callback; empty to stop).
     void on_subscriptions_changed(std::function<void()> changed) { changed_ = std::move(changed); }
     // True while an event is being delivered.
@@ -162,6 +168,7 @@ private:
         static_assert(i < kinds, "not a kind of EventKind");
         return i;
     }
+    void deliver(std::size_t kind, const Event& event);
     Subscription add(std::size_t kind, std::function<void(const Event&)> handler);
     void remove(unsigned id);
 
