@@ -113,6 +113,20 @@ TEST(Close, DestroysTheOperatorWindowAndTheNextShowBuildsItAnew) {
     EXPECT_EQ(p.control<QLabel>(Window::Traj_form, "Velocity_Main_Readout")->text(), designed);
 }
 
+// The view leaves a label alone when told the text it already shows: a rebuilt label
+// shows its design text again, not the caption the old one was given.
+TEST(Close, ARebuiltLabelTakesTheCaptionTheOldOneShowed) {
+    Program p;
+    p.click(Window::xMain, "Command2");
+    p.view.caption(Window::Traj_form, "Velocity_Main_Readout", "1234");
+    p.window(Window::Traj_form)->close();
+    p.click(Window::xMain, "Command2");
+    auto* velocity = p.control<QLabel>(Window::Traj_form, "Velocity_Main_Readout");
+    ASSERT_NE(velocity->text(), QString("1234"));
+    p.view.caption(Window::Traj_form, "Velocity_Main_Readout", "1234");
+    EXPECT_EQ(velocity->text(), QString("1234"));
+}
+
 TEST(StatusLine, ShowsWhatTheViewIsToldBelowTheDesignArea) {
     Program p;
     auto* line = p.window(Window::xMain)->findChild<QLabel*>("status_line");
