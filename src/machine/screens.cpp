@@ -1,17 +1,17 @@
 #include "machine/screens.h"
 
-#include <map>
 #include <stdexcept>
 
 #include "machine/layout.h"
 #include "machine/timers.h"
+#include "platform/text_map.h"
 
 namespace machine {
 
 struct Screens::Screen {
     bool shown = false;
-    std::map<std::string, std::string, std::less<>> captions;
-    std::map<std::string, Colour, std::less<>> colours;
+    platform::TextMap<std::string> captions;
+    platform::TextMap<Colour> colours;
     std::vector<std::string> lines;
     bool line_open = false;
     struct NamedTimer {

@@ -2,7 +2,6 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
-#include <map>
 #include <string>
 #include <functional>
 #include <memory>
@@ -11,6 +10,7 @@
 
 #include "machine/machine.h"
 #include "machine/view.h"
+#include "platform/text_map.h"
 #include "windows/window_widget.h"
 
 namespace windows {
@@ -58,7 +58,7 @@ private:
     bool ended_ = false;
     std::array<std::unique_ptr<WindowWidget>, 6> windows_;
     // Controls found so far, per window: a tick writes the same few captions again and again.
-    mutable std::array<std::map<std::string, Found, std::less<>>, 6> found_;
+    mutable std::array<platform::TextMap<Found>, 6> found_;
     // Destroyed windows wait for the event loop to delete them (one may be inside its own close event).
     std::vector<QPointer<WindowWidget>> retired_;
 };
