@@ -33,7 +33,9 @@ void main_stroke_tick(benchmark::State& state) {
         benchmark::DoNotOptimize(m.state.main_axis().Real_Position);
     }
 }
-BENCHMARK(main_stroke_tick)->Unit(benchmark::kMicrosecond);
+// A default run has some 87,000 ticks: a fixed count ends well inside it, where the
+// benchmark's own estimate, with ticks this fast, would run past its end.
+BENCHMARK(main_stroke_tick)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 // The same tick alone, without the model's 100 ms of motion between ticks.
 void main_stroke_tick_handler(benchmark::State& state) {
