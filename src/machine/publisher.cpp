@@ -53,7 +53,7 @@ void Publisher::port_access(const hardware::PortAccess& a) {
 
 void Publisher::bus_event(const hardware::BusEvent& e) {
     if (e.kind == hardware::BusEventKind::Aux) aux_written(e.value);
-    if (events_.wanted<BusTransaction>()) events_.publish(BusTransaction{e});
+    events_.publish(BusTransaction{e});
 }
 
 void Publisher::aux_written(Byte value) {
