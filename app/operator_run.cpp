@@ -12,6 +12,7 @@
 #include "platform/capabilities.h"
 #include "platform/clock.h"
 #include "platform/exit_signals.h"
+#include "recipe/recipes.h"
 #include "platform/linux_modem_lines.h"
 #include "platform/qt_timers.h"
 #include "runs.h"
@@ -23,7 +24,7 @@
 
 namespace app {
 
-int run_operator(const Options& o, int& argc, char** argv) {
+int run_operator(const Options& o, const std::optional<recipe::Recipe>& start_recipe, int& argc, char** argv) {
     platform::RealClock clock;
     std::unique_ptr<simulator::Card> card;
     std::unique_ptr<hardware::LinuxPort> card_ports;
@@ -66,6 +67,8 @@ int run_operator(const Options& o, int& argc, char** argv) {
     windows::QtView view;
     machine::Machine machine(bus, timers, serial, view, o.hardware ? "Interface card" : "Simulated card");
     view.attach(machine);
+    recipe::Recipes recipes(machine, {recipe::default_folder(), recipe::default_recent_file()}, "polisher " POLISHER_VERSION);
+    view.attach_recipes(recipes);
     windows::MonitorWindow monitor(machine, bus, clock, card.get());
     view.set_monitor_opener([&monitor] { monitor.open(); });
     if (o.monitor) monitor.open();
@@ -78,6 +81,7 @@ int run_operator(const Options& o, int& argc, char** argv) {
     SessionJournal journal(o, false, false);  // after the machine: its subscriptions end before the machine does
     journal.start(machine, o.hardware ? "Interface card" : "Simulated card", clock.now());
     machine.Main();
+    if (start_recipe) recipes.open(*start_recipe, o.recipe);
     const int status = machine.ended() ? 0 : QApplication::exec();
     traced.flush();
     return traced.write_failed() ? 1 : status;

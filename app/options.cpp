@@ -31,6 +31,8 @@ const char* const usage =
     "                    $XDG_STATE_HOME/polisher/journal.log; a script keeps none\n"
     "                    unless this is given)\n"
     "  --no-journal      keep no journal\n"
+    "  --recipe FILE     open the recipe in FILE at the end of start-up; a recipe\n"
+    "                    that cannot be opened ends the program with status 2\n"
     "  --help            show this text and exit\n"
     "  --version         show the version and exit\n";
 
@@ -88,7 +90,8 @@ std::variant<Options, Help, Version, UsageError> parse(int argc, char** argv) {
             continue;
         }
         for (auto [name, value] : {std::pair{"--serial", &o.serial}, std::pair{"--trace", &o.trace},
-                                   std::pair{"--script", &o.script}, std::pair{"--journal", &o.journal}}) {
+                                   std::pair{"--script", &o.script}, std::pair{"--journal", &o.journal},
+                                   std::pair{"--recipe", &o.recipe}}) {
             if (!take_value(arg, name, i, argc, argv, *value, matched))
                 return UsageError{std::string(name) + " needs a value"};
             if (matched) break;

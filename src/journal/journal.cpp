@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "machine/recipe_words.h"
+
 namespace journal {
 
 namespace {
@@ -81,6 +83,8 @@ Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp)
                                            : (e.on ? "rotary drive on" : "rotary drive off");
             write(at, what + " by hand (" + machine_.clicked() + ")");
         }));
+    subscriptions_.push_back(events.subscribe<machine::RecipeFiled>(
+        [this](const machine::RecipeFiled& e, Duration at) { write(at, machine::filed_words(e)); }));
     subscriptions_.push_back(events.subscribe<machine::ExitBegun>(
         [this](const machine::ExitBegun& e, Duration at) {
             exiting_ = true;

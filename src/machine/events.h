@@ -19,6 +19,7 @@
 #include "hardware/bus.h"
 #include "hardware/bus_trace.h"
 #include "machine/decisions.h"
+#include "machine/recipe_events.h"
 #include "platform/clock.h"
 
 namespace machine {
@@ -91,7 +92,8 @@ struct ExitBegun {
 };
 
 using EventKind = std::variant<RunStarted, StrokeCounted, RunEnded, PositionsRead, OutputSwitched, ChipHealthChanged,
-                               HomingPhaseChanged, SerialFaultChanged, BusTransaction, ExitBegun>;
+                               HomingPhaseChanged, SerialFaultChanged, BusTransaction, ExitBegun, SettingsInForce,
+                               RecipeFiled>;
 
 struct Event {
     platform::Duration at;  // on the program's clock

@@ -16,6 +16,7 @@
 #include "machine/axis_commands.h"
 #include "machine/events.h"
 #include "machine/homing.h"
+#include "machine/in_force.h"
 #include "machine/lifecycle.h"
 #include "machine/machine.h"
 #include "machine/manual.h"
@@ -67,6 +68,8 @@ struct Machine::Impl {
     EventStream events;
     Publisher publisher;
     StatusLine status_line;
+    InForce in_force{events};
+    RecipeStatus recipe_status{events};
     Homing homing{{bus, chips, state.axes, axis_commands, traj_controls, traj_controls, events,
                    [this]() -> platform::MSComm& { return screens.MSComm1(); }, [this] { publish_homing(); }}};
     ManualCommands manual{{bus, chips, traj_controls, traj_controls,
@@ -100,6 +103,8 @@ struct Machine::Impl {
     void show_stop_wait(Byte chip, platform::Duration waited);
     // A window timer ticked: the tick table runs its part's handler.
     void on_tick(Tick t);
+    // Opens a recipe's settings, unless a run or a homing is on; true when opened.
+    bool open_job(const JobSettings& settings, const std::string& recipe, const std::string& file);
 };
 
 // One entry per clickable control: what a click on it runs (nothing, for the inert ones).

@@ -20,6 +20,7 @@ void Machine::Impl::publish_homing() {
 }
 
 void Machine::Impl::refresh_status() {
+    in_force.check(state, settings.defaults_runs());
     publisher.check_health();
     publish_homing();
     // Without the operator window there is no serial control to ask: what it last said
@@ -31,7 +32,9 @@ void Machine::Impl::refresh_status() {
 std::string Machine::Impl::current_status() const {
     const std::string line =
         status_line.text(bus.clock().now(), state.Stroke_Counter, std::int64_t{state.Run_Duration} + 1);
-    return status_note.empty() ? line : line + " | " + status_note;
+    const std::string recipe = recipe_status.text();
+    const std::string with_recipe = recipe.empty() ? line : line + " | " + recipe;
+    return status_note.empty() ? with_recipe : with_recipe + " | " + status_note;
 }
 
 // The wait serves no handler, timer, serial event or input, so the order of

@@ -105,6 +105,23 @@ private:
         return what + "no such button, check box or menu item on the screen";
     }
 
+    // As the Recipe menu does it: the operator window must be on the screen.
+    Failure run(const RecipeOpen& r) {
+        QWidget* window = nullptr;
+        if (Failure f = find_shown(Window::Traj_form, window); !f.empty()) return "cannot open a recipe: " + f;
+        if (!s_.recipes) return "cannot open a recipe: no recipes in this session";
+        s_.recipes->open(r.file);
+        return {};
+    }
+
+    Failure run(const RecipeSave& r) {
+        QWidget* window = nullptr;
+        if (Failure f = find_shown(Window::Traj_form, window); !f.empty()) return "cannot save a recipe: " + f;
+        if (!s_.recipes) return "cannot save a recipe: no recipes in this session";
+        s_.recipes->save_as(r.file);
+        return {};
+    }
+
     Failure run(const Press& p) {
         QWidget* window = nullptr;
         if (Failure f = find_shown(p.window, window); !f.empty()) return "cannot press a key: " + f;

@@ -9,6 +9,7 @@
 #include "machine/machine.h"
 #include "platform/clock.h"
 #include "platform/exit_signals.h"
+#include "recipe/recipes.h"
 #include "script/pace.h"
 #include "simulator/card.h"
 
@@ -34,6 +35,8 @@ struct Session {
     // Terminating signals: the first one runs the exit sequence between two
     // events, and the session ends there with status 0.
     platform::ExitSignals* exit_signals = nullptr;
+    // What recipe-open and recipe-save act on.
+    recipe::Recipes* recipes = nullptr;
 };
 
 // Switches the faults of the `sim fault` lines the script opens with (before

@@ -49,6 +49,14 @@ struct Screenshot {
     std::string file;
 };
 
+// A recipe opened or saved as the Recipe menu does it, without the dialog.
+struct RecipeOpen {
+    std::string file;
+};
+struct RecipeSave {
+    std::string file;
+};
+
 // Expectations: what must hold, each with its own words for messages.
 struct CaptionIs {
     machine::Window window;
@@ -132,9 +140,17 @@ struct PrintedLinesAre {  // the last lines printed, oldest first
     std::vector<std::string> lines;
 };
 
+// Which settings are in force: a recipe by its name, the built-in defaults, or
+// whether they were changed since they were opened or saved.
+struct RecipeIs {
+    enum class What { Name, Defaults, Changed, Saved };
+    What what;
+    std::string name;
+};
+
 using Expectation = std::variant<CaptionIs, ColourIs, VariableIs, TimerIs, WindowIs, OutputIs, PrintedIs, TitleIs,
                                  PlaceIs, FontIs, BackIs, CheckedIs, MenuIs, StatusIs, IntervalIs, PortIs,
-                                 PrintedLinesAre>;
+                                 PrintedLinesAre, RecipeIs>;
 
 struct Expect {
     Expectation what;
@@ -142,7 +158,7 @@ struct Expect {
     std::string within_text;  // as written, for the failure message
 };
 
-using Command = std::variant<Click, Press, Close, Wait, SetFault, MoveAxis, Screenshot, Expect>;
+using Command = std::variant<Click, Press, Close, Wait, SetFault, MoveAxis, Screenshot, RecipeOpen, RecipeSave, Expect>;
 
 struct Line {
     int number;

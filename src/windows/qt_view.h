@@ -11,6 +11,8 @@
 #include "machine/machine.h"
 #include "machine/view.h"
 #include "platform/text_map.h"
+#include "recipe/recipes.h"
+#include "windows/recipe_menu.h"
 #include "windows/window_widget.h"
 
 namespace windows {
@@ -42,6 +44,8 @@ public:
     void open_monitor() override;
     // What View > Monitor runs.
     void set_monitor_opener(std::function<void()> open) { open_monitor_ = std::move(open); }
+    // What the operator window's Recipe menu acts on; without it the menu does nothing.
+    void attach_recipes(recipe::Recipes& recipes);
 
 private:
     struct Found {
@@ -55,6 +59,7 @@ private:
 
     machine::Machine* machine_ = nullptr;
     std::function<void()> open_monitor_;
+    std::unique_ptr<RecipeMenu> recipe_menu_;
     bool ended_ = false;
     std::array<std::unique_ptr<WindowWidget>, 6> windows_;
     // Controls found so far, per window: a tick writes the same few captions again and again.

@@ -1,0 +1,45 @@
+#include "machine/in_force.h"
+
+#include "machine/recipe_words.h"
+
+namespace machine {
+
+void InForce::from_recipe(const JobSettings& settings, std::string recipe, std::string file) {
+    origin_ = settings;
+    recipe_ = std::move(recipe);
+    file_ = std::move(file);
+}
+
+void InForce::check(const State& state, unsigned defaults_runs) {
+    if (defaults_runs != defaults_runs_) {
+        defaults_runs_ = defaults_runs;
+        origin_ = built_in_job_settings();
+        recipe_.clear();
+        file_.clear();
+    }
+    SettingsInForce now{job_settings_of(state), recipe_, file_, false};
+    now.changed = now.settings != origin_;
+    if (published_ && published_->settings == now.settings && published_->recipe == now.recipe &&
+        published_->file == now.file && published_->changed == now.changed)
+        return;
+    published_ = now;
+    events_.publish(std::move(now));
+}
+
+RecipeStatus::RecipeStatus(EventStream& events)
+    : subscriptions_{
+          events.subscribe<SettingsInForce>(
+              [this](const SettingsInForce& s, platform::Duration) { in_force_ = in_force_words(s); }),
+          events.subscribe<RecipeFiled>([this](const RecipeFiled& f, platform::Duration) {
+              shown_ = true;
+              const bool failed = f.act == RecipeAct::Not_Opened || f.act == RecipeAct::Not_Saved;
+              problem_ = failed ? filed_words(f) : std::string();
+          }),
+      } {}
+
+std::string RecipeStatus::text() const {
+    if (!shown_) return {};
+    return problem_.empty() ? in_force_ : in_force_ + " | " + problem_;
+}
+
+}  // namespace machine
