@@ -58,7 +58,8 @@ bool Recipes::save() {
 
 bool Recipes::save_as(const std::string& file) {
     std::string path = absolute(file);
-    if (!path.ends_with(suffix)) path += suffix;
+    // A new file gets the suffix; a name that is taken already is meant as it is.
+    if (std::error_code ec; !path.ends_with(suffix) && !fs::exists(fs::symlink_status(path, ec))) path += suffix;
     return save_to(path, name_from_file(path));
 }
 

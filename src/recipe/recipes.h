@@ -29,7 +29,7 @@ public:
     bool open(const Recipe& r, const std::string& file);
     // Saves the settings in force as the recipe in force; false when there is none or it failed.
     bool save();
-    // Saves them as `file`, a recipe named after the file.
+    // Saves them as `file` (a new name gets the suffix), a recipe named after the file.
     bool save_as(const std::string& file);
 
     const machine::SettingsInForce& in_force() const { return in_force_; }
