@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "machine/settings.h"
+#include "platform/nearest_names.h"
 #include "recipe/file_replace.h"
-#include "recipe/names.h"
 
 namespace recipe {
 
@@ -51,8 +51,7 @@ private:
 };
 
 void unknown(Findings& f, const toml::source_region& at, std::string_view word, std::span<const std::string_view> known) {
-    const std::string_view near = nearest_name(word, known);
-    f.add(at, "unknown name " + quote(word) + (near.empty() ? "" : " (did you mean " + quote(near) + "?)"));
+    f.add(at, "unknown name " + quote(word) + platform::nearest_hint(word, known));
 }
 
 bool good_name(std::string_view n) {

@@ -6,7 +6,6 @@
 #include <random>
 
 #include "folder.h"
-#include "recipe/names.h"
 #include "recipe/recipe_file.h"
 
 namespace recipe_test {
@@ -64,10 +63,10 @@ TEST(RecipeFile, EachKindOfBadTextIsRefusedWithItsLine) {
     };
     const Case cases[] = {
         {"[settings]\nRun_Duration = \n", "f.recipe, line 2: "},
-        {"[settings]\nAcceleraton_Main = 300\n", "f.recipe, line 2: unknown name \"Acceleraton_Main\" (did you mean \"Acceleration_Main\"?)"},
+        {"[settings]\nAcceleraton_Main = 300\n", "f.recipe, line 2: unknown name \"Acceleraton_Main\"; nearest: Acceleration_Main\n"},
         {"[settings]\nColour = 3\n", "f.recipe, line 2: unknown name \"Colour\"\n"},
-        {"[setings]\n", "f.recipe, line 1: unknown name \"setings\" (did you mean \"settings\"?)"},
-        {"[recipe]\nname = \"a\"\nformats = 1\n", "f.recipe, line 3: unknown name \"formats\" (did you mean \"format\"?)"},
+        {"[setings]\n", "f.recipe, line 1: unknown name \"setings\"; nearest: settings\n"},
+        {"[recipe]\nname = \"a\"\nformats = 1\n", "f.recipe, line 3: unknown name \"formats\"; nearest: format\n"},
         {"[settings]\n\nAcceleration_Main = 5000\n", "f.recipe, line 3: Acceleration_Main = 5000 is outside what the buttons reach (50 to 4000)"},
         {"[settings]\nAcceleration_Main = 310\n", "f.recipe, line 2: Acceleration_Main = 310 is not on the buttons' steps (the nearest are 300 and 350)"},
         {"[settings]\nPosition_Main = 0\n", "f.recipe, line 2: Position_Main = 0 is not on the buttons' steps (the nearest are -4600 and 4600)"},
@@ -131,14 +130,6 @@ TEST(RecipeFile, FilesThatCannotBeTakenSaySo) {
     for (const Case& c : cases) EXPECT_EQ(problem_of(recipe::read_recipe(c.file)), c.problem);
     const std::string exact = f.write("exact.recipe", std::string(recipe::largest_file, '#'));
     EXPECT_TRUE(std::holds_alternative<Recipe>(recipe::read_recipe(exact)));
-}
-
-TEST(RecipeNames, NearestNameForASlipOnly) {
-    const std::array<std::string_view, 3> known{"Velocity_Main", "Velocity_Polish", "Run_Duration"};
-    EXPECT_EQ(recipe::nearest_name("velocity_main", known), "Velocity_Main");
-    EXPECT_EQ(recipe::nearest_name("Velocty_Polsh", known), "Velocity_Polish");
-    EXPECT_EQ(recipe::nearest_name("Speed", known), "");
-    EXPECT_EQ(recipe::nearest_name(std::string(500, 'R'), known), "");
 }
 
 }  // namespace
