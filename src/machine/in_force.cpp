@@ -19,9 +19,7 @@ void InForce::check(const State& state, unsigned defaults_runs) {
     }
     SettingsInForce now{job_settings_of(state), recipe_, file_, false};
     now.changed = now.settings != origin_;
-    if (published_ && published_->settings == now.settings && published_->recipe == now.recipe &&
-        published_->file == now.file && published_->changed == now.changed)
-        return;
+    if (published_ == now) return;
     published_ = now;
     events_.publish(std::move(now));
 }

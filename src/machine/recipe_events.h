@@ -14,6 +14,7 @@ struct SettingsInForce {
     std::string recipe;
     std::string file;
     bool changed = false;
+    bool operator==(const SettingsInForce&) const = default;
 };
 
 enum class RecipeAct { Opened, Saved, Not_Opened, Not_Saved };
