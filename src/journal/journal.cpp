@@ -41,8 +41,8 @@ std::string reason(const machine::RunEnded& e) {
 
 }  // namespace
 
-Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp)
-    : machine_(machine), file_(file), stamp_(std::move(stamp)) {
+Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp, std::string mark)
+    : machine_(machine), file_(file), stamp_(std::move(stamp)), mark_("[" + std::move(mark) + "] ") {
     if (!file_.ok()) machine_.set_status_note("journal off: " + file_.reason());
     machine::EventStream& events = machine.events();
     subscriptions_.push_back(events.subscribe<machine::RunStarted>([this](const machine::RunStarted& e, Duration at) {
@@ -90,7 +90,7 @@ Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp)
 
 void Journal::write(Duration at, const std::string& text) {
     if (!file_.ok()) return;
-    if (!file_.append(stamp_(at) + " " + text)) machine_.set_status_note("journal off: " + file_.reason());
+    if (!file_.append(stamp_(at) + " " + mark_ + text)) machine_.set_status_note("journal off: " + file_.reason());
 }
 
 std::string Journal::run_started(Axis axis) const {
