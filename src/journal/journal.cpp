@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "machine/run_progress.h"
+
 namespace journal {
 
 namespace {
@@ -61,6 +63,14 @@ Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp, std:
             const std::string text = homing(e.axis, e.phase);
             homing_[index(e.axis)] = e.phase;
             if (!text.empty()) write(at, text);
+        }));
+    subscriptions_.push_back(
+        events.subscribe<machine::HomingTripped>([this](const machine::HomingTripped& e, Duration at) {
+            // Said here, with its reason; the homing's end that follows says nothing more.
+            homing_[index(e.axis)] = HomingPhase::Idle;
+            write(at, "homing ended: " + axis_name(e.axis) + ", " +
+                          machine::trip_words(machine::RunEndReason::Following_Error, static_cast<machine::Byte>(index(e.axis)),
+                                              e.following_error, e.error_limit));
         }));
     subscriptions_.push_back(
         events.subscribe<machine::ChipHealthChanged>([this](const machine::ChipHealthChanged& e, Duration at) {

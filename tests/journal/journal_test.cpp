@@ -64,6 +64,23 @@ TEST_F(JournalSession, AHomingATripAndTheExit) {
     EXPECT_EQ(r.screens.status_text().find("journal off"), std::string::npos);
 }
 
+// A homing ended by its following error says so, once, instead of a cancel.
+TEST_F(JournalSession, AHomingTrip) {
+    const fs::path path = dir / "journal.log";
+    journal::JournalFile file(path.string());
+    journal::Journal j(r.machine, file, journal::virtual_stamp, "7 Simulated card");
+    r.machine.show(Window::Traj_form);
+    r.run_for(1s);
+    click("Seek_Home_Main");
+    r.card.set_fault(simulator::Fault::Main_Jammed, true);
+    r.run_for(10s);
+    const std::vector<std::string> got = lines_of(path);
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_TRUE(std::regex_search(got.back(), std::regex(R"(\] homing ended: main axis, following error -\d{4} over the limit 8000$)")))
+        << got.back();
+    EXPECT_NE(got[got.size() - 2].find("homing started: main axis"), std::string::npos) << got[got.size() - 2];
+}
+
 // A serial port that stopped answering is told once; the operator window closing (and with it
 // the serial control) and the exit do not make it answer again.
 TEST_F(JournalSession, ALostSerialPortStaysLostWhenItsControlGoes) {
