@@ -7,6 +7,7 @@
 #include "platform/exit_signals.h"
 #include "refusal.h"
 #include "runs.h"
+#include "script/names.h"
 
 int main(int argc, char** argv) {
     // A write to a pipe whose reader has gone (a journal or trace FIFO, `| head`) is then a
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
         }
         if (std::holds_alternative<app::Version>(parsed)) {
             std::cout << "polisher " POLISHER_VERSION "\n";
+            return 0;
+        }
+        if (std::holds_alternative<app::ListNames>(parsed)) {
+            std::cout << script::name_list();
             return 0;
         }
         if (const auto* bad = std::get_if<app::UsageError>(&parsed)) {

@@ -27,7 +27,7 @@ private:
     std::string polish_trip_;               // how the last polish run tripped, if it did
     std::array<std::string, 2> homing_trip_;  // per axis, how its last homing tripped, if it did
     // Only the kinds it shows: a bus transaction, published at every port access, is none of them.
-    std::array<Subscription, 7> subscriptions_;
+    std::array<Subscription, 8> subscriptions_;
 };
 
 }  // namespace machine
