@@ -75,11 +75,16 @@ void Card::Impl::advance_until(Time now, bool to_edge) {
         // The usual case (one axis stroking) in a loop of its own.
         if (resting[0] != resting[1]) {
             const std::size_t moving = resting[0] ? 1 : 0;
-            rested[1 - moving] += step_alone(moving, now, to_edge, edge);
+            const std::int64_t samples = step_alone(moving, now, to_edge, edge);
+            stepped[moving] += samples;
+            rested[1 - moving] += samples;
             continue;
         }
         edge = step_sample(resting);
-        for (std::size_t i = 0; i < resting.size(); ++i) rested[i] += resting[i];
+        for (std::size_t i = 0; i < resting.size(); ++i) {
+            rested[i] += resting[i];
+            stepped[i] += !resting[i];
+        }
         if (watch)
             note_sample({next_sample, {chips[0].desired_position(), chips[1].desired_position()},
                          {chips[0].real_position(), chips[1].real_position()}});
@@ -332,6 +337,11 @@ double Card::home_switch_place(Axis axis) {
     const std::size_t i = index(axis);
     const double from_load = machine_parameters[i].switch_position - (impl_->axes[i].plant.position() - AxisPlant::start_position);
     return impl_->chips[i].real_position() + from_load;
+}
+
+std::int64_t Card::samples_stepped(Axis axis) {
+    impl_->advance();
+    return impl_->stepped[index(axis)];
 }
 
 void Card::watch_samples(std::function<void(std::span<const Sample>)> watch) { impl_->watch = std::move(watch); }

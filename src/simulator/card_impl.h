@@ -101,6 +101,7 @@ struct Card::Impl {
     std::array<MotionChip, 2> chips;
     std::array<MachineAxis, 2> axes;
     std::bitset<fault_count> faults;
+    std::array<std::int64_t, 2> stepped{};  // samples stepped per axis
     bool skip_idle = true;
     std::function<void(std::span<const Card::Sample>)> watch;
     // Samples not yet handed to `watch` (one call per sample would cost more than the sample).
