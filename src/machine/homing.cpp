@@ -1,7 +1,10 @@
 // Homing of both axes on their switches, reported as modem-line events of MSComm1.
+#include <cstdlib>
+
 #include "machine/decisions.h"
 #include "machine/homing.h"
 #include "machine/readouts.h"
+#include "machine/stroke_deadline.h"
 
 namespace machine {
 
@@ -12,6 +15,10 @@ constexpr Long return_acceleration = 300;
 constexpr Long return_velocity = 65536 * 30;  // 30 counts per sample
 
 }  // namespace
+
+platform::Duration seek_bound(const AxisDescription& a, Long target) {
+    return stroke_allowance(2 * std::llabs(std::int64_t{target}), a.seek_velocity, seek_acceleration);
+}
 
 void Homing::seek_click(const AxisDescription& a) {
     AxisState& s = axis_state(a);
