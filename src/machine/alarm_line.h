@@ -46,6 +46,8 @@ public:
     bool holds(std::string_view condition) const;
     // The newest information; `text` may be rewritten as it goes on (a count of seconds).
     void inform(std::string text, Duration at);
+    // What was told is over, and nothing newer is to be said.
+    void forget_information() { information_.reset(); }
 
     // What the line shows: the most severe unacknowledged alarm or warning, the newest first,
     // else the newest information; nothing before anything was told.

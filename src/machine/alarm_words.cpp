@@ -1,5 +1,7 @@
 #include "machine/alarm_words.h"
 
+#include "machine/run_progress.h"
+
 namespace machine {
 
 namespace {
@@ -14,11 +16,15 @@ std::string axis_word(Axis a) { return a == Axis::Main ? "main" : "polish"; }
 std::string axis_name(Axis a) { return a == Axis::Main ? "main axis" : "polish axis"; }
 
 std::string run_end_words(const RunEnded& e, Duration) {
-    return (e.axis == Axis::Main ? "run ended at stroke " + n(e.strokes) : std::string("polish run ended")) + " (" +
-           (e.reason == RunEndReason::Following_Error
-                ? "following error " + n(e.following_error.value_or(0)) + " over the limit " + n(e.error_limit)
-                : std::string("reason")) +
-           ")";
+    const Byte chip = e.axis == Axis::Main ? 0 : 1;
+    const std::string how = trip_words(e.reason, chip, e.following_error.value_or(0), e.error_limit);
+    if (e.axis == Axis::Polish) return trip_line("polish run", how);
+    return "run ended at stroke " + n(e.strokes) + " (" + how + ")";
+}
+std::string homing_trip_words(const HomingTripped& e) {
+    return trip_line(e.axis == Axis::Main ? "main homing" : "polish homing",
+                     trip_words(RunEndReason::Following_Error, e.axis == Axis::Main ? 0 : 1, e.following_error,
+                                e.error_limit));
 }
 std::string not_responding_words(Byte chip) { return chip_name(chip) + " not responding"; }
 std::string responding_again_words(Byte chip) { return chip_name(chip) + " responding again"; }

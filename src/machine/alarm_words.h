@@ -8,7 +8,10 @@
 namespace machine {
 
 std::string axis_name(Axis a);
+// A trip's words: "run ended at stroke 8 (following error -9179 over the limit 8000)".
 std::string run_end_words(const RunEnded& e, Duration at);
+// "main homing ended: following error 9001 over the limit 8000"
+std::string homing_trip_words(const HomingTripped& e);
 std::string not_responding_words(Byte chip);
 std::string responding_again_words(Byte chip);
 std::string trajectory_timeouts_words(Byte chip, unsigned count);

@@ -24,10 +24,15 @@ std::string switch_condition(Axis a) { return axis_name(a) + " switch"; }
 
 Annunciator::Annunciator(EventStream& events)
     : subscriptions_{
+          // The status line tells a run's progress and its end; the alarm line only its trips.
+          events.subscribe<RunStarted>([this](const RunStarted&, Duration) { line_.forget_information(); }),
           events.subscribe<RunEnded>([this](const RunEnded& e, Duration at) {
-              const std::string text = run_end_words(e, at);
-              if (tripped(e.reason)) line_.raise(Severity::Alarm, text, at);
-              else line_.inform(text, at);
+              if (tripped(e.reason)) line_.raise(Severity::Alarm, run_end_words(e, at), at);
+          }),
+          events.subscribe<HomingTripped>([this](const HomingTripped& e, Duration at) {
+              line_.raise(Severity::Alarm, homing_trip_words(e), at);
+              homing_[index(e.axis)] = {};  // its end says nothing more
+              line_.clear(switch_condition(e.axis));
           }),
           events.subscribe<ChipHealthChanged>([this](const ChipHealthChanged& e, Duration at) { health(e, at); }),
           events.subscribe<SerialFaultChanged>([this](const SerialFaultChanged& e, Duration at) {

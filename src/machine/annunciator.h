@@ -41,7 +41,7 @@ private:
     std::array<Homing, 2> homing_{};
     std::array<hardware::ChipHealth, 2> health_{};
     std::string note_;
-    std::array<Subscription, 6> subscriptions_;
+    std::array<Subscription, 8> subscriptions_;
 };
 
 }  // namespace machine

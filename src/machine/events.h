@@ -82,6 +82,12 @@ struct HomingPhaseChanged {
     // (both ends of the axis's target) at the seek's velocity, plus a margin.
     platform::Duration seek_bound;
 };
+// A homing ended because the axis's following error passed its limit (motor off, flags cleared).
+struct HomingTripped {
+    Axis axis;
+    std::int64_t following_error;  // real minus desired, as read
+    std::int64_t error_limit;
+};
 // The serial control's fault (home switches) changed; empty when it cleared.
 struct SerialFaultChanged {
     std::string fault;
@@ -119,8 +125,8 @@ struct ExitBegun {
 };
 
 using EventKind = std::variant<RunStarted, StrokeCounted, RunEnded, PositionsRead, OutputSwitched, ChipHealthChanged,
-                               HomingPhaseChanged, SerialFaultChanged, BusTransaction, ExitBegun, FilterLoaded,
-                               TrajectoryLoaded, AlarmRaised, AlarmAcknowledged>;
+                               HomingPhaseChanged, HomingTripped, SerialFaultChanged, BusTransaction, ExitBegun,
+                               FilterLoaded, TrajectoryLoaded, AlarmRaised, AlarmAcknowledged>;
 
 struct Event {
     platform::Duration at;  // on the program's clock

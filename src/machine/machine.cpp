@@ -14,9 +14,10 @@ Machine::Impl::Impl(hardware::Bus& bus_, platform::Timers& timers, platform::Mod
       events(bus_),
       publisher(bus_, events),
       status_line(events, std::move(card_)),
+      seek_watch(timers.make([this] { handle([&] { homing.seek_watch_tick(); }); })),
       annunciator(events),
-      seek_watch(timers.make([this] { handle([] {}); })) {
-    seek_watch->set_interval(1000);
+      alarm_watch(timers.make([this] { handle([] {}); })) {
+    alarm_watch->set_interval(1000);
     screens.set_hooks({
         .load = [this](Window w) { lifecycle.Form_Load(w); },
         .tick = [this](Tick t) { handle([&] { on_tick(t); }); },

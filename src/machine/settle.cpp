@@ -41,7 +41,7 @@ void Machine::Impl::loaded(Byte chip, Load what) {
 void Machine::Impl::refresh_alarms() {
     annunciator.update(bus.clock().now(), status_note);
     for (Message& m : annunciator.line().take_raised()) events.publish(AlarmRaised{std::move(m)});
-    seek_watch->set_enabled(annunciator.seeking() && !lifecycle.ended());
+    alarm_watch->set_enabled(annunciator.seeking() && !lifecycle.ended());
     screens.set_alarm(annunciator.line().shown(), annunciator.line().unacknowledged());
 }
 
