@@ -28,16 +28,9 @@ RecipeStatus::RecipeStatus(EventStream& events)
     : subscriptions_{
           events.subscribe<SettingsInForce>(
               [this](const SettingsInForce& s, platform::Duration) { in_force_ = in_force_words(s); }),
-          events.subscribe<RecipeFiled>([this](const RecipeFiled& f, platform::Duration) {
-              shown_ = true;
-              const bool failed = f.act == RecipeAct::Not_Opened || f.act == RecipeAct::Not_Saved;
-              problem_ = failed ? filed_words(f) : std::string();
-          }),
+          events.subscribe<RecipeFiled>([this](const RecipeFiled&, platform::Duration) { shown_ = true; }),
       } {}
 
-std::string RecipeStatus::text() const {
-    if (!shown_) return {};
-    return problem_.empty() ? in_force_ : in_force_ + " | " + problem_;
-}
+std::string RecipeStatus::text() const { return shown_ ? in_force_ : std::string(); }
 
 }  // namespace machine

@@ -31,7 +31,8 @@ private:
 };
 
 // The recipe's part of the status line: nothing until a recipe has been opened
-// or saved (or failed to be), then which settings are in force and what went wrong last.
+// or saved (or failed to be), then which settings are in force. What went wrong is the
+// alarm line's.
 class RecipeStatus {
 public:
     explicit RecipeStatus(EventStream& events);
@@ -40,7 +41,6 @@ public:
 private:
     bool shown_ = false;
     std::string in_force_;
-    std::string problem_;
     std::array<Subscription, 2> subscriptions_;
 };
 

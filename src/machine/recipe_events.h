@@ -24,6 +24,7 @@ struct RecipeFiled {
     std::string recipe;  // its name, when it has one
     std::string file;
     std::string problem;
+    bool done() const { return act == RecipeAct::Opened || act == RecipeAct::Saved; }
 };
 
 }  // namespace machine

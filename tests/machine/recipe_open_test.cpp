@@ -121,8 +121,11 @@ TEST_F(Recipes, RefusedWhileARunOrAHomingIsOnWithNothingChanged) {
         EXPECT_EQ(machine::job_settings_of(r.machine.state()), before) << busy;
         ASSERT_EQ(filed.size(), 1u);
         EXPECT_EQ(filed[0].act, machine::RecipeAct::Not_Opened);
-        EXPECT_NE(r.screens.status_text().find("recipe not opened: /r/tuned.recipe: stop the "), std::string::npos)
-            << r.screens.status_text();
+        const auto shown = r.machine.alarm_line().shown();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->severity, machine::Severity::Warning);
+        EXPECT_EQ(shown->text.rfind("recipe not opened: /r/tuned.recipe: stop the ", 0), 0u) << shown->text;
+        r.machine.acknowledge("a test");
         click(busy);
     }
 }

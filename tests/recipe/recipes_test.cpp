@@ -19,7 +19,7 @@ struct Recipes : ::testing::Test {
     void click(std::string_view control) { ASSERT_TRUE(r.machine.click(Window::Traj_form, control)); }
 };
 
-TEST_F(Recipes, ABadFileChangesNothingAndTheStatusLineSaysWhy) {
+TEST_F(Recipes, ABadFileChangesNothingAndTheAlarmLineSaysWhy) {
     click("Decrement_Runtime");
     const machine::JobSettings before = machine::job_settings_of(r.machine.state());
     for (const char* text : {"[settings]\nRun_Duration = 810\nAcceleration_Main = 301\n",
@@ -29,9 +29,12 @@ TEST_F(Recipes, ABadFileChangesNothingAndTheStatusLineSaysWhy) {
         EXPECT_FALSE(recipes.open(file)) << text;
         EXPECT_EQ(r.trace_since(at), "") << text;
         EXPECT_EQ(machine::job_settings_of(r.machine.state()), before) << text;
-        const std::string status = r.screens.status_text();
-        EXPECT_EQ(status.rfind("Scripted card | built-in defaults (changed) | recipe not opened: " + file + ", line ", 0), 0u)
-            << status;
+        EXPECT_EQ(r.screens.status_text(), "Scripted card | built-in defaults (changed)");
+        const auto shown = r.machine.alarm_line().shown();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->severity, machine::Severity::Warning);
+        EXPECT_EQ(shown->text.rfind("recipe not opened: " + file + ", line ", 0), 0u) << shown->text;
+        r.machine.acknowledge("a test");
     }
     EXPECT_TRUE(recipes.recent().empty());
 }
@@ -63,8 +66,8 @@ TEST_F(Recipes, AFailedSaveSaysWhyAndKeepsTheRecipeInForce) {
     ASSERT_TRUE(recipes.save_as(folder / "kept.recipe"));
     click("Increment_Runtime");
     EXPECT_FALSE(recipes.save_as("/dev/full"));
-    EXPECT_EQ(r.screens.status_text(),
-              "Scripted card | recipe: kept (changed) | recipe not saved: /dev/full: not a regular file");
+    EXPECT_EQ(r.screens.status_text(), "Scripted card | recipe: kept (changed)");
+    EXPECT_EQ(r.machine.alarm_line().shown()->text, "recipe not saved: /dev/full: not a regular file");
     EXPECT_EQ(recipes.in_force().file, folder / "kept.recipe");
 }
 
