@@ -27,6 +27,7 @@
 #include "machine/stroke_runs.h"
 #include "machine/status_line.h"
 #include "machine/test_window.h"
+#include "machine/tuning_tests.h"
 #include "platform/random.h"
 
 namespace machine {
@@ -52,6 +53,7 @@ struct Machine::Impl {
          std::string card);
 
     hardware::Bus& bus;
+    platform::Timers& timers;
     View& view;
     State state;
     controller::Chips chips;
@@ -76,6 +78,10 @@ struct Machine::Impl {
                             [this](std::string_view t) {
                                 return screens.timer_enabled(Window::Traj_form, t).value_or(false);
                             }}};
+    TuningTests tuning{{bus, chips, state, events, timers, settings, axis_commands,
+                        [this](const std::function<void()>& tick) { handle(tick); },
+                        [this] { manual.rotary_drive_off(); },
+                        [this](std::string_view t) { return screens.timer_enabled(Window::Traj_form, t).value_or(false); }}};
     Lifecycle lifecycle{{bus, chips, state, screens, view, events, settings, stroke_runs, manual,
                          [this] { refresh_status(); }}};
 

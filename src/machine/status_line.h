@@ -24,8 +24,9 @@ private:
     std::array<hardware::ChipHealth, 2> health_{};
     std::string serial_fault_;
     bool polish_stroke_missed_ = false;  // the last polish run ended by its stroke deadline
+    std::string tuning_;  // a tuning test's trip, or the gains last put in use; until the next test
     // Only the kinds it shows: a bus transaction, published at every port access, is none of them.
-    std::array<Subscription, 5> subscriptions_;
+    std::array<Subscription, 8> subscriptions_;
 };
 
 }  // namespace machine
