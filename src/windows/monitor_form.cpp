@@ -20,6 +20,7 @@
 
 #include "windows/bus_list.h"
 #include "windows/machine_drawing.h"
+#include "windows/tuning_key.h"
 
 namespace windows {
 
@@ -296,5 +297,13 @@ const QLineSeries* MonitorForm::series(const QString& name) const {
 QString MonitorForm::peak_text(std::size_t axis) const { return charts_[axis].peak->text(); }
 QString MonitorForm::progress_text() const { return progress_words_->text(); }
 int MonitorForm::progress_value() const { return progress_->value(); }
+
+void MonitorForm::keyPressEvent(QKeyEvent* event) {
+    if (opens_tuning(*event) && open_tuning_) {
+        open_tuning_();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 }  // namespace windows

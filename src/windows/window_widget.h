@@ -22,6 +22,7 @@ public:
         std::function<void()> escape;
         std::function<void()> close;
         Surface::Lines printed;
+        std::function<void()> tuning;  // Ctrl+T
     };
     WindowWidget(const machine::layout::Design& design, Hooks hooks, double dpi_x, double dpi_y);
 
