@@ -1,5 +1,7 @@
 #include "machine/tuning_tests.h"
 
+#include <cstdlib>
+
 #include "machine/axes.h"
 #include "machine/test_words.h"
 
@@ -35,7 +37,8 @@ std::string TuningTests::start(TestRequest r) {
 void TuningTests::ended(TestEnd how, std::optional<std::int64_t> error) {
     const AxisDescription& a = description(sequence_.request().chip);
     const TestSequence::Move& m = sequence_.move();
-    c_.events.publish(TestEnded{a.axis, how, error, a.error_limit, sequence_.peak(), m.from, m.target, m.began});
+    c_.events.publish(
+        TestEnded{a.axis, how, error, a.error_limit, std::llabs(sequence_.peak()), m.from, m.target, m.began});
     // As a run's trip does.
     if ((how == TestEnd::Following_Error || how == TestEnd::Chip_Not_Responding) && a.end_switches_outputs_off) {
         c_.bus.Set_Abrasive("off");

@@ -159,6 +159,18 @@ TEST_F(Load, ReportsEveryErrorWithItsLine) {
         {"expect-interval Traj_form.Run_Main 5", "Traj_form has no timer 'Run_Main'"},
         {"expect-port ajar", "'ajar' is neither open nor closed"},
         {"expect-printed-lines Traj_form 2 \"1\"", "2 lines expected, 1 given"},
+        {"tuning dance", "unknown tuning command 'dance'"},
+        {"tuning axis sideways", "'sideways' is neither main nor polish"},
+        {"tuning gains 20 4 30 2000", "usage: tuning gains KP KI KD IL INTERVAL"},
+        {"tuning gains 20 4 30 2000 256", "'256' is not a derivative interval"},
+        {"tuning test jog 5", "'jog' is neither step nor strokes"},
+        {"tuning run bench", "'bench' is neither machine nor model"},
+        {"tuning remove 9", "'9' is not a capture's number (1 to 8) or last"},
+        {"tuning export capture last \"\"", "an export needs a file name"},
+        {"expect-tuning last height below 5", "unknown figure 'height'"},
+        {"expect-tuning last peak near 5", "'near' is not below, above or is"},
+        {"expect-tuning last rise below 5", "'5' is not a duration"},
+        {"expect-tuning last ended well", "'well' is not finished, stopped, tripped"},
     };
     std::string text = "click xMain.Command2\n";
     for (const Case& c : cases) text += c.line + "\n";
