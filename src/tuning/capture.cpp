@@ -73,6 +73,7 @@ std::vector<Point> Recorder::finish(platform::Duration end) {
         platform::Duration next = t0_ + points_.back().t + sample_period;
         for (; next <= end; next += sample_period) add(next, desired_, real_);
     }
+    points_.shrink_to_fit();
     return std::move(points_);
 }
 
