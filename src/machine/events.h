@@ -78,6 +78,12 @@ struct HomingPhaseChanged {
     Axis axis;
     HomingPhase phase;
 };
+// A homing ended because the axis's following error passed its limit (motor off, flags cleared).
+struct HomingTripped {
+    Axis axis;
+    std::int64_t following_error;  // real minus desired, as read
+    std::int64_t error_limit;
+};
 // The serial control's fault (home switches) changed; empty when it cleared.
 struct SerialFaultChanged {
     std::string fault;
@@ -120,8 +126,8 @@ struct ExitBegun {
 };
 
 using EventKind = std::variant<RunStarted, StrokeCounted, RunEnded, PositionsRead, OutputSwitched, ChipHealthChanged,
-                               HomingPhaseChanged, SerialFaultChanged, BusTransaction, TestStarted, TestEnded,
-                               GainsUsed, ExitBegun>;
+                               HomingPhaseChanged, HomingTripped, SerialFaultChanged, BusTransaction, TestStarted,
+                               TestEnded, GainsUsed, ExitBegun>;
 
 struct Event {
     platform::Duration at;  // on the program's clock

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::variant<app::Options, app::Help, app::Version, app::UsageError> parse(std::vector<std::string> args) {
+std::variant<app::Options, app::Help, app::Version, app::ListNames, app::UsageError> parse(std::vector<std::string> args) {
     args.insert(args.begin(), "polisher");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -32,12 +32,22 @@ TEST(Options, RefusedWithTheReason) {
         {{"--hardware", "--script", "x"}, "cannot be used with --hardware"},
         {{"--serial", "/dev/ttyS0"}, "use it with --hardware"},
         {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--monitr"}, "unknown option '--monitr'; nearest: --monitor"},
+        {{"--jornal=j.log"}, "unknown option '--jornal=j.log'; nearest: --journal"},
         {{"--journal", ""}, "--journal needs a value"},
         {{"--journal", "j.log", "--no-journal"}, "contradict each other"},
         {{"--fault", "melted"}, "unknown fault 'melted'"},
+        {{"--fault", "main-jamed"}, "unknown fault 'main-jamed'; nearest: main-jammed"},
         {{"--fault="}, "--fault needs a value"},
         {{"--hardware", "--fault", "card-absent"}, "--fault acts on the simulated card"},
         {{"--real-time"}, "use it with --script"},
+        // What is wrong is told whatever else is asked for.
+        {{"--version", "--bogus"}, "unknown option '--bogus'"},
+        {{"--help", "--trace"}, "--trace needs a value"},
+        {{"--script", "a", "--script=b"}, "--script is given more than once"},
+        {{"--trace", "a", "--version", "--trace", "a"}, "--trace is given more than once"},
+        {{"--journal=a", "--journal", "b"}, "--journal is given more than once"},
+        {{"--hardware", "--serial", "a", "--serial", "b"}, "--serial is given more than once"},
     };
     for (const Case& c : cases) {
         const auto parsed = parse(c.args);
@@ -56,6 +66,11 @@ TEST(Options, ValuesInEitherForm) {
     EXPECT_TRUE(o->show);
     EXPECT_TRUE(o->monitor);
     EXPECT_TRUE(o->real_time);
+}
+
+TEST(Options, HelpAndVersionWhereverTheyStand) {
+    EXPECT_TRUE(std::holds_alternative<app::Help>(parse({"--trace", "t", "--help"})));
+    EXPECT_TRUE(std::holds_alternative<app::Version>(parse({"--show", "--version"})));
 }
 
 TEST(Options, FaultsRepeat) {
