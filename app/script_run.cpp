@@ -78,7 +78,7 @@ int run_script(const Options& o, int& argc, char** argv, platform::ExitSignals& 
     view.set_monitor_opener([&monitor] { monitor.open(); });
     // The captures' labels: the session's time, as its journal stamps it.
     windows::TuningWindow tuning(machine, bus, clock, &card, [](platform::Duration at) {
-        return journal::virtual_stamp(at).substr(11, 12);
+        return journal::virtual_stamp(at).substr(11, 8);
     });
     view.set_tuning_opener([&tuning] { tuning.open(); });
     monitor.set_tuning_opener([&tuning] { tuning.open(); });

@@ -17,8 +17,8 @@ bool redefines_home(const hardware::BusEvent& e, hardware::Byte chip) {
 std::string label(const Capture& c) {
     const controller::Filter& g = c.gains;
     const auto n = [](long long v) { return std::to_string(v); };
-    return "kp " + n(g.kp) + ", ki " + n(g.ki) + ", kd " + n(g.kd) + ", il " + n(g.il) + ", ds " + n(g.interval) +
-           " | " + (c.on_model ? "model" : "machine") + " | " + c.when;
+    return "kp " + n(g.kp) + " ki " + n(g.ki) + " kd " + n(g.kd) + " il " + n(g.il) + " ds " + n(g.interval) + " | " +
+           (c.on_model ? "model" : "machine") + " | " + c.when;
 }
 
 Recorder::Recorder(std::size_t axis, platform::Duration t0, std::int32_t desired, std::int32_t real)

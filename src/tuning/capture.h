@@ -37,7 +37,7 @@ struct Capture {
 // A DFH command byte reaching the chip.
 bool redefines_home(const hardware::BusEvent& e, hardware::Byte chip);
 
-// "kp 20, ki 4, kd 30, il 2000, ds 25 | machine | 07:58:02"
+// "kp 20 ki 4 kd 30 il 2000 ds 25 | machine | 07:58:02"
 std::string label(const Capture& c);
 
 // Gathers a test's points from its start: the card's samples of one axis (every 512 us,

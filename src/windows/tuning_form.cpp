@@ -114,7 +114,9 @@ void fit_axes(QChart* c, double duration, double low, double high) {
     if (axes.size() < 2) return;
     if (low > high) low = high = 0;
     const double margin = std::max(1.0, (high - low) * 0.05);
-    static_cast<QValueAxis*>(axes[0])->setRange(0, std::max(duration, 0.1));
+    auto* x = static_cast<QValueAxis*>(axes[0]);
+    x->setRange(0, std::max(duration, 0.1));
+    x->applyNiceNumbers();
     auto* y = static_cast<QValueAxis*>(axes[1]);
     y->setRange(low - margin, high + margin);
     y->applyNiceNumbers();
@@ -142,10 +144,12 @@ TuningForm::TuningForm(tuning::Bench& bench, QWidget* parent) : QWidget(parent),
     table_ = new QTableWidget(0, 11);
     table_->setObjectName(QStringLiteral("Figures"));
     table_->setHorizontalHeaderLabels({QStringLiteral("shown"), QStringLiteral("capture"), QStringLiteral("test"),
-                                       QStringLiteral("peak error"), QStringLiteral("RMS error"),
-                                       QStringLiteral("overshoot"), QStringLiteral("rise 10-90 %"),
-                                       QStringLiteral("settling"), QStringLiteral("steady state"),
-                                       QStringLiteral("trip margin"), QStringLiteral("ended")});
+                                       QStringLiteral("peak"), QStringLiteral("RMS"), QStringLiteral("overshoot"),
+                                       QStringLiteral("rise 10-90%"), QStringLiteral("settling"),
+                                       QStringLiteral("steady state"), QStringLiteral("trip margin"),
+                                       QStringLiteral("ended")});
+    table_->horizontalHeaderItem(3)->setToolTip(QStringLiteral("peak following error, counts"));
+    table_->horizontalHeaderItem(9)->setToolTip(QStringLiteral("the following-error limit less the peak, of the limit"));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -153,7 +157,7 @@ TuningForm::TuningForm(tuning::Bench& bench, QWidget* parent) : QWidget(parent),
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setMinimumHeight(120);
-    table_->setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    table_->setFont(QFont(QStringLiteral("DejaVu Sans"), 7));
 
     auto* plots = new QVBoxLayout;
     plots->addWidget(position_view_, 3);
@@ -174,7 +178,7 @@ TuningForm::~TuningForm() { bench_.on_change(nullptr); }
 
 QWidget* TuningForm::build_fields() {
     auto* side = new QWidget;
-    side->setFixedWidth(290);
+    side->setFixedWidth(260);
     auto* column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
 
@@ -182,7 +186,7 @@ QWidget* TuningForm::build_fields() {
     auto* filter_form = new QFormLayout(filter);
     axis_ = new QComboBox;
     axis_->setObjectName(QStringLiteral("Axis"));
-    axis_->addItems({QStringLiteral("main axis (chip 0)"), QStringLiteral("polish axis (chip 1)")});
+    axis_->addItems({QStringLiteral("main (chip 0)"), QStringLiteral("polish (chip 1)")});
     filter_form->addRow(QStringLiteral("Axis"), axis_);
     kp_ = number_field("Kp", 0, 100);
     ki_ = number_field("Ki", 0, 100);
@@ -330,6 +334,7 @@ std::string TuningForm::run(bool on_model) {
     const std::string said = refusal.empty() ? (on_model ? "tried on the model" : "running on the machine")
                                              : "cannot run the test: " + refusal;
     say(said);
+    machine_test_ = !on_model && refusal.empty();
     refresh();
     return said;
 }
@@ -371,6 +376,14 @@ std::string TuningForm::export_plot(const std::string& file) {
 
 void TuningForm::refresh() {
     stop_->setEnabled(bench_.testing());
+    // A test on the machine has ended since it was started here.
+    if (machine_test_ && !bench_.testing()) {
+        machine_test_ = false;
+        if (!bench_.captures().empty()) {
+            const tuning::Capture& c = bench_.captures().back();
+            say("the test on the machine ended: " + machine::test_end_words(c.axis, c.how, c.trip_error, c.limit));
+        }
+    }
     draw_plots();
     draw_table();
 }
@@ -412,7 +425,8 @@ void TuningForm::draw_table() {
         shown->setBackground(QColor(colours[i % colours.size()]));
         const QStringList cells{
             QString::number(row + 1) + QStringLiteral(": ") + text(tuning::label(c)),
-            text(machine::axis_words(c.axis) + ", " + machine::test_words(c.kind, static_cast<hardware::Long>(c.step), c.strokes)),
+            text((c.axis == machine::Axis::Main ? "main, " : "polish, ") +
+                 machine::test_words(c.kind, static_cast<hardware::Long>(c.step), c.strokes)),
             QString::number(f.peak_error),
             QString::number(f.rms_error, 'f', 1),
             QString::number(f.overshoot) + QStringLiteral(" (") + QString::number(f.overshoot_percent, 'f', 2) +
@@ -420,7 +434,7 @@ void TuningForm::draw_table() {
             seconds(f.rise_time, "not reached"),
             seconds(f.settling_time, "not settled"),
             QString::number(f.steady_state_error, 'f', 1),
-            QString::number(f.trip_margin) + QStringLiteral(" of ") + QString::number(c.limit),
+            QString::number(f.trip_margin) + QStringLiteral(" / ") + QString::number(c.limit),
             text(machine::test_end_words(c.axis, c.how, c.trip_error, c.limit)) +
                 (c.read_rate > 0 ? QStringLiteral("; ") + QString::number(c.read_rate, 'f', 0) + QStringLiteral(" reads/s")
                                  : QString()),

@@ -77,7 +77,8 @@ private:
     QChartView* position_view_ = nullptr;
     QChartView* error_view_ = nullptr;
     QTableWidget* table_ = nullptr;
-    bool filling_ = false;  // the fields are being set from the bench: their signals change nothing
+    bool filling_ = false;
+    bool machine_test_ = false;  // started here and not yet seen to end  // the fields are being set from the bench: their signals change nothing
 };
 
 }  // namespace windows

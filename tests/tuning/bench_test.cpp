@@ -191,8 +191,9 @@ TEST(Bench, OnTheInterfaceCardTheCaptureIsThePositionsRead) {
     EXPECT_GT(c.points.size(), 1000u);
     EXPECT_GT(c.figures.peak_error, 0);
     // The model stands where the axis was read and plays the same test.
+    const std::int64_t target = c.move.target;
     ASSERT_EQ(b.bench.try_on_model(), "");
-    EXPECT_EQ(b.last().move.target, c.move.target);
+    EXPECT_EQ(b.last().move.target, target);
 }
 
 TEST(Bench, ExportsAndKeepsEightCaptures) {
