@@ -22,6 +22,7 @@
 #include <cmath>
 
 #include "machine/test_words.h"
+#include "windows/charts.h"
 #include "windows/tuning_key.h"
 
 namespace windows {
@@ -58,21 +59,10 @@ QPushButton* button(const char* name, const QString& caption) {
 }
 
 QChart* chart(const QString& y_title) {
-    auto* c = new QChart;
-    c->setMargins(QMargins(4, 4, 4, 4));
+    QValueAxis *x = nullptr, *y = nullptr;
+    QChart* c = chart_with_axes(x, y, QStringLiteral("time from the test's start (s)"), y_title);
     c->legend()->hide();
-    auto* x = new QValueAxis(c);
-    auto* y = new QValueAxis(c);
-    x->setTitleText(QStringLiteral("time from the test's start (s)"));
-    y->setTitleText(y_title);
-    for (QValueAxis* a : {x, y}) {
-        a->setLabelsFont(QFont(QStringLiteral("DejaVu Sans"), 7));
-        a->setTitleFont(QFont(QStringLiteral("DejaVu Sans"), 7));
-    }
     x->setLabelFormat(QStringLiteral("%.1f"));
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    c->addAxis(x, Qt::AlignBottom);
-    c->addAxis(y, Qt::AlignLeft);
     return c;
 }
 

@@ -9,40 +9,16 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
-#include "hardware/bus.h"
-#include "machine/machine.h"
-#include "platform/clock.h"
-#include "platform/virtual_timers.h"
-#include "simulator/card.h"
+#include "own_windows.h"
 #include "tuning/bench.h"
 #include "windows/monitor_form.h"
-#include "windows/monitor_window.h"
-#include "windows/qt_view.h"
 #include "windows/tuning_form.h"
-#include "windows/tuning_window.h"
 
 namespace {
 
 using machine::Window;
 
-struct Tuned {
-    platform::VirtualClock clock;
-    simulator::Card card{clock};
-    hardware::Bus bus{card, clock};
-    platform::VirtualTimers timers{clock};
-    windows::QtView view;
-    machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
-    windows::MonitorWindow monitor{machine, bus, clock, &card};
-    windows::TuningWindow tuning{machine, bus, clock, &card, [](platform::Duration) { return std::string("now"); }};
-
-    Tuned() {
-        view.attach(machine);
-        view.set_monitor_opener([this] { monitor.open(); });
-        view.set_tuning_opener([this] { tuning.open(); });
-        monitor.set_tuning_opener([this] { tuning.open(); });
-        machine.Main();
-        machine.show(Window::Traj_form);
-    }
+struct Tuned : windows_test::OwnWindows {
     template <class T>
     T* control(const char* name) const {
         return tuning.form()->findChild<T*>(QString::fromLatin1(name));
