@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -76,9 +77,11 @@ int run_script(const Options& o, int& argc, char** argv, platform::ExitSignals& 
     journal.start(machine, "Simulated card", clock.now());
     windows::MonitorWindow monitor(machine, bus, clock, &card);
     view.set_monitor_opener([&monitor] { monitor.open(); });
-    // The captures' labels: the session's time, as its journal stamps it.
-    windows::TuningWindow tuning(machine, bus, clock, &card, [](platform::Duration at) {
-        return journal::virtual_stamp(at).substr(11, 8);
+    // The captures' labels: the session's time as its journal stamps it (the time of day on the real clock).
+    windows::TuningWindow tuning(machine, bus, clock, &card, [real = o.real_time](platform::Duration at) {
+        const std::string stamp =
+            real ? journal::local_stamp(std::chrono::system_clock::now()) : journal::virtual_stamp(at);
+        return stamp.substr(11, 8);
     });
     view.set_tuning_opener([&tuning] { tuning.open(); });
     monitor.set_tuning_opener([&tuning] { tuning.open(); });
