@@ -147,6 +147,14 @@ struct PrintedLinesAre {  // the last lines printed, oldest first
     machine::Window window;
     std::vector<std::string> lines;
 };
+// The alarm line holds an alarm or warning of this severity whose words contain `text`
+// (in that acknowledgement state, if given), or for information shows it newest; no
+// severity: no alarm or warning awaits acknowledgement or holds.
+struct AlarmIs {
+    std::optional<machine::Severity> severity;
+    std::string text;
+    std::optional<bool> acknowledged;
+};
 
 // A figure of a capture (`capture` from 1, none for the last), how the test ended, or how
 // many captures the bench holds.
@@ -161,7 +169,7 @@ struct TuningIs {
 
 using Expectation = std::variant<CaptionIs, ColourIs, VariableIs, TimerIs, WindowIs, OutputIs, PrintedIs, TitleIs,
                                  PlaceIs, FontIs, BackIs, CheckedIs, MenuIs, StatusIs, IntervalIs, PortIs,
-                                 PrintedLinesAre, TuningIs>;
+                                 PrintedLinesAre, TuningIs, AlarmIs>;
 
 struct Expect {
     Expectation what;
@@ -169,8 +177,12 @@ struct Expect {
     std::string within_text;  // as written, for the failure message
 };
 
+// The operator acknowledges the alarm or warning the alarm line shows.
+struct Acknowledge {};
+
 struct Repeat;
-using Command = std::variant<Click, Press, Close, Wait, SetFault, MoveAxis, Screenshot, TuningAction, Expect, Repeat>;
+using Command =
+    std::variant<Click, Press, Close, Wait, SetFault, MoveAxis, Screenshot, TuningAction, Expect, Acknowledge, Repeat>;
 
 // One line played `times` times over.
 inline constexpr std::uint32_t most_repeats = 1'000'000;

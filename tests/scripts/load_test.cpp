@@ -171,6 +171,12 @@ TEST_F(Load, ReportsEveryErrorWithItsLine) {
         {"expect-tuning last peak near 5", "'near' is not below, above or is"},
         {"expect-tuning last rise below 5", "'5' is not a duration"},
         {"expect-tuning last ended well", "'well' is not finished, stopped, tripped"},
+        {"acknowledge now", "usage: acknowledge"},
+        {"expect-alarm", "usage: expect-alarm none"},
+        {"expect-alarm loud \"x\"", "'loud' is not none, alarm, warning or information"},
+        {"expect-alarm alarm x", "the text must be in double quotes"},
+        {"expect-alarm alarm \"x\" seen", "'seen' is neither acknowledged nor unacknowledged"},
+        {"expect-alarm information \"x\" acknowledged", "information is not acknowledged"},
         // Unknown names with the nearest known ones.
         {"clik xMain.Command2", "unknown command 'clik'; nearest: click"},
         {"click Traj_from.Run_Main", "unknown window 'Traj_from'; nearest: Traj_form"},
