@@ -1,5 +1,6 @@
 #include "journal/journal.h"
 
+#include "machine/test_words.h"
 #include "machine/alarm_words.h"
 
 #include <algorithm>
@@ -94,6 +95,12 @@ Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp, std:
                                            : (e.on ? "rotary drive on" : "rotary drive off");
             write(at, what + " by hand (" + machine_.clicked() + ")");
         }));
+    subscriptions_.push_back(events.subscribe<machine::TestStarted>(
+        [this](const machine::TestStarted& e, Duration at) { write(at, machine::test_started_line(e)); }));
+    subscriptions_.push_back(events.subscribe<machine::TestEnded>(
+        [this](const machine::TestEnded& e, Duration at) { write(at, machine::test_ended_line(e)); }));
+    subscriptions_.push_back(events.subscribe<machine::GainsUsed>(
+        [this](const machine::GainsUsed& e, Duration at) { write(at, machine::gains_used_line(e)); }));
     // A recipe that could not be opened or saved is a warning: the journal has it from the alarm line.
     subscriptions_.push_back(events.subscribe<machine::RecipeFiled>([this](const machine::RecipeFiled& e, Duration at) {
         if (e.done()) write(at, machine::filed_words(e));

@@ -45,6 +45,9 @@ public:
     void open_monitor() override;
     // What View > Monitor runs.
     void set_monitor_opener(std::function<void()> open) { open_monitor_ = std::move(open); }
+    void open_tuning() override;
+    // What View > Tuning bench and Ctrl+T run.
+    void set_tuning_opener(std::function<void()> open) { open_tuning_ = std::move(open); }
     // What the operator window's Recipe menu acts on; without it the menu does nothing.
     void attach_recipes(recipe::Recipes& recipes);
 
@@ -60,6 +63,7 @@ private:
 
     machine::Machine* machine_ = nullptr;
     std::function<void()> open_monitor_;
+    std::function<void()> open_tuning_;
     std::unique_ptr<RecipeMenu> recipe_menu_;
     bool ended_ = false;
     std::array<std::unique_ptr<WindowWidget>, 6> windows_;
