@@ -2,6 +2,9 @@
 #include <QLabel>
 #include <QWidget>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "machine/layout.h"
 #include "windows/controls.h"
@@ -28,6 +31,12 @@ public:
     Surface* surface() const { return surface_; }
     void set_status(const QString& text);
 
+    // A label's text. Where nobody can see the window (Qt's offscreen platform: a script
+    // played headless) the text waits, the last one for each label, until someone looks:
+    // show_texts() gives every waiting label its text. A readout changes on every tick.
+    void set_text(QLabel* label, const std::string& text);
+    void show_texts();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     // The window is never closed by Qt itself: the machine decides and destroys it.
@@ -39,6 +48,8 @@ private:
     Hooks hooks_;
     Surface* surface_;
     QLabel* status_;
+    bool seen_;
+    std::vector<std::pair<QLabel*, std::string>> waiting_;  // one entry per label
 };
 
 }  // namespace windows
