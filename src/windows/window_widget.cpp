@@ -1,5 +1,7 @@
 #include "windows/window_widget.h"
 
+#include "windows/tuning_key.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -104,6 +106,10 @@ void WindowWidget::show_texts() {
 void WindowWidget::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         hooks_.escape();
+        return;
+    }
+    if (opens_tuning(*event) && hooks_.tuning) {
+        hooks_.tuning();
         return;
     }
     QWidget::keyPressEvent(event);
