@@ -18,6 +18,8 @@
 #include "session_journal.h"
 #include "simulator/card.h"
 #include "trace_file.h"
+#include "monitor/model_signals.h"
+#include "monitor/read_signals.h"
 #include "windows/monitor_window.h"
 #include "windows/qt_view.h"
 
@@ -66,7 +68,13 @@ int run_operator(const Options& o, int& argc, char** argv) {
     windows::QtView view;
     machine::Machine machine(bus, timers, serial, view, o.hardware ? "Interface card" : "Simulated card");
     view.attach(machine);
-    windows::MonitorWindow monitor(machine, bus, clock, card.get());
+    // The monitor's signals: the model's own on the simulated card, the positions read on the real one.
+    std::unique_ptr<monitor::SignalSource> signal_source;
+    if (card)
+        signal_source = std::make_unique<monitor::ModelSignals>(*card);
+    else
+        signal_source = std::make_unique<monitor::ReadSignals>(machine.events());
+    windows::MonitorWindow monitor(machine, clock, *signal_source);
     view.set_monitor_opener([&monitor] { monitor.open(); });
     if (o.monitor) monitor.open();
     // Taken between two handlers, never inside one; once the program has ended, further signals change nothing.

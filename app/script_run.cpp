@@ -18,6 +18,7 @@
 #include "script/player.h"
 #include "simulator/card.h"
 #include "trace_file.h"
+#include "monitor/model_signals.h"
 #include "windows/monitor_window.h"
 #include "windows/qt_view.h"
 
@@ -77,7 +78,8 @@ int run_script(const Options& o, int& argc, char** argv) {
     machine.after_each_handler([&traced, &real_clock] { traced.after_handler(real_clock.now()); });
     SessionJournal journal(o, true, !o.real_time);  // after the machine: its subscriptions end before the machine does
     journal.start(machine, "Simulated card", clock.now());
-    windows::MonitorWindow monitor(machine, bus, clock, &card);
+    monitor::ModelSignals signal_source(card);
+    windows::MonitorWindow monitor(machine, clock, signal_source);
     view.set_monitor_opener([&monitor] { monitor.open(); });
     if (o.monitor) monitor.open();
     machine.Main();

@@ -10,6 +10,7 @@
 
 #include "hardware/bus.h"
 #include "machine/machine.h"
+#include "monitor/model_signals.h"
 #include "platform/clock.h"
 #include "platform/qt_timers.h"
 #include "simulator/card.h"
@@ -26,7 +27,8 @@ struct OperatorProgram {
     platform::QtTimers timers;
     windows::QtView view;
     machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
-    windows::MonitorWindow monitor{machine, bus, clock, &card};
+    monitor::ModelSignals signal_source{card};
+    windows::MonitorWindow monitor{machine, clock, signal_source};
 
     OperatorProgram() {
         view.attach(machine);

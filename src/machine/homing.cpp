@@ -115,7 +115,7 @@ bool Homing::homing_lost(const AxisDescription& a) {
 void Homing::Position_Monitor_Timer() {
     c_.axes[0].Desired_Position = c_.chips.Read_Desired_Position(0);
     c_.axes[0].Real_Position = c_.chips.Read_Real_Position(0);
-    c_.events.publish(PositionsRead{Axis::Main, c_.axes[0].Desired_Position, c_.axes[0].Real_Position});
+    c_.readings.read(Axis::Main, c_.axes[0].Desired_Position, c_.axes[0].Real_Position);
     c_.readouts.show(Window::Traj_form, "RP_Main", plain_text(c_.axes[0].Real_Position));
     c_.readouts.show(Window::Traj_form, "Main_Error", plain_text(c_.axes[0].Desired_Position));
     homing_lost(main_axis_description);

@@ -2,7 +2,7 @@
 // Homing of both axes on their switches, reported as modem-line events of
 // MSComm1. It needs the chips and their health, the axis records and their own
 // loads, the operator window's buttons, timers and readouts, the switch port,
-// the event stream, and a way to say the homing phase may have changed.
+// the positions' readings, and a way to say the homing phase may have changed.
 #include <array>
 #include <functional>
 
@@ -10,7 +10,7 @@
 #include "hardware/bus.h"
 #include "machine/axes.h"
 #include "machine/axis_commands.h"
-#include "machine/events.h"
+#include "machine/position_readings.h"
 #include "machine/window_controls.h"
 #include "platform/mscomm.h"
 
@@ -25,7 +25,7 @@ public:
         AxisCommands& loads;
         WindowControls& window;
         Readouts& readouts;
-        EventStream& events;
+        PositionReadings& readings;
         std::function<platform::MSComm&()> port;
         std::function<void()> phase_changed;
     };

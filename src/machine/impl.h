@@ -19,6 +19,7 @@
 #include "machine/lifecycle.h"
 #include "machine/machine.h"
 #include "machine/manual.h"
+#include "machine/position_readings.h"
 #include "machine/publisher.h"
 #include "machine/screens.h"
 #include "machine/settings.h"
@@ -55,28 +56,29 @@ struct Machine::Impl {
     View& view;
     State state;
     controller::Chips chips;
+    EventStream events;
+    Publisher publisher;
+    PositionReadings readings{events};
+    StatusLine status_line;
     // The parts, each with its narrow context; the click and tick tables call them.
     AxisCommands axis_commands{chips, state.axes};
     Screens screens;
     ScreenWindow traj_controls{screens, Window::Traj_form};
     ScreenWindow test_controls{screens, Window::xtestform};
     Abrasive abrasive{bus, state, traj_controls};
-    Settings settings{state, axis_commands, traj_controls};
+    Settings settings{state, axis_commands, traj_controls, events};
     TestWindow test_window{bus, chips, test_controls, test_controls};
     platform::Random random;
-    EventStream events;
-    Publisher publisher;
-    StatusLine status_line;
-    Homing homing{{bus, chips, state.axes, axis_commands, traj_controls, traj_controls, events,
+    Homing homing{{bus, chips, state.axes, axis_commands, traj_controls, traj_controls, readings,
                    [this]() -> platform::MSComm& { return screens.MSComm1(); }, [this] { publish_homing(); }}};
     ManualCommands manual{{bus, chips, traj_controls, traj_controls,
                            [this](std::string_view readout) { screens.repaint(Window::Traj_form, readout); }}};
-    StrokeRuns stroke_runs{{bus, chips, state, traj_controls, traj_controls, events, random, abrasive,
+    StrokeRuns stroke_runs{{bus, chips, state, traj_controls, traj_controls, events, readings, random, abrasive,
                             [this] { manual.Status_Click(); }, [this] { manual.rotary_drive_off(); },
                             [this](std::string_view t) {
                                 return screens.timer_enabled(Window::Traj_form, t).value_or(false);
                             }}};
-    Lifecycle lifecycle{{bus, chips, state, screens, view, events, settings, stroke_runs, manual,
+    Lifecycle lifecycle{{bus, chips, state, screens, view, publisher, settings, stroke_runs, manual,
                          [this] { refresh_status(); }}};
 
     // Runs one handler, tick or event from outside, then publishes what changed
@@ -90,7 +92,7 @@ struct Machine::Impl {
         if (after_handler) after_handler();
     }
     std::function<void()> after_handler;
-    std::string clicked;  // the control whose click is being handled, "WINDOW.CONTROL"
+    std::string clicked;  // the control whose click is being handled, "WINDOW.CONTROL"; else empty
     std::string status_note;
     void refresh_status();
     // The homing phase of each axis, published when it changed.

@@ -10,10 +10,10 @@ Machine::Impl::Impl(hardware::Bus& bus_, platform::Timers& timers, platform::Mod
     : bus(bus_),
       view(view_),
       chips(bus_),
-      screens(view_, timers, serial),
       events(bus_),
       publisher(bus_, events),
-      status_line(events, std::move(card_)) {
+      status_line(events, std::move(card_)),
+      screens(view_, timers, serial) {
     screens.set_hooks({
         .load = [this](Window w) { lifecycle.Form_Load(w); },
         .tick = [this](Tick t) { handle([&] { on_tick(t); }); },
@@ -31,23 +31,21 @@ Machine::~Machine() = default;
 void Machine::Main() { impl_->handle([&] { impl_->lifecycle.Main(); }); }
 
 void Machine::Shut_Down(std::string how) {
-    impl_->lifecycle.exit_cause = std::move(how);
-    impl_->handle([&] { impl_->lifecycle.Shut_Down(); });
+    impl_->handle([&] { impl_->lifecycle.Shut_Down(std::move(how)); });
 }
 
 void Machine::set_status_note(std::string note) { impl_->status_note = std::move(note); }
-
-const std::string& Machine::clicked() const { return impl_->clicked; }
 
 bool Machine::ended() const { return impl_->lifecycle.ended(); }
 
 bool Machine::click(Window w, std::string_view control) {
     Impl& m = *impl_;
     if (m.lifecycle.ended() || !m.screens.shown(w)) return false;
-    m.lifecycle.exit_cause = std::string(name_of(w)) + "." + std::string(control);
     if (const Action* a = action(w, control)) {
-        m.clicked = m.lifecycle.exit_cause;
+        m.clicked = std::string(name_of(w)) + "." + std::string(control);
+        m.publisher.by_hand(m.clicked);
         m.handle([&] { a->run(m); });
+        m.publisher.by_hand({});
         m.clicked.clear();
         return true;
     }
@@ -64,7 +62,6 @@ bool Machine::escape(Window w) {
 }
 
 void Machine::close(Window w) {
-    impl_->lifecycle.exit_cause = "closing " + std::string(name_of(w));
     impl_->handle([&] { impl_->lifecycle.close(w); });
 }
 
@@ -77,7 +74,9 @@ Screens& Machine::screens() { return impl_->screens; }
 EventStream& Machine::events() { return impl_->events; }
 
 State& Machine::state() { return impl_->state; }
-const RunRecord& Machine::main_run() const { return impl_->status_line.main_run(); }
+const RunRecord& Machine::run(Axis axis) const { return impl_->status_line.run(axis); }
+
+Outputs Machine::outputs() const { return impl_->publisher.outputs(); }
 
 Machine::Impl& Machine::impl() { return *impl_; }
 

@@ -52,15 +52,16 @@ public:
     // A note the status lines carry at their end (empty: none), e.g. "journal off: <reason>".
     // Takes effect when the current or next handler ends.
     void set_status_note(std::string note);
-    // While the click on a control is handled, that control ("Traj_form.Apply_Abrasive"); else empty.
-    const std::string& clicked() const;
 
     Screens& screens();
     // What the machine does, as typed events (see events.h).
     EventStream& events();
     State& state();
-    // The last main run, for its progress.
-    const RunRecord& main_run() const;
+    // The last run of each axis (the main run's progress, the settings each ran with).
+    const RunRecord& run(Axis axis) const;
+    // The outputs as the machine last switched them, for a subscriber's start (it follows
+    // OutputSwitched from then on).
+    Outputs outputs() const;
     // A machine-state variable by its name (flags as -1 / 0), or nullopt.
     std::optional<long long> variable(std::string_view name) const;
 

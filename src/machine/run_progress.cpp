@@ -1,10 +1,10 @@
 #include "machine/run_progress.h"
 
-#include <cstdlib>
+#include <algorithm>
+
+#include "machine/describe.h"
 
 namespace machine {
-
-using namespace std::chrono_literals;
 
 double RunProgress::fraction() const {
     if (total <= 0) return 0;
@@ -22,64 +22,30 @@ RunProgress run_progress(std::int64_t done, std::int64_t done_at_start, std::int
     return p;
 }
 
-std::string duration_words(Duration d) {
-    if (d < 1min) {
-        const auto s = std::chrono::round<std::chrono::seconds>(d).count();
-        return std::to_string(s) + " s";
-    }
-    const auto minutes = std::chrono::round<std::chrono::minutes>(d).count();
-    if (minutes < 60) return std::to_string(minutes) + " min";
-    const std::string h = std::to_string(minutes / 60) + " h";
-    return minutes % 60 == 0 ? h : h + " " + std::to_string(minutes % 60) + " min";
-}
-
-std::string progress_words(const RunProgress& p) {
-    std::string text = "run: " + std::to_string(p.done) + " of " + std::to_string(p.total) + " strokes";
-    if (p.left) text += ", about " + duration_words(*p.left) + " left";
-    return text;
-}
-
-void RunRecord::start(Duration now, std::int64_t strokes) {
+void RunRecord::start(const RunStarted& e, Duration at) {
     *this = RunRecord{};
     ever_ = running_ = true;
-    started_ = now;
-    strokes_at_start_ = strokes;
+    started_ = at;
+    strokes_at_start_ = strokes_ = e.strokes;
+    planned_ = e.planned.value_or(0);
+    settings_ = e.settings;
 }
 
-void RunRecord::observe(std::int64_t following_error) {
-    if (!running_) return;
-    last_error_ = following_error;
-    if (std::llabs(following_error) > std::llabs(peak_)) peak_ = following_error;
-}
-
-void RunRecord::end(Duration now, std::int64_t strokes, RunEndReason how, std::int64_t limit) {
+void RunRecord::end(const RunEnded& e, Duration at) {
     if (!running_) return;
     running_ = false;
-    ended_ = now;
-    strokes_at_end_ = strokes;
-    how_ = how;
-    limit_ = limit;
+    ended_ = e;
+    ended_at_ = at;
 }
 
-std::string RunRecord::words(Duration now, std::int64_t strokes, std::int64_t total) const {
-    if (!ever_) return {};
-    if (running_) return progress_words(run_progress(strokes, strokes_at_start_, total, now - started_));
-    std::string how;
-    switch (how_) {
-        case RunEndReason::Stroke_Limit: how = "stroke limit"; break;
-        case RunEndReason::Following_Error:
-            how = "following error " + std::to_string(last_error_) + " over the limit " + std::to_string(limit_);
-            break;
-        case RunEndReason::Chip_Not_Responding: how = "chip 0 not responding"; break;
-        case RunEndReason::Operator: how = "stopped by the operator"; break;
-        case RunEndReason::Window_Closed: how = "operator window closed"; break;
-        case RunEndReason::Exit: how = "program ended"; break;
-        case RunEndReason::Stroke_Deadline: how = "chip 0 did not complete its stroke"; break;
-    }
-    std::string text = "run ended at stroke " + std::to_string(strokes_at_end_) + " (" + how + "), " +
-                       duration_words(ended_ - started_);
-    if (how_ != RunEndReason::Following_Error) text += ", peak following error " + std::to_string(std::llabs(peak_));
-    return text;
+std::optional<RunProgress> RunRecord::progress(Duration now) const {
+    if (!running_) return std::nullopt;
+    return run_progress(strokes_, strokes_at_start_, planned_, now - started_);
+}
+
+std::string RunRecord::words(Duration now) const {
+    if (running_) return progress_words(*progress(now));
+    return ended_ ? run_end_words(*ended_, ended_at_) : std::string();
 }
 
 }  // namespace machine

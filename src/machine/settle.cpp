@@ -1,4 +1,5 @@
 // After every step: what changed is published, then the status lines follow.
+#include "machine/describe.h"
 #include "machine/impl.h"
 
 namespace machine {
@@ -14,8 +15,8 @@ bool timer_on(const Screens& screens, std::string_view name) {
 void Machine::Impl::publish_homing() {
     for (const AxisDescription* a : {&main_axis_description, &polish_axis_description}) {
         const AxisState& s = state.axes[a->chip];
-        publisher.check_homing(a->axis,
-                               homing_phase(s.Seek_Home_Flag, s.Return_Home_Flag, timer_on(screens, a->scan_timer)));
+        publisher.check_homing(a->axis, homing_phase(s.Seek_Home_Flag, s.Return_Home_Flag, timer_on(screens, a->scan_timer)),
+                               s.Home_Position);
     }
 }
 
@@ -29,15 +30,14 @@ void Machine::Impl::refresh_status() {
 }
 
 std::string Machine::Impl::current_status() const {
-    const std::string line =
-        status_line.text(bus.clock().now(), state.Stroke_Counter, std::int64_t{state.Run_Duration} + 1);
+    const std::string line = status_line.text(bus.clock().now());
     return status_note.empty() ? line : line + " | " + status_note;
 }
 
 // The wait serves no handler, timer, serial event or input, so the order of
 // events and the bus traffic stay as they are; only the windows are painted.
 void Machine::Impl::show_stop_wait(Byte chip, platform::Duration waited) {
-    screens.set_status(current_status() + " | " + StatusLine::stop_wait(chip, waited));
+    screens.set_status(current_status() + " | " + stop_wait_words(chip, waited));
     view.paint_now();
 }
 

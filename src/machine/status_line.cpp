@@ -1,32 +1,21 @@
 #include "machine/status_line.h"
 
+#include "machine/describe.h"
+
 namespace machine {
-
-namespace {
-
-const char* chip_name(std::size_t chip) { return chip == 0 ? "chip 0 (main axis)" : "chip 1 (polish axis)"; }
-
-// "1.2 s": tenths cut, whatever the locale.
-std::string seconds(Duration d) {
-    const auto tenths = std::chrono::duration_cast<std::chrono::milliseconds>(d).count() / 100;
-    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
-}
-
-}  // namespace
 
 StatusLine::StatusLine(EventStream& events, std::string card)
     : card_(std::move(card)),
       subscriptions_{
           events.subscribe<RunStarted>([this](const RunStarted& s, Duration at) {
-              if (s.axis == Axis::Main) main_run_.start(at, s.strokes);
-              else polish_stroke_missed_ = false;
+              runs_[hardware::chip_of(s.axis)].start(s, at);
+              if (s.axis == Axis::Polish) polish_stroke_missed_ = false;
           }),
-          events.subscribe<PositionsRead>([this](const PositionsRead& p, Duration) {
-              if (p.axis == Axis::Main) main_run_.observe(std::int64_t{p.real} - p.desired);
-          }),
+          events.subscribe<StrokeCounted>([this](const StrokeCounted& c, Duration) { main_run().count(c); }),
+          events.subscribe<StrokesPlanned>([this](const StrokesPlanned& p, Duration) { main_run().plan(p); }),
           events.subscribe<RunEnded>([this](const RunEnded& n, Duration at) {
-              if (n.axis == Axis::Main) main_run_.end(at, n.strokes, n.reason, n.error_limit);
-              else polish_stroke_missed_ = n.reason == RunEndReason::Stroke_Deadline;
+              runs_[hardware::chip_of(n.axis)].end(n, at);
+              if (n.axis == Axis::Polish) polish_stroke_missed_ = n.reason == RunEndReason::Stroke_Deadline;
           }),
           events.subscribe<ChipHealthChanged>(
               [this](const ChipHealthChanged& h, Duration) { health_[h.chip & 1] = h.health; }),
@@ -34,25 +23,14 @@ StatusLine::StatusLine(EventStream& events, std::string card)
               [this](const SerialFaultChanged& f, Duration) { serial_fault_ = f.fault; }),
       } {}
 
-std::string StatusLine::text(Duration now, std::int64_t strokes, std::int64_t total) const {
+std::string StatusLine::text(Duration now) const {
     std::string text = card_;
-    if (const std::string run = main_run_.words(now, strokes, total); !run.empty()) text += " | " + run;
-    for (std::size_t chip = 0; chip < health_.size(); ++chip) {
-        const hardware::ChipHealth& h = health_[chip];
-        if (!h.responding) text += std::string(" | ") + chip_name(chip) + " not responding";
-        if (h.trajectory_timeouts > 0)
-            text += std::string(" | ") + chip_name(chip) + ": " + std::to_string(h.trajectory_timeouts) +
-                    (h.trajectory_timeouts == 1 ? " wait for trajectory complete" : " waits for trajectory complete") +
-                    " timed out";
-        if (h.command_error) text += std::string(" | ") + chip_name(chip) + " reported a command error";
-    }
-    if (polish_stroke_missed_) text += " | polish run ended: chip 1 did not complete its stroke";
+    if (const std::string run = runs_[0].words(now); !run.empty()) text += " | " + run;
+    for (Byte chip = 0; chip < health_.size(); ++chip)
+        for (const std::string& part : health_words(chip, health_[chip])) text += " | " + part;
+    if (polish_stroke_missed_) text += " | " + polish_stroke_missed_words();
     if (!serial_fault_.empty()) text += " | " + serial_fault_;
     return text;
-}
-
-std::string StatusLine::stop_wait(std::size_t chip, Duration waited) {
-    return std::string("waiting for ") + chip_name(chip) + " to stop: " + seconds(waited);
 }
 
 }  // namespace machine

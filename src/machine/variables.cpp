@@ -16,7 +16,7 @@ struct Variable {
     long long (*get)(const M&);
 };
 
-#define BUS(v) Variable{#v, [](const M& m) -> long long { return m.bus.v; }}
+#define BUS(v) Variable{#v, [](const M& m) -> long long { return m.bus.v(); }}
 
 constexpr std::array outside_state{
     BUS(Control_Byte),

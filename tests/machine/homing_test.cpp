@@ -179,7 +179,8 @@ TEST(HomingPart, ASeekStartFollowsItsAxisDescription) {
         platform::VirtualTimers timers{bus.clock};
         std::map<std::string, std::unique_ptr<platform::Timer>, std::less<>> made;
         machine::EventStream events{bus.bus};
-        machine::Homing part{{bus.bus, chips, axes, loads, *this, *this, events,
+        machine::PositionReadings readings{events};
+        machine::Homing part{{bus.bus, chips, axes, loads, *this, *this, readings,
                               []() -> platform::MSComm& { throw std::logic_error("a seek's start uses no port"); },
                               [] {}}};
         void colour(std::string_view, Colour) override {}

@@ -56,9 +56,10 @@ TEST(ManualPart, StatusTexts) {
 TEST(ManualPart, TheDriveIsSwitchedOffOnlyWhenOn) {
     for (hardware::Flag on : {hardware::True, hardware::False}) {
         ManualAlone a;
-        a.bus.bus.Rotary_Drive_Flag = on;
+        if (on == hardware::True) a.bus.bus.Set_Rotary_Drive("on");
+        a.bus.clear();
         a.part.rotary_drive_off();
-        EXPECT_EQ(a.bus.bus.Rotary_Drive_Flag, hardware::False) << on;
+        EXPECT_EQ(a.bus.bus.Rotary_Drive_Flag(), hardware::False) << on;
         EXPECT_EQ(commands(a.bus.trace()), on == hardware::True ? std::vector<std::string>{"aux 02"}
                                                                 : std::vector<std::string>{})
             << on;

@@ -132,12 +132,16 @@ struct RigBase {
     void run_for(platform::Duration d) { timers.run_until(clock.now() + d); }
 };
 
-// The machine on the simulated card, started.
+// The machine on the simulated card, started (or left to the test to start, for
+// what must watch start-up itself).
 struct SimRig : RigBase<simulator::Card> {
     machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
     machine::Machine::Impl& m = machine.impl();
     machine::Screens& screens = machine.screens();
-    SimRig() { machine.Main(); }
+    enum Start { Started, Not_Started };
+    explicit SimRig(Start start = Started) {
+        if (start == Started) machine.Main();
+    }
 };
 
 // The machine on a scripted card (every chip ready with its trajectory complete

@@ -24,7 +24,8 @@ struct SettingsAlone {
     machine::State state;
     machine::AxisCommands loads{chips, state.axes};
     Shown shown;
-    machine::Settings part{state, loads, shown};
+    machine::EventStream events{bus.bus};
+    machine::Settings part{state, loads, shown, events};
 };
 
 TEST(SettingsPart, APressRefreshesOnlyItsReadouts) {

@@ -40,11 +40,12 @@ struct RunsAlone final : machine::WindowControls, machine::Readouts {
     std::map<std::string, std::string, std::less<>> shown;
     std::vector<std::string> printed;
     machine::EventStream events{bus.bus};
+    machine::PositionReadings readings{events};
     Draws draws;
     machine::Abrasive abrasive{bus.bus, state, *this};
     int statuses_shown = 0;
     int drive_offs = 0;
-    machine::StrokeRuns part{{bus.bus, chips, state, *this, *this, events, draws, abrasive,
+    machine::StrokeRuns part{{bus.bus, chips, state, *this, *this, events, readings, draws, abrasive,
                               [this] { ++statuses_shown; }, [this] { ++drive_offs; },
                               [this](std::string_view t) { return made.contains(t) && made.find(t)->second->enabled(); }}};
     std::optional<machine::RunEnded> ended;

@@ -1,0 +1,145 @@
+#include "machine/describe.h"
+
+#include <cstdio>
+
+namespace machine {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string n(long long v) { return std::to_string(v); }
+
+// "2:25:21.042": the journal's spans, to the millisecond.
+std::string span(Duration d) {
+    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld.%03lld", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
+    return text;
+}
+
+// "chip 0": the run's own chip, where the sentence names its axis already.
+std::string chip_of_run(const RunEnded& e) { return "chip " + n(hardware::chip_of(e.axis)); }
+
+std::string trajectory_timeouts(Byte chip, unsigned count) {
+    return chip_name(chip) + ": " + n(count) +
+           (count == 1 ? " wait for trajectory complete timed out" : " waits for trajectory complete timed out");
+}
+
+std::string not_responding(Byte chip) { return chip_name(chip) + " not responding"; }
+std::string command_error(Byte chip) { return chip_name(chip) + " reported a command error"; }
+
+}  // namespace
+
+std::string axis_name(Axis a) { return a == Axis::Main ? "main axis" : "polish axis"; }
+
+std::string chip_name(Byte chip) { return "chip " + n(chip) + " (" + axis_name(hardware::axis_of(chip)) + ")"; }
+
+std::string duration_words(Duration d) {
+    if (d < 1min) return n(std::chrono::round<std::chrono::seconds>(d).count()) + " s";
+    const auto minutes = std::chrono::round<std::chrono::minutes>(d).count();
+    if (minutes < 60) return n(minutes) + " min";
+    const std::string h = n(minutes / 60) + " h";
+    return minutes % 60 == 0 ? h : h + " " + n(minutes % 60) + " min";
+}
+
+std::string progress_words(const RunProgress& p) {
+    std::string text = "run: " + n(p.done) + " of " + n(p.total) + " strokes";
+    if (p.left) text += ", about " + duration_words(*p.left) + " left";
+    return text;
+}
+
+std::string end_reason(const RunEnded& e) {
+    switch (e.reason) {
+    case RunEndReason::Stroke_Limit: return "stroke limit";
+    case RunEndReason::Following_Error:
+        return "following error " + n(e.following_error.value_or(0)) + " over the limit " + n(e.error_limit);
+    case RunEndReason::Chip_Not_Responding: return chip_of_run(e) + " not responding";
+    case RunEndReason::Operator: return "stopped by the operator";
+    case RunEndReason::Window_Closed: return "operator window closed";
+    case RunEndReason::Exit: return "program ended";
+    case RunEndReason::Stroke_Deadline: return chip_of_run(e) + " did not complete its stroke";
+    }
+    return "ended";
+}
+
+std::string run_end_words(const RunEnded& e, Duration at) {
+    std::string text = "run ended at stroke " + n(e.strokes) + " (" + end_reason(e) + "), " + duration_words(at - e.started);
+    if (e.reason != RunEndReason::Following_Error) text += ", peak following error " + n(e.peak_error);
+    return text;
+}
+
+std::vector<std::string> health_words(Byte chip, const hardware::ChipHealth& h) {
+    std::vector<std::string> parts;
+    if (!h.responding) parts.push_back(not_responding(chip));
+    if (h.trajectory_timeouts > 0) parts.push_back(trajectory_timeouts(chip, h.trajectory_timeouts));
+    if (h.command_error) parts.push_back(command_error(chip));
+    return parts;
+}
+
+std::string polish_stroke_missed_words() { return "polish run ended: chip 1 did not complete its stroke"; }
+
+std::string stop_wait_words(Byte chip, Duration waited) {
+    const auto tenths = std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() / 100;
+    return "waiting for " + chip_name(chip) + " to stop: " + n(tenths / 10) + "." + n(tenths % 10) + " s";
+}
+
+std::string describe(const RunStarted& e) {
+    const controller::Trajectory& t = e.settings.trajectory;
+    const controller::Filter& f = e.settings.filter;
+    std::string text = "run started: " + axis_name(e.axis) + ", ";
+    text += e.planned ? "stroke " + n(e.strokes) + " of " + n(*e.planned) + " planned" : "no stroke limit";
+    text += "; trajectory acceleration " + n(t.acceleration) + ", velocity " + n(t.velocity) + ", position " +
+            n(t.position);
+    text += "; filter kp " + n(f.kp) + ", ki " + n(f.ki) + ", kd " + n(f.kd) + ", il " + n(f.il) +
+            ", derivative interval " + n(f.interval);
+    return text;
+}
+
+std::string describe(const RunEnded& e, Duration at) {
+    std::string text = "run ended: " + axis_name(e.axis) + ", ";
+    if (e.axis == Axis::Main) text += n(e.strokes) + " strokes, ";
+    return text + span(at - e.started) + ", peak following error " + n(e.peak_error) + ", " + end_reason(e);
+}
+
+std::string describe(const HomingPhaseChanged& e) {
+    const std::string name = axis_name(e.axis);
+    // Start-up's polish return begins with its stop, not with a seek.
+    if (e.before == HomingPhase::Idle && e.phase != HomingPhase::Idle)
+        return (e.phase == HomingPhase::Seeking ? "homing started: " : "return to home started: ") + name;
+    if (e.phase == HomingPhase::Stopping && e.before == HomingPhase::Seeking)
+        return "home found: " + name + " at " + n(e.home_position);
+    if (e.phase == HomingPhase::Idle && e.before == HomingPhase::Returning) return "homing finished: " + name;
+    if (e.phase == HomingPhase::Idle && e.before != HomingPhase::Idle) return "homing cancelled: " + name;
+    return {};
+}
+
+std::string describe(const ChipHealthChanged& e) {
+    const hardware::ChipHealth &before = e.before, &now = e.health;
+    if (before.responding && !now.responding) return "fault: " + not_responding(e.chip);
+    if (!before.responding && now.responding) return chip_name(e.chip) + " responding again";
+    if (now.trajectory_timeouts > before.trajectory_timeouts)
+        return "fault: " + trajectory_timeouts(e.chip, now.trajectory_timeouts);
+    if (now.command_error && !before.command_error) return "fault: " + command_error(e.chip);
+    return {};
+}
+
+std::string describe(const SerialFaultChanged& e) {
+    return e.fault.empty() ? "serial port 2 answers again" : "fault: " + e.fault;
+}
+
+std::string describe(const OutputSwitched& e) {
+    if (e.by_hand.empty()) return {};
+    const bool valve = e.output == Output::Abrasive_Valve;
+    const std::string what = valve ? (e.on ? "abrasive valve opened" : "abrasive valve closed")
+                                   : (e.on ? "rotary drive on" : "rotary drive off");
+    return what + " by hand (" + e.by_hand + ")";
+}
+
+std::string describe(const ExitBegun& e) { return "exit: asked for by " + e.how; }
+
+std::string program_started(std::string_view card, std::string_view version) {
+    return "program started: " + std::string(card) + ", polisher " + std::string(version);
+}
+
+}  // namespace machine

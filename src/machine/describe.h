@@ -1,0 +1,65 @@
+#pragma once
+// Every fact the machine reports to a person, worded once: the status line, the
+// journal, the monitor and every later subscriber take their words from here, so
+// that no fact is told two ways. The status line says how things stand; the
+// journal tells each event as it happens, with the same words for the same facts.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hardware/axis.h"
+#include "hardware/bus.h"
+#include "machine/events.h"
+#include "machine/run_progress.h"
+#include "platform/clock.h"
+
+namespace machine {
+
+using platform::Duration;
+
+// "main axis", "polish axis"
+std::string axis_name(Axis a);
+// "chip 0 (main axis)"
+std::string chip_name(Byte chip);
+
+// "2 h 25 min", "21 min", "45 s": to the nearest minute from one minute up, else to the second.
+std::string duration_words(Duration d);
+// "run: 233 of 1611 strokes, about 1 h 52 min left"
+std::string progress_words(const RunProgress& p);
+// Why a run ended: "stroke limit", "following error 8123 over the limit 8000",
+// "chip 0 not responding", "stopped by the operator", "operator window closed",
+// "program ended", "chip 0 did not complete its stroke".
+std::string end_reason(const RunEnded& e);
+
+// The status line's parts.
+// How the main run ended (`at` the time it ended): "run ended at stroke 1611 (stroke limit),
+// 2 h 25 min, peak following error 505"; a trip by the following error names its error instead.
+std::string run_end_words(const RunEnded& e, Duration at);
+// What has gone wrong with a chip, one part each: "chip 0 (main axis) not responding",
+// "chip 0 (main axis): 2 waits for trajectory complete timed out", "chip 0 (main axis)
+// reported a command error".
+std::vector<std::string> health_words(Byte chip, const hardware::ChipHealth& h);
+// "polish run ended: chip 1 did not complete its stroke"
+std::string polish_stroke_missed_words();
+// "waiting for chip 1 (polish axis) to stop: 1.2 s" (tenths cut, whatever the locale)
+std::string stop_wait_words(Byte chip, Duration waited);
+
+// The journal's lines, one per event; empty for an event the journal does not tell.
+// "run started: main axis, stroke 0 of 1611 planned; trajectory acceleration 300, ..."
+std::string describe(const RunStarted& e);
+// "run ended: main axis, 12 strokes, 0:01:05.200, peak following error 505, stroke limit"
+std::string describe(const RunEnded& e, Duration at);
+// "homing started: main axis", "home found: main axis at 30083", "homing finished: ...", "homing cancelled: ..."
+std::string describe(const HomingPhaseChanged& e);
+// "fault: " and the status line's words when something went wrong, "chip 0 (main axis) responding again"
+std::string describe(const ChipHealthChanged& e);
+// "fault: <the serial control's words>", "serial port 2 answers again"
+std::string describe(const SerialFaultChanged& e);
+// "rotary drive on by hand (Traj_form.Run_Rotary_Drive)"; only what was switched by hand
+std::string describe(const OutputSwitched& e);
+// "exit: asked for by Traj_form.Exit"
+std::string describe(const ExitBegun& e);
+// "program started: Simulated card, polisher 1.0.0"
+std::string program_started(std::string_view card, std::string_view version);
+
+}  // namespace machine
