@@ -1,7 +1,9 @@
+#include "controller/chips.h"
+
 #include <algorithm>
 #include <cstdlib>
 
-#include "controller/commands.h"
+#include "hardware/hex.h"
 #include "hardware/ports.h"
 
 namespace controller {
@@ -162,6 +164,13 @@ Long Chips::Read_Index_Position(Byte chip) {
 Long Chips::Read_Desired_Position(Byte chip) {
     bus_.Write_Command(chip, code::RDDP);
     return bus_.Read_Data_Long(chip);
+}
+
+std::string Status_Text(Byte status) {
+    std::string text;
+    if (status >= 0x10) text += hardware::hex_digits[status >> 4];
+    text += hardware::hex_digits[status & 0xF];
+    return text;
 }
 
 }  // namespace controller

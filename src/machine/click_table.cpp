@@ -1,14 +1,14 @@
 // Every clickable control of every window and what a click on it runs.
 #include <array>
 
-#include "machine/impl.h"
+#include "machine/parts.h"
 
 namespace machine {
 
 namespace {
 
 using W = Window;
-using M = Machine::Impl;
+using M = Parts;
 
 void nothing(M&) {}
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <functional>
 
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "hardware/bus.h"
 #include "machine/axes.h"
 #include "machine/axis_commands.h"

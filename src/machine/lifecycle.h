@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "hardware/bus.h"
 #include "machine/publisher.h"
 #include "machine/manual.h"

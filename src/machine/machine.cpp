@@ -1,45 +1,28 @@
 #include "machine/machine.h"
 
-#include "machine/impl.h"
+#include "machine/parts.h"
 #include "machine/layout.h"
 
 namespace machine {
 
-Machine::Impl::Impl(hardware::Bus& bus_, platform::Timers& timers, platform::ModemLinesFactory& serial, View& view_,
-                    std::string card_)
-    : bus(bus_),
-      view(view_),
-      chips(bus_),
-      events(bus_),
-      publisher(bus_, events),
-      status_line(events, std::move(card_)),
-      screens(view_, timers, serial) {
-    screens.set_hooks({
-        .load = [this](Window w) { lifecycle.Form_Load(w); },
-        .tick = [this](Tick t) { handle([&] { on_tick(t); }); },
-        .comm = [this] { handle([&] { homing.MSComm1_OnComm(); }); },
-    });
-    chips.on_stop_wait = [this](Byte chip, platform::Duration waited) { show_stop_wait(chip, waited); };
-}
-
 Machine::Machine(hardware::Bus& bus, platform::Timers& timers, platform::ModemLinesFactory& serial, View& view,
                  std::string card)
-    : impl_(std::make_unique<Impl>(bus, timers, serial, view, std::move(card))) {}
+    : parts_(std::make_unique<Parts>(bus, timers, serial, view, std::move(card))) {}
 
 Machine::~Machine() = default;
 
-void Machine::Main() { impl_->handle([&] { impl_->lifecycle.Main(); }); }
+void Machine::Main() { parts_->handle([&] { parts_->lifecycle.Main(); }); }
 
 void Machine::Shut_Down(std::string how) {
-    impl_->handle([&] { impl_->lifecycle.Shut_Down(std::move(how)); });
+    parts_->handle([&] { parts_->lifecycle.Shut_Down(std::move(how)); });
 }
 
-void Machine::set_status_note(std::string note) { impl_->status_note = std::move(note); }
+void Machine::set_status_note(std::string note) { parts_->status_note = std::move(note); }
 
-bool Machine::ended() const { return impl_->lifecycle.ended(); }
+bool Machine::ended() const { return parts_->lifecycle.ended(); }
 
 bool Machine::click(Window w, std::string_view control) {
-    Impl& m = *impl_;
+    Parts& m = *parts_;
     if (m.lifecycle.ended() || !m.screens.shown(w)) return false;
     if (const Action* a = action(w, control)) {
         m.clicked = std::string(name_of(w)) + "." + std::string(control);
@@ -62,22 +45,22 @@ bool Machine::escape(Window w) {
 }
 
 void Machine::close(Window w) {
-    impl_->handle([&] { impl_->lifecycle.close(w); });
+    parts_->handle([&] { parts_->lifecycle.close(w); });
 }
 
-void Machine::show(Window w) { impl_->handle([&] { impl_->lifecycle.show(w); }); }
+void Machine::show(Window w) { parts_->handle([&] { parts_->lifecycle.show(w); }); }
 
-void Machine::after_each_handler(std::function<void()> f) { impl_->after_handler = std::move(f); }
+void Machine::after_each_handler(std::function<void()> f) { parts_->after_handler = std::move(f); }
 
-Screens& Machine::screens() { return impl_->screens; }
+Screens& Machine::screens() { return parts_->screens; }
 
-EventStream& Machine::events() { return impl_->events; }
+EventStream& Machine::events() { return parts_->events; }
 
-State& Machine::state() { return impl_->state; }
-const RunRecord& Machine::run(Axis axis) const { return impl_->status_line.run(axis); }
+State& Machine::state() { return parts_->state; }
+const RunRecord& Machine::run(Axis axis) const { return parts_->status_line.run(axis); }
 
-Outputs Machine::outputs() const { return impl_->publisher.outputs(); }
+Outputs Machine::outputs() const { return parts_->publisher.outputs(); }
 
-Machine::Impl& Machine::impl() { return *impl_; }
+Parts& testing::parts(Machine& m) { return *m.parts_; }
 
 }  // namespace machine

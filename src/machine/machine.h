@@ -21,6 +21,15 @@
 
 namespace machine {
 
+// Everything inside the machine (parts.h).
+struct Parts;
+class Machine;
+namespace testing {
+// For tests and benchmarks only (declared again in testing.h): the parts, to call
+// their handlers by their own names.
+Parts& parts(Machine& m);
+}  // namespace testing
+
 class Machine {
 public:
     // `card` names the card in use for the status lines ("Simulated card").
@@ -65,12 +74,9 @@ public:
     // A machine-state variable by its name (flags as -1 / 0), or nullopt.
     std::optional<long long> variable(std::string_view name) const;
 
-    // Everything inside: the handlers by their own names (tests call them directly).
-    struct Impl;
-    Impl& impl();
-
 private:
-    std::unique_ptr<Impl> impl_;
+    friend Parts& testing::parts(Machine& m);
+    std::unique_ptr<Parts> parts_;
 };
 
 // Every name Machine::variable knows, for checking scripts before any machine exists.

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "hardware/bus.h"
 #include "machine/window_controls.h"
 

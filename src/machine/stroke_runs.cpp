@@ -96,7 +96,7 @@ void StrokeRuns::publish_run_end(const AxisDescription& a, RunEndReason reason, 
 
 void StrokeRuns::runs_end(RunEndReason reason) {
     for (const AxisDescription* a : {&main_axis_description, &polish_axis_description})
-        if (c_.timer_on(a->stroke_timer)) publish_run_end(*a, reason, std::nullopt);
+        if (c_.window.timer_on(a->stroke_timer)) publish_run_end(*a, reason, std::nullopt);
 }
 
 std::int64_t StrokeRuns::read_following_error(const AxisDescription& a) {

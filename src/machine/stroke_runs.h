@@ -13,7 +13,7 @@
 #include <optional>
 #include <string_view>
 
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "hardware/bus.h"
 #include "machine/abrasive.h"
 #include "machine/axes.h"
@@ -40,8 +40,6 @@ public:
         Abrasive& abrasive;
         std::function<void()> show_statuses;     // both chips' status readouts, read afresh
         std::function<void()> rotary_drive_off;  // only if it is on
-        // Whether a timer of the operator window is on, without making the window.
-        std::function<bool(std::string_view)> timer_on;
     };
     explicit StrokeRuns(Context c) : c_(std::move(c)) {}
 

@@ -3,13 +3,13 @@
 #include <array>
 #include <vector>
 
-#include "machine/impl.h"
+#include "machine/parts.h"
 
 namespace machine {
 
 namespace {
 
-using M = Machine::Impl;
+using M = Parts;
 
 struct Variable {
     std::string_view name;
@@ -40,9 +40,9 @@ std::span<const std::string_view> variable_names() {
 }
 
 std::optional<long long> Machine::variable(std::string_view name) const {
-    if (auto v = state_value(impl_->state, name)) return v;
+    if (auto v = state_value(parts_->state, name)) return v;
     for (const Variable& v : outside_state)
-        if (v.name == name) return v.get(*impl_);
+        if (v.name == name) return v.get(*parts_);
     return std::nullopt;
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "controller/bus_lines.h"
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "support/scripted_port.h"
 
 namespace {

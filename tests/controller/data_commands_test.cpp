@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "support/bus_flow.h"
 #include "support/scripted_port.h"
 

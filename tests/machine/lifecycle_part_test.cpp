@@ -31,10 +31,7 @@ struct LifecycleAlone {
     machine::ManualCommands manual{
         {bus.bus, chips, traj, traj, [this](std::string_view c) { screens.repaint(Window::Traj_form, c); }}};
     machine::StrokeRuns runs{{bus.bus, chips, state, traj, traj, events, readings, random, abrasive,
-                              [this] { manual.Status_Click(); }, [this] { manual.rotary_drive_off(); },
-                              [this](std::string_view t) {
-                                  return screens.timer_enabled(Window::Traj_form, t).value_or(false);
-                              }}};
+                              [this] { manual.Status_Click(); }, [this] { manual.rotary_drive_off(); }}};
     int refreshes = 0;
     machine::Lifecycle part{{bus.bus, chips, state, screens, view, publisher, settings, runs, manual,
                              [this] { ++refreshes; }}};
@@ -43,7 +40,7 @@ struct LifecycleAlone {
         [this](const machine::RunEnded& e, platform::Duration) { ended.push_back(e.reason); });
 
     LifecycleAlone() {
-        screens.set_hooks({.load = [this](Window w) { part.Form_Load(w); }, .tick = [](machine::Tick) {}, .comm = [] {}});
+        screens.set_hooks({.load = [this](Window w) { part.Form_Load(w); }, .tick = [](const machine::TimerDesign&) {}, .comm = [] {}});
         part.Main();
     }
 };

@@ -14,7 +14,7 @@
 #include "hardware/bus.h"
 #include "hardware/bus_trace.h"
 #include "hardware/recording_port.h"
-#include "machine/impl.h"
+#include "machine/testing.h"
 #include "machine/machine.h"
 #include "platform/clock.h"
 #include "platform/virtual_timers.h"
@@ -136,7 +136,7 @@ struct RigBase {
 // what must watch start-up itself).
 struct SimRig : RigBase<simulator::Card> {
     machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
-    machine::Machine::Impl& m = machine.impl();
+    machine::Parts& m = machine::testing::parts(machine);
     machine::Screens& screens = machine.screens();
     enum Start { Started, Not_Started };
     explicit SimRig(Start start = Started) {
@@ -149,7 +149,7 @@ struct SimRig : RigBase<simulator::Card> {
 struct ScriptedRig : RigBase<test_support::ScriptedPort> {
     SwitchLines serial;
     machine::Machine machine{bus, timers, serial, view, "Scripted card"};
-    machine::Machine::Impl& m = machine.impl();
+    machine::Parts& m = machine::testing::parts(machine);
     machine::Screens& screens = machine.screens();
     ScriptedRig() { machine.Main(); }
 

@@ -1,6 +1,7 @@
-// After every step: what changed is published, then the status lines follow.
+// The wiring of the parts: the hooks of the window model and the chips, and after
+// every step what changed published and the status lines following.
 #include "machine/describe.h"
-#include "machine/impl.h"
+#include "machine/parts.h"
 
 namespace machine {
 
@@ -12,7 +13,28 @@ bool timer_on(const Screens& screens, std::string_view name) {
 
 }  // namespace
 
-void Machine::Impl::publish_homing() {
+Parts::Parts(hardware::Bus& bus_, platform::Timers& timers, platform::ModemLinesFactory& serial, View& view_,
+                    std::string card_)
+    : bus(bus_),
+      view(view_),
+      chips(bus_),
+      events(bus_),
+      publisher(bus_, events),
+      status_line(events, std::move(card_)),
+      screens(view_, timers, serial) {
+    screens.set_hooks({
+        .load = [this](Window w) { lifecycle.Form_Load(w); },
+        .tick = [this](const TimerDesign& t) {
+            handle([&] {
+                if (t.tick) t.tick(*this);
+            });
+        },
+        .comm = [this] { handle([&] { homing.MSComm1_OnComm(); }); },
+    });
+    chips.on_stop_wait = [this](Byte chip, platform::Duration waited) { show_stop_wait(chip, waited); };
+}
+
+void Parts::publish_homing() {
     for (const AxisDescription* a : {&main_axis_description, &polish_axis_description}) {
         const AxisState& s = state.axes[a->chip];
         publisher.check_homing(a->axis, homing_phase(s.Seek_Home_Flag, s.Return_Home_Flag, timer_on(screens, a->scan_timer)),
@@ -20,7 +42,7 @@ void Machine::Impl::publish_homing() {
     }
 }
 
-void Machine::Impl::refresh_status() {
+void Parts::refresh_status() {
     publisher.check_health();
     publish_homing();
     // Without the operator window there is no serial control to ask: what it last said
@@ -29,14 +51,14 @@ void Machine::Impl::refresh_status() {
     screens.set_status(current_status());
 }
 
-std::string Machine::Impl::current_status() const {
+std::string Parts::current_status() const {
     const std::string line = status_line.text(bus.clock().now());
     return status_note.empty() ? line : line + " | " + status_note;
 }
 
 // The wait serves no handler, timer, serial event or input, so the order of
 // events and the bus traffic stay as they are; only the windows are painted.
-void Machine::Impl::show_stop_wait(Byte chip, platform::Duration waited) {
+void Parts::show_stop_wait(Byte chip, platform::Duration waited) {
     screens.set_status(current_status() + " | " + stop_wait_words(chip, waited));
     view.paint_now();
 }

@@ -1,15 +1,15 @@
 #pragma once
-// Inside the machine: the state, the chips, the window model, and the parts
-// wired together, each with only what it uses (axis commands, abrasive,
-// settings, homing, manual commands, stroke runs, the test window, the life
-// cycle). The click and tick tables call the parts' handlers by the names their
-// controls and timers give them.
+// Inside the machine: the state, the chips, the event stream, the window model,
+// and the parts wired together, each with only what it uses (axis commands,
+// abrasive, settings, homing, manual commands, stroke runs, the test window, the
+// life cycle). The click table and the timer table call the parts' handlers by the
+// names their controls and timers give them; parts.cpp wires the rest.
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "hardware/bus.h"
 #include "machine/abrasive.h"
 #include "machine/axes.h"
@@ -38,6 +38,9 @@ public:
     ScreenWindow(Screens& screens, Window w) : screens_(screens), window_(w) {}
     void colour(std::string_view control, Colour c) override { screens_.set_colour(window_, control, c); }
     platform::Timer& timer(std::string_view name) override { return screens_.timer(window_, name); }
+    bool timer_on(std::string_view name) const override {
+        return screens_.timer_enabled(window_, name).value_or(false);
+    }
     void print(const std::string& text, bool end_line) override { screens_.print(window_, text, end_line); }
     void show(Window w, std::string_view control, const std::string& text) override {
         screens_.set_caption(w, control, text);
@@ -48,8 +51,8 @@ private:
     Window window_;
 };
 
-struct Machine::Impl {
-    Impl(hardware::Bus& bus, platform::Timers& timers, platform::ModemLinesFactory& serial, View& view,
+struct Parts {
+    Parts(hardware::Bus& bus, platform::Timers& timers, platform::ModemLinesFactory& serial, View& view,
          std::string card);
 
     hardware::Bus& bus;
@@ -74,10 +77,7 @@ struct Machine::Impl {
     ManualCommands manual{{bus, chips, traj_controls, traj_controls,
                            [this](std::string_view readout) { screens.repaint(Window::Traj_form, readout); }}};
     StrokeRuns stroke_runs{{bus, chips, state, traj_controls, traj_controls, events, readings, random, abrasive,
-                            [this] { manual.Status_Click(); }, [this] { manual.rotary_drive_off(); },
-                            [this](std::string_view t) {
-                                return screens.timer_enabled(Window::Traj_form, t).value_or(false);
-                            }}};
+                            [this] { manual.Status_Click(); }, [this] { manual.rotary_drive_off(); }}};
     Lifecycle lifecycle{{bus, chips, state, screens, view, publisher, settings, stroke_runs, manual,
                          [this] { refresh_status(); }}};
 
@@ -100,15 +100,13 @@ struct Machine::Impl {
     std::string current_status() const;
     // Inside a wait for a stop: the status line says what is awaited, and the windows are painted.
     void show_stop_wait(Byte chip, platform::Duration waited);
-    // A window timer ticked: the tick table runs its part's handler.
-    void on_tick(Tick t);
 };
 
 // One entry per clickable control: what a click on it runs (nothing, for the inert ones).
 struct Action {
     Window window;
     std::string_view control;
-    void (*run)(Machine::Impl&);
+    void (*run)(Parts&);
 };
 const Action* action(Window w, std::string_view control);
 
