@@ -31,6 +31,13 @@ void RunRecord::start(const RunStarted& e, Duration at) {
     settings_ = e.settings;
 }
 
+void RunRecord::count(const StrokeCounted& e, Duration at) {
+    strokes_ = e.count;
+    if (!running_) return;
+    if (e.count == strokes_at_start_ + 1) first_stroke_ = at;
+    else if (e.count == strokes_at_start_ + 2) second_stroke_ = at;
+}
+
 void RunRecord::end(const RunEnded& e, Duration at) {
     if (!running_) return;
     running_ = false;
@@ -40,7 +47,20 @@ void RunRecord::end(const RunEnded& e, Duration at) {
 
 std::optional<RunProgress> RunRecord::progress(Duration now) const {
     if (!running_) return std::nullopt;
-    return run_progress(strokes_, strokes_at_start_, planned_, now - started_);
+    const Duration elapsed = now - started_;
+    if (!second_stroke_) {
+        RunProgress p = run_progress(strokes_, strokes_at_start_, planned_, elapsed);
+        if (first_stroke_) p.left.reset();  // a half stroke or a whole one: the second tells
+        return p;
+    }
+    // Well under the second's time: a stroke from mid-travel. (The second may be short too: a pass over
+    // the home switch redefines zero, shifting the stroke ends; a default run from home takes 3.6 s,
+    // 4.4 s, then 5.4 s a stroke.) Dither changes a whole stroke's time by a few per cent only.
+    const bool half = (*first_stroke_ - started_) * 20 < (*second_stroke_ - *first_stroke_) * 17;
+    if (!half) return run_progress(strokes_, strokes_at_start_, planned_, elapsed);
+    RunProgress p = run_progress(strokes_, strokes_at_start_ + 1, planned_, now - *first_stroke_);
+    p.elapsed = elapsed;
+    return p;
 }
 
 std::string RunRecord::words(Duration now) const {

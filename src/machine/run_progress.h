@@ -26,7 +26,7 @@ RunProgress run_progress(std::int64_t done, std::int64_t done_at_start, std::int
 class RunRecord {
 public:
     void start(const RunStarted& e, Duration at);
-    void count(const StrokeCounted& e) { strokes_ = e.count; }
+    void count(const StrokeCounted& e, Duration at);
     void plan(const StrokesPlanned& e) { planned_ = e.planned; }
     // Ends a run in progress; a run already ended keeps how it ended.
     void end(const RunEnded& e, Duration at);
@@ -36,7 +36,9 @@ public:
     Duration started() const { return started_; }
     // The settings the last run started with.
     const RunSettings& settings() const { return settings_; }
-    // While it runs, how far it has got at `now`.
+    // While it runs, how far it has got at `now`. The time left comes from the mean stroke
+    // time of this run; a first stroke from mid-travel (from home, say) is shorter than the
+    // others and is left out once the second stroke shows it; no time left before that.
     std::optional<RunProgress> progress(Duration now) const;
     // The status line's words: progress while running, how it ended after; empty before the first run.
     std::string words(Duration now) const;
@@ -48,6 +50,7 @@ private:
     std::int64_t strokes_at_start_ = 0;
     std::int64_t strokes_ = 0;
     std::int64_t planned_ = 0;
+    std::optional<Duration> first_stroke_, second_stroke_;  // when the run's first two strokes ended
     RunSettings settings_{};
     std::optional<RunEnded> ended_;
     Duration ended_at_{};

@@ -11,7 +11,9 @@ StatusLine::StatusLine(EventStream& events, std::string card)
               runs_[hardware::chip_of(s.axis)].start(s, at);
               if (s.axis == Axis::Polish) polish_stroke_missed_ = false;
           }),
-          events.subscribe<StrokeCounted>([this](const StrokeCounted& c, Duration) { main_run().count(c); }),
+          events.subscribe<StrokeCounted>([this](const StrokeCounted& c, Duration at) {
+              if (c.axis == Axis::Main) main_run().count(c, at);
+          }),
           events.subscribe<StrokesPlanned>([this](const StrokesPlanned& p, Duration) { main_run().plan(p); }),
           events.subscribe<RunEnded>([this](const RunEnded& n, Duration at) {
               runs_[hardware::chip_of(n.axis)].end(n, at);
