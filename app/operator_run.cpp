@@ -8,6 +8,7 @@
 #include "hardware/bus.h"
 #include "hardware/crash_guard.h"
 #include "hardware/linux_port.h"
+#include "machine/describe.h"
 #include "machine/machine.h"
 #include "platform/capabilities.h"
 #include "platform/clock.h"
@@ -66,7 +67,8 @@ int run_operator(const Options& o, int& argc, char** argv) {
     platform::ModemLinesFactory& serial = o.hardware ? static_cast<platform::ModemLinesFactory&>(*serial_ports)
                                                      : card->serial();
     windows::QtView view;
-    machine::Machine machine(bus, timers, serial, view, o.hardware ? "Interface card" : "Simulated card");
+    const std::string card_name = machine::card_name(o.hardware ? machine::Card::Interface : machine::Card::Simulated);
+    machine::Machine machine(bus, timers, serial, view, card_name);
     view.attach(machine);
     // The monitor's signals: the model's own on the simulated card, the positions read on the real one.
     std::unique_ptr<monitor::SignalSource> signal_source;
@@ -84,7 +86,7 @@ int run_operator(const Options& o, int& argc, char** argv) {
     });
     machine.after_each_handler([&traced, &clock] { traced.after_handler(clock.now()); });
     SessionJournal journal(o, false, false);  // after the machine: its subscriptions end before the machine does
-    journal.start(machine, o.hardware ? "Interface card" : "Simulated card", clock.now());
+    journal.start(machine, card_name, clock.now());
     machine.Main();
     const int status = machine.ended() ? 0 : QApplication::exec();
     traced.flush();

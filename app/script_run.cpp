@@ -7,6 +7,7 @@
 
 #include "hardware/bus.h"
 #include "hardware/crash_guard.h"
+#include "machine/describe.h"
 #include "machine/machine.h"
 #include "platform/capabilities.h"
 #include "platform/clock.h"
@@ -73,11 +74,12 @@ int run_script(const Options& o, int& argc, char** argv) {
     script::VirtualPace virtual_pace(virtual_clock, virtual_timers);
     script::RealPace real_pace(real_clock, exit_signals.fd());
     windows::QtView view;
-    machine::Machine machine(bus, timers, card.serial(), view, "Simulated card");
+    const std::string card_name = machine::card_name(machine::Card::Simulated);
+    machine::Machine machine(bus, timers, card.serial(), view, card_name);
     view.attach(machine);
     machine.after_each_handler([&traced, &real_clock] { traced.after_handler(real_clock.now()); });
     SessionJournal journal(o, true, !o.real_time);  // after the machine: its subscriptions end before the machine does
-    journal.start(machine, "Simulated card", clock.now());
+    journal.start(machine, card_name, clock.now());
     monitor::ModelSignals signal_source(card);
     windows::MonitorWindow monitor(machine, clock, signal_source);
     view.set_monitor_opener([&monitor] { monitor.open(); });

@@ -31,6 +31,8 @@ std::string command_error(Byte chip) { return chip_name(chip) + " reported a com
 
 }  // namespace
 
+std::string card_name(Card c) { return c == Card::Interface ? "Interface card" : "Simulated card"; }
+
 std::string axis_name(Axis a) { return a == Axis::Main ? "main axis" : "polish axis"; }
 
 std::string chip_name(Byte chip) { return "chip " + n(chip) + " (" + axis_name(hardware::axis_of(chip)) + ")"; }

@@ -17,6 +17,9 @@ namespace machine {
 
 using platform::Duration;
 
+// The card in use: "Simulated card", "Interface card".
+enum class Card { Simulated, Interface };
+std::string card_name(Card c);
 // "main axis", "polish axis"
 std::string axis_name(Axis a);
 // "chip 0 (main axis)"

@@ -63,7 +63,7 @@ struct Parts {
     Publisher publisher;
     PositionReadings readings{events};
     StatusLine status_line;
-    // The parts, each with its narrow context; the click and tick tables call them.
+    // The parts, each with its narrow context; the click and timer tables call them.
     AxisCommands axis_commands{chips, state.axes};
     Screens screens;
     ScreenWindow traj_controls{screens, Window::Traj_form};

@@ -4,11 +4,18 @@
 #include <algorithm>
 #include <array>
 
+#include "machine/describe.h"
+
 namespace windows {
 
 namespace {
 
-const std::array<const char*, monitor::axis_count> axis_names{"Main axis", "Polish axis"};
+// "Main axis": the describer's name, as a label begins.
+QString axis_label(std::size_t i) {
+    QString name = QString::fromStdString(machine::axis_name(hardware::axis_of(static_cast<hardware::Byte>(i))));
+    name[0] = name[0].toUpper();
+    return name;
+}
 
 // The span of counts a travel shows: everything worth seeing on it, with a margin.
 std::pair<double, double> travel_span(const monitor::AxisPicture& a) {
@@ -63,7 +70,7 @@ void MachineDrawing::paintEvent(QPaintEvent*) {
         p.setPen(palette().text().color());
         p.drawText(QPointF(left, y - band * 0.38),
                    QStringLiteral("%1: position %2, motor %3")
-                       .arg(QString::fromLatin1(axis_names[i]))
+                       .arg(axis_label(i))
                        .arg(static_cast<long long>(a.real))
                        .arg(on_off(a.motor_on, "on", "off")));
         // The rail.

@@ -204,9 +204,9 @@ TEST(MainRun, TheProgressFollowsTheStrokeLimitChangedDuringTheRun) {
     r.machine.show(Window::Traj_form);
     ASSERT_TRUE(r.machine.click(Window::Traj_form, "Run_Main"));
     r.run_for(7s);
-    EXPECT_EQ(r.screens.status_text().substr(0, 40), "Simulated card | run: 1 of 1611 strokes,");
+    EXPECT_EQ(r.screens.status_text(), "Simulated card | run: 1 of 1611 strokes");
     ASSERT_TRUE(r.machine.click(Window::Traj_form, "Increment_Runtime"));
-    EXPECT_EQ(r.screens.status_text().substr(0, 40), "Simulated card | run: 1 of 1711 strokes,");
+    EXPECT_EQ(r.screens.status_text(), "Simulated card | run: 1 of 1711 strokes");
 }
 
 TEST(MainRun, ACardRemovedMidRunEndsTheRunWithinBounds) {
