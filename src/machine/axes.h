@@ -6,10 +6,12 @@
 #include <string_view>
 
 #include "controller/defaults.h"
-#include "machine/events.h"
+#include "hardware/axis.h"
 #include "machine/state.h"
 
 namespace machine {
+
+using hardware::Axis;
 
 struct AxisDescription {
     Byte chip;  // chip_of(axis), also the index of the axis's AxisState
