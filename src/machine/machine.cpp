@@ -56,10 +56,25 @@ Screens& Machine::screens() { return parts_->screens; }
 
 EventStream& Machine::events() { return parts_->events; }
 
-State& Machine::state() { return parts_->state; }
-const RunRecord& Machine::run(Axis axis) const { return parts_->status_line.run(axis); }
+// What a subscriber needs comes with its event: asking the machine while one is told is a fault.
+void Machine::not_while_told() const {
+    if (parts_->events.delivering()) throw std::logic_error("an event subscriber asked the machine");
+}
 
-Outputs Machine::outputs() const { return parts_->publisher.outputs(); }
+State& Machine::state() {
+    not_while_told();
+    return parts_->state;
+}
+
+const RunRecord& Machine::run(Axis axis) const {
+    not_while_told();
+    return parts_->status_line.run(axis);
+}
+
+Outputs Machine::outputs() const {
+    not_while_told();
+    return parts_->publisher.outputs();
+}
 
 Parts& testing::parts(Machine& m) { return *m.parts_; }
 

@@ -65,6 +65,7 @@ public:
     Screens& screens();
     // What the machine does, as typed events (see events.h).
     EventStream& events();
+    // The queries below are for between events: a subscriber that asks while it is told throws.
     State& state();
     // The last run of each axis (the main run's progress, the settings each ran with).
     const RunRecord& run(Axis axis) const;
@@ -76,6 +77,8 @@ public:
 
 private:
     friend Parts& testing::parts(Machine& m);
+    // Throws while an event is delivered.
+    void not_while_told() const;
     std::unique_ptr<Parts> parts_;
 };
 

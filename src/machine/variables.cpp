@@ -40,6 +40,7 @@ std::span<const std::string_view> variable_names() {
 }
 
 std::optional<long long> Machine::variable(std::string_view name) const {
+    not_while_told();
     if (auto v = state_value(parts_->state, name)) return v;
     for (const Variable& v : outside_state)
         if (v.name == name) return v.get(*parts_);

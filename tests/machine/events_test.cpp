@@ -64,15 +64,27 @@ TEST(EventStream, TheBusIsSealedWhileAnEventIsDelivered) {
     EXPECT_NE(b.trace(), "");
 }
 
-TEST(MachineEvents, ASubscriberCannotActOnTheMachine) {
-    ScriptedRig r;
-    r.machine.show(Window::Traj_form);
-    machine::Subscription s = r.machine.events().subscribe<machine::PositionsRead>(
-        [&](const machine::PositionsRead&, platform::Duration) { r.machine.click(Window::Traj_form, "Stop"); });
-    const std::size_t at = r.mark();
-    EXPECT_THROW(r.m.homing.Position_Monitor_Timer(), std::logic_error);
-    EXPECT_EQ(commands(r.trace_since(at)),
-              (std::vector<std::string>{"chip 0: RDDP 08 read 00 00 00 00", "chip 0: RDRP 0A read 00 00 00 00"}));
+// Nor ask it: what a subscriber needs comes with the event.
+TEST(MachineEvents, ASubscriberCannotActOnTheMachineNorAskIt) {
+    const std::pair<const char*, std::function<void(machine::Machine&)>> reaching[] = {
+        {"click", [](machine::Machine& m) { m.click(Window::Traj_form, "Stop"); }},
+        {"variable", [](machine::Machine& m) { m.variable("Stroke_Counter"); }},
+        {"state", [](machine::Machine& m) { m.state(); }},
+        {"run", [](machine::Machine& m) { m.run(Axis::Main); }},
+        {"outputs", [](machine::Machine& m) { m.outputs(); }},
+    };
+    for (const auto& [what, reach] : reaching) {
+        ScriptedRig r;
+        r.machine.show(Window::Traj_form);
+        machine::Subscription s = r.machine.events().subscribe<machine::PositionsRead>(
+            [&](const machine::PositionsRead&, platform::Duration) { reach(r.machine); });
+        const std::size_t at = r.mark();
+        EXPECT_THROW(r.m.homing.Position_Monitor_Timer(), std::logic_error) << what;
+        EXPECT_EQ(commands(r.trace_since(at)),
+                  (std::vector<std::string>{"chip 0: RDDP 08 read 00 00 00 00", "chip 0: RDRP 0A read 00 00 00 00"}))
+            << what;
+        EXPECT_NO_THROW(r.machine.variable("Stroke_Counter")) << what;  // between events it may
+    }
 }
 
 // The run events (and chip health) of one run, as text.
