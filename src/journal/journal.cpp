@@ -23,13 +23,14 @@ void Journal::tell(machine::EventStream& events) {
     }));
 }
 
-Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp)
-    : machine_(machine), file_(file), stamp_(std::move(stamp)) {
+Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp, std::string mark)
+    : machine_(machine), file_(file), stamp_(std::move(stamp)), mark_("[" + std::move(mark) + "] ") {
     if (!file_.ok()) went_off();
     machine::EventStream& events = machine.events();
     tell<machine::RunStarted>(events);
     tell<machine::RunEnded>(events);
     tell<machine::HomingPhaseChanged>(events);
+    tell<machine::HomingTripped>(events);
     tell<machine::ChipHealthChanged>(events);
     tell<machine::SerialFaultChanged>(events);
     tell<machine::OutputSwitched>(events);
@@ -38,7 +39,7 @@ Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp)
 
 void Journal::write(Duration at, const std::string& text) {
     if (!file_.ok()) return;
-    if (!file_.append(stamp_(at) + " " + text)) went_off();
+    if (!file_.append(stamp_(at) + " " + mark_ + text)) went_off();
 }
 
 // A note for the status lines, not an action: it takes effect when the handler now running ends.

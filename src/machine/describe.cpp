@@ -26,6 +26,10 @@ std::string trajectory_timeouts(Byte chip, unsigned count) {
            (count == 1 ? " wait for trajectory complete timed out" : " waits for trajectory complete timed out");
 }
 
+std::string following_error_words(std::int64_t error, std::int64_t limit) {
+    return "following error " + n(error) + " over the limit " + n(limit);
+}
+
 std::string not_responding(Byte chip) { return chip_name(chip) + " not responding"; }
 std::string command_error(Byte chip) { return chip_name(chip) + " reported a command error"; }
 
@@ -54,8 +58,7 @@ std::string progress_words(const RunProgress& p) {
 std::string end_reason(const RunEnded& e) {
     switch (e.reason) {
     case RunEndReason::Stroke_Limit: return "stroke limit";
-    case RunEndReason::Following_Error:
-        return "following error " + n(e.following_error.value_or(0)) + " over the limit " + n(e.error_limit);
+    case RunEndReason::Following_Error: return following_error_words(e.following_error.value_or(0), e.error_limit);
     case RunEndReason::Chip_Not_Responding: return chip_of_run(e) + " not responding";
     case RunEndReason::Operator: return "stopped by the operator";
     case RunEndReason::Window_Closed: return "operator window closed";
@@ -79,7 +82,16 @@ std::vector<std::string> health_words(Byte chip, const hardware::ChipHealth& h) 
     return parts;
 }
 
-std::string polish_stroke_missed_words() { return "polish run ended: chip 1 did not complete its stroke"; }
+bool is_trip(RunEndReason r) {
+    return r == RunEndReason::Following_Error || r == RunEndReason::Chip_Not_Responding ||
+           r == RunEndReason::Stroke_Deadline;
+}
+
+std::string polish_trip_words(const RunEnded& e) { return "polish run ended: " + end_reason(e); }
+
+std::string homing_trip_words(const HomingTripped& e) {
+    return (e.axis == Axis::Main ? "main" : "polish") + std::string(" homing ended: ") + following_error_words(e.following_error, e.error_limit);
+}
 
 std::string stop_wait_words(Byte chip, Duration waited) {
     const auto tenths = std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() / 100;
@@ -111,9 +123,14 @@ std::string describe(const HomingPhaseChanged& e) {
         return (e.phase == HomingPhase::Seeking ? "homing started: " : "return to home started: ") + name;
     if (e.phase == HomingPhase::Stopping && e.before == HomingPhase::Seeking)
         return "home found: " + name + " at " + n(e.home_position);
+    if (e.phase == HomingPhase::Idle && e.tripped) return {};
     if (e.phase == HomingPhase::Idle && e.before == HomingPhase::Returning) return "homing finished: " + name;
     if (e.phase == HomingPhase::Idle && e.before != HomingPhase::Idle) return "homing cancelled: " + name;
     return {};
+}
+
+std::string describe(const HomingTripped& e) {
+    return "homing ended: " + axis_name(e.axis) + ", " + following_error_words(e.following_error, e.error_limit);
 }
 
 std::string describe(const ChipHealthChanged& e) {

@@ -42,8 +42,13 @@ std::string run_end_words(const RunEnded& e, Duration at);
 // "chip 0 (main axis): 2 waits for trajectory complete timed out", "chip 0 (main axis)
 // reported a command error".
 std::vector<std::string> health_words(Byte chip, const hardware::ChipHealth& h);
-// "polish run ended: chip 1 did not complete its stroke"
-std::string polish_stroke_missed_words();
+// Whether a run that ended so tripped (its following error, its chip silent, a stroke missed).
+bool is_trip(RunEndReason r);
+// A polish run's trip, in the main run's words: "polish run ended: following error -1034 over the
+// limit 1000", "polish run ended: chip 1 did not complete its stroke".
+std::string polish_trip_words(const RunEnded& e);
+// "main homing ended: following error 8123 over the limit 8000"
+std::string homing_trip_words(const HomingTripped& e);
 // "waiting for chip 1 (polish axis) to stop: 1.2 s" (tenths cut, whatever the locale)
 std::string stop_wait_words(Byte chip, Duration waited);
 
@@ -52,8 +57,11 @@ std::string stop_wait_words(Byte chip, Duration waited);
 std::string describe(const RunStarted& e);
 // "run ended: main axis, 12 strokes, 0:01:05.200, peak following error 505, stroke limit"
 std::string describe(const RunEnded& e, Duration at);
-// "homing started: main axis", "home found: main axis at 30083", "homing finished: ...", "homing cancelled: ..."
+// "homing started: main axis", "home found: main axis at 30083", "homing finished: ...", "homing cancelled: ...";
+// nothing for the end of a homing that tripped (its trip says it)
 std::string describe(const HomingPhaseChanged& e);
+// "homing ended: main axis, following error 8123 over the limit 8000"
+std::string describe(const HomingTripped& e);
 // "fault: " and the status line's words when something went wrong, "chip 0 (main axis) responding again"
 std::string describe(const ChipHealthChanged& e);
 // "fault: <the serial control's words>", "serial port 2 answers again"

@@ -104,6 +104,14 @@ struct HomingPhaseChanged {
     HomingPhase phase;
     HomingPhase before;
     Long home_position;  // where the axis's last switch edge defined home (the real position read then)
+    bool tripped;        // the homing ended by the trip HomingTripped told just before
+};
+// A homing ended because the axis's following error passed its limit (motor off, flags cleared);
+// the change to Idle that follows says it is this trip's end.
+struct HomingTripped {
+    Axis axis;
+    std::int64_t following_error;  // real minus desired, as read
+    std::int64_t error_limit;
 };
 // The serial control's fault (home switches) changed; empty when it cleared.
 struct SerialFaultChanged {
@@ -120,7 +128,8 @@ struct ExitBegun {
 };
 
 using EventKind = std::variant<RunStarted, StrokeCounted, StrokesPlanned, RunEnded, PositionsRead, OutputSwitched,
-                               ChipHealthChanged, HomingPhaseChanged, SerialFaultChanged, BusTransaction, ExitBegun>;
+                               ChipHealthChanged, HomingPhaseChanged, HomingTripped, SerialFaultChanged, BusTransaction,
+                               ExitBegun>;
 
 struct Event {
     platform::Duration at;  // on the program's clock

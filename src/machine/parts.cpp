@@ -14,14 +14,15 @@ bool timer_on(const Screens& screens, std::string_view name) {
 }  // namespace
 
 Parts::Parts(hardware::Bus& bus_, platform::Timers& timers, platform::ModemLinesFactory& serial, View& view_,
-                    std::string card_)
+             std::string card_)
     : bus(bus_),
       view(view_),
       chips(bus_),
       events(bus_),
       publisher(bus_, events),
       status_line(events, std::move(card_)),
-      screens(view_, timers, serial) {
+      screens(view_, timers, serial),
+      seek_watch(timers.make([this] { handle([&] { homing.seek_watch_tick(); }); })) {
     screens.set_hooks({
         .load = [this](Window w) { lifecycle.Form_Load(w); },
         .tick = [this](const TimerDesign& t) {

@@ -5,6 +5,7 @@
 // life cycle). The click table and the timer table call the parts' handlers by the
 // names their controls and timers give them; parts.cpp wires the rest.
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -72,12 +73,15 @@ struct Parts {
     Settings settings{state, axis_commands, traj_controls, events};
     TestWindow test_window{bus, chips, test_controls, test_controls};
     platform::Random random;
-    Homing homing{{bus, chips, state.axes, axis_commands, traj_controls, traj_controls, readings,
-                   [this]() -> platform::MSComm& { return screens.MSComm1(); }, [this] { publish_homing(); }}};
+    std::unique_ptr<platform::Timer> seek_watch;
+    Homing homing{{bus, chips, state.axes, axis_commands, traj_controls, traj_controls, readings, publisher,
+                   [this]() -> platform::MSComm& { return screens.MSComm1(); }, [this] { publish_homing(); },
+                   *seek_watch, [this] { return screens.exists(Window::Traj_form); }}};
     ManualCommands manual{{bus, chips, traj_controls, traj_controls,
                            [this](std::string_view readout) { screens.repaint(Window::Traj_form, readout); }}};
     StrokeRuns stroke_runs{{bus, chips, state, traj_controls, traj_controls, events, readings, random, abrasive,
-                            [this] { manual.Status_Click(); }, [this] { manual.rotary_drive_off(); }}};
+                            [this] { manual.Status_Click(); }, [this] { manual.rotary_drive_off(); },
+                            [this](Byte chip) { homing.end_homing(chip); }}};
     Lifecycle lifecycle{{bus, chips, state, screens, view, publisher, settings, stroke_runs, manual,
                          [this] { refresh_status(); }}};
 

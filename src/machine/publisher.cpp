@@ -79,11 +79,19 @@ void Publisher::compare_health() {
 }
 
 void Publisher::check_homing(Axis axis, HomingPhase phase, Long home_position) {
-    HomingPhase& last = homing_[hardware::chip_of(axis)];
+    const Byte i = hardware::chip_of(axis);
+    HomingPhase& last = homing_[i];
     if (phase == last) return;
     const HomingPhase before = last;
     last = phase;
-    events_.publish(HomingPhaseChanged{axis, phase, before, home_position});
+    const bool tripped = phase == HomingPhase::Idle && tripped_[i];
+    if (phase == HomingPhase::Idle) tripped_[i] = false;
+    events_.publish(HomingPhaseChanged{axis, phase, before, home_position, tripped});
+}
+
+void Publisher::homing_tripped(const HomingTripped& trip) {
+    tripped_[hardware::chip_of(trip.axis)] = true;
+    events_.publish(trip);
 }
 
 void Publisher::exit_begun(std::string how) {

@@ -26,6 +26,8 @@ public:
     }
     // `home_position`: where the axis's last switch edge defined home.
     void check_homing(Axis axis, HomingPhase phase, Long home_position);
+    // A homing tripped: told now, and the end of that homing that follows is told as the trip's.
+    void homing_tripped(const HomingTripped& trip);
     void check_serial(const std::string& fault);
     // While the click on `control` is handled, an output it switches is switched by hand
     // (empty: by the program).
@@ -47,6 +49,7 @@ private:
     std::array<hardware::ChipHealth, 2> health_{};
     std::uint64_t health_touches_ = ~std::uint64_t{0};  // of the bus at the last comparison
     std::array<HomingPhase, 2> homing_{HomingPhase::Idle, HomingPhase::Idle};
+    std::array<bool, 2> tripped_{};  // the axis's homing tripped and its end is still to be told
     std::string serial_fault_;
     std::string by_hand_;
     bool exiting_ = false;

@@ -34,6 +34,8 @@ public:
     bool ever() const { return ever_; }
     bool running() const { return running_; }
     Duration started() const { return started_; }
+    // How the last run ended, once it has.
+    const std::optional<RunEnded>& ended() const { return ended_; }
     // The settings the last run started with.
     const RunSettings& settings() const { return settings_; }
     // While it runs, how far it has got at `now`. The time left comes from the mean stroke

@@ -7,18 +7,17 @@ namespace machine {
 StatusLine::StatusLine(EventStream& events, std::string card)
     : card_(std::move(card)),
       subscriptions_{
-          events.subscribe<RunStarted>([this](const RunStarted& s, Duration at) {
-              runs_[hardware::chip_of(s.axis)].start(s, at);
-              if (s.axis == Axis::Polish) polish_stroke_missed_ = false;
-          }),
+          events.subscribe<RunStarted>([this](const RunStarted& s, Duration at) { runs_[hardware::chip_of(s.axis)].start(s, at); }),
           events.subscribe<StrokeCounted>([this](const StrokeCounted& c, Duration at) {
               if (c.axis == Axis::Main) main_run().count(c, at);
           }),
           events.subscribe<StrokesPlanned>([this](const StrokesPlanned& p, Duration) { main_run().plan(p); }),
-          events.subscribe<RunEnded>([this](const RunEnded& n, Duration at) {
-              runs_[hardware::chip_of(n.axis)].end(n, at);
-              if (n.axis == Axis::Polish) polish_stroke_missed_ = n.reason == RunEndReason::Stroke_Deadline;
+          events.subscribe<RunEnded>([this](const RunEnded& n, Duration at) { runs_[hardware::chip_of(n.axis)].end(n, at); }),
+          events.subscribe<HomingPhaseChanged>([this](const HomingPhaseChanged& h, Duration) {
+              if (h.phase == HomingPhase::Seeking) homing_trip_[hardware::chip_of(h.axis)].reset();
           }),
+          events.subscribe<HomingTripped>(
+              [this](const HomingTripped& t, Duration) { homing_trip_[hardware::chip_of(t.axis)] = t; }),
           events.subscribe<ChipHealthChanged>(
               [this](const ChipHealthChanged& h, Duration) { health_[h.chip & 1] = h.health; }),
           events.subscribe<SerialFaultChanged>(
@@ -30,7 +29,10 @@ std::string StatusLine::text(Duration now) const {
     if (const std::string run = runs_[0].words(now); !run.empty()) text += " | " + run;
     for (Byte chip = 0; chip < health_.size(); ++chip)
         for (const std::string& part : health_words(chip, health_[chip])) text += " | " + part;
-    if (polish_stroke_missed_) text += " | " + polish_stroke_missed_words();
+    if (const std::optional<RunEnded>& polish = runs_[1].ended(); polish && is_trip(polish->reason))
+        text += " | " + polish_trip_words(*polish);
+    for (const std::optional<HomingTripped>& trip : homing_trip_)
+        if (trip) text += " | " + homing_trip_words(*trip);
     if (!serial_fault_.empty()) text += " | " + serial_fault_;
     return text;
 }

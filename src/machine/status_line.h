@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <optional>
 #include <string>
 
 #include "machine/events.h"
@@ -8,7 +9,8 @@
 namespace machine {
 
 // The status line of every window: the card in use, the main run's progress or
-// how it ended, and what has gone wrong; kept from the event stream.
+// how it ended, a polish run's or a homing's trip, and what has gone wrong; kept
+// from the event stream.
 class StatusLine {
 public:
     StatusLine(EventStream& events, std::string card);
@@ -22,9 +24,9 @@ private:
     std::array<RunRecord, 2> runs_;
     std::array<hardware::ChipHealth, 2> health_{};
     std::string serial_fault_;
-    bool polish_stroke_missed_ = false;  // the last polish run ended by its stroke deadline
+    std::array<std::optional<HomingTripped>, 2> homing_trip_;  // per axis, how its last homing tripped, if it did
     // Only the kinds it shows: a bus transaction, published at every port access, is none of them.
-    std::array<Subscription, 6> subscriptions_;
+    std::array<Subscription, 8> subscriptions_;
 };
 
 }  // namespace machine

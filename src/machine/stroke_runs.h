@@ -40,6 +40,7 @@ public:
         Abrasive& abrasive;
         std::function<void()> show_statuses;     // both chips' status readouts, read afresh
         std::function<void()> rotary_drive_off;  // only if it is on
+        std::function<void(Byte chip)> end_homing;  // a trip or a stop leaves no move of the axis pending
     };
     explicit StrokeRuns(Context c) : c_(std::move(c)) {}
 

@@ -1,6 +1,7 @@
 // Homing's part alone: the chips on a scripted card and a stand-in for the operator window.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 #include "machine/homing.h"
@@ -25,10 +26,13 @@ TEST(HomingPart, ASeekStartFollowsItsAxisDescription) {
                              {"Position_Monitor", "Seek_Scan_Main", "Seek_Scan_Polish"},
                              false};
         machine::EventStream events{bus.bus};
+        machine::Publisher publisher{bus.bus, events};
         machine::PositionReadings readings{events};
-        machine::Homing part{{bus.bus, chips, axes, loads, window, window, readings,
+        platform::VirtualTimers timers{bus.clock};
+        std::unique_ptr<platform::Timer> watch = timers.make([] {});
+        machine::Homing part{{bus.bus, chips, axes, loads, window, window, readings, publisher,
                               []() -> platform::MSComm& { throw std::logic_error("a seek's start uses no port"); },
-                              [] {}}};
+                              [] {}, *watch, [] { return true; }}};
     };
     struct Case {
         const machine::AxisDescription* axis;

@@ -31,7 +31,8 @@ struct LifecycleAlone {
     machine::ManualCommands manual{
         {bus.bus, chips, traj, traj, [this](std::string_view c) { screens.repaint(Window::Traj_form, c); }}};
     machine::StrokeRuns runs{{bus.bus, chips, state, traj, traj, events, readings, random, abrasive,
-                              [this] { manual.Status_Click(); }, [this] { manual.rotary_drive_off(); }}};
+                              [this] { manual.Status_Click(); }, [this] { manual.rotary_drive_off(); },
+                              [](hardware::Byte) {}}};
     int refreshes = 0;
     machine::Lifecycle part{{bus.bus, chips, state, screens, view, publisher, settings, runs, manual,
                              [this] { ++refreshes; }}};
