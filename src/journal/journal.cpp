@@ -14,12 +14,19 @@ std::string line(const Kind& e, Duration) {
     return machine::describe(e);
 }
 
+// An alarm is stamped when it was raised: the machine tells it once the handler that raised it is over.
+Duration when(const machine::AlarmRaised& e, Duration) { return e.alarm.at; }
+template <class Kind>
+Duration when(const Kind&, Duration at) {
+    return at;
+}
+
 }  // namespace
 
 template <class Kind>
 void Journal::tell(machine::EventStream& events) {
     subscriptions_.push_back(events.subscribe<Kind>([this](const Kind& e, Duration at) {
-        if (const std::string text = line(e, at); !text.empty()) write(at, text);
+        if (const std::string text = line(e, at); !text.empty()) write(when(e, at), text);
     }));
 }
 
@@ -34,6 +41,10 @@ Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp, std:
     tell<machine::ChipHealthChanged>(events);
     tell<machine::SerialFaultChanged>(events);
     tell<machine::OutputSwitched>(events);
+    tell<machine::FilterLoaded>(events);
+    tell<machine::TrajectoryLoaded>(events);
+    tell<machine::AlarmRaised>(events);
+    tell<machine::AlarmAcknowledged>(events);
     tell<machine::ExitBegun>(events);
 }
 

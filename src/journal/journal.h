@@ -1,7 +1,8 @@
 #pragma once
 // The journal: one line per thing that happened (program started, runs started
-// and ended and why, homing, faults, outputs switched by hand, the exit and what
-// asked for it), each stamped with its time and worded by the machine's describer.
+// and ended and why, homing, alarms and warnings and their acknowledgement, loads
+// and outputs switched by hand, the exit and what asked for it), each stamped with
+// its time and worded by the machine's describer.
 // It only watches the machine's events: each carries what its line says.
 #include <functional>
 #include <string>

@@ -21,17 +21,12 @@ std::string span(Duration d) {
 // "chip 0": the run's own chip, where the sentence names its axis already.
 std::string chip_of_run(const RunEnded& e) { return "chip " + n(hardware::chip_of(e.axis)); }
 
-std::string trajectory_timeouts(Byte chip, unsigned count) {
-    return chip_name(chip) + ": " + n(count) +
-           (count == 1 ? " wait for trajectory complete timed out" : " waits for trajectory complete timed out");
-}
-
 std::string following_error_words(std::int64_t error, std::int64_t limit) {
     return "following error " + n(error) + " over the limit " + n(limit);
 }
 
-std::string not_responding(Byte chip) { return chip_name(chip) + " not responding"; }
-std::string command_error(Byte chip) { return chip_name(chip) + " reported a command error"; }
+std::string whole_seconds(Duration d) { return n(std::chrono::duration_cast<std::chrono::seconds>(d).count()) + " s"; }
+std::string axis_word(Axis a) { return a == Axis::Main ? "main" : "polish"; }
 
 }  // namespace
 
@@ -76,11 +71,20 @@ std::string run_end_words(const RunEnded& e, Duration at) {
 
 std::vector<std::string> health_words(Byte chip, const hardware::ChipHealth& h) {
     std::vector<std::string> parts;
-    if (!h.responding) parts.push_back(not_responding(chip));
-    if (h.trajectory_timeouts > 0) parts.push_back(trajectory_timeouts(chip, h.trajectory_timeouts));
-    if (h.command_error) parts.push_back(command_error(chip));
+    if (!h.responding) parts.push_back(not_responding_words(chip));
+    if (h.trajectory_timeouts > 0) parts.push_back(trajectory_timeouts_words(chip, h.trajectory_timeouts));
+    if (h.command_error) parts.push_back(command_error_words(chip));
     return parts;
 }
+
+std::string not_responding_words(Byte chip) { return chip_name(chip) + " not responding"; }
+std::string responding_again_words(Byte chip) { return chip_name(chip) + " responding again"; }
+std::string trajectory_timeouts_words(Byte chip, unsigned count) {
+    return chip_name(chip) + ": " + n(count) +
+           (count == 1 ? " wait for trajectory complete timed out" : " waits for trajectory complete timed out");
+}
+std::string command_error_words(Byte chip) { return chip_name(chip) + " reported a command error"; }
+std::string serial_answers_again_words() { return "serial port 2 answers again"; }
 
 bool is_trip(RunEndReason r) {
     return r == RunEndReason::Following_Error || r == RunEndReason::Chip_Not_Responding ||
@@ -90,7 +94,32 @@ bool is_trip(RunEndReason r) {
 std::string polish_trip_words(const RunEnded& e) { return "polish run ended: " + end_reason(e); }
 
 std::string homing_trip_words(const HomingTripped& e) {
-    return (e.axis == Axis::Main ? "main" : "polish") + std::string(" homing ended: ") + following_error_words(e.following_error, e.error_limit);
+    return axis_word(e.axis) + " homing ended: " + following_error_words(e.following_error, e.error_limit);
+}
+
+std::string trip_alarm_words(const RunEnded& e) {
+    if (e.axis == Axis::Polish) return polish_trip_words(e);
+    return "run ended at stroke " + n(e.strokes) + " (" + end_reason(e) + ")";
+}
+
+std::string loaded_words(Axis a, const controller::Filter& f) {
+    return axis_word(a) + " filter loaded: kp " + n(f.kp) + ", ki " + n(f.ki) + ", kd " + n(f.kd) + ", il " + n(f.il) +
+           ", derivative interval " + n(f.interval);
+}
+std::string loaded_words(Axis a, const controller::Trajectory& t) {
+    return axis_word(a) + " trajectory loaded: acceleration " + n(t.acceleration) + ", velocity " + n(t.velocity) +
+           ", position " + n(t.position);
+}
+std::string seeking_words(Axis a, Duration seeking) {
+    return "homing " + axis_name(a) + ": seeking the switch, " + whole_seconds(seeking);
+}
+std::string home_found_words(Axis a, Long position) { return "home found: " + axis_name(a) + " at " + n(position); }
+std::string returning_words(Axis a) { return "homing " + axis_name(a) + ": returning to 0"; }
+std::string homed_words(Axis a) { return "homing finished: " + axis_name(a); }
+std::string homing_cancelled_words(Axis a) { return "homing cancelled: " + axis_name(a); }
+std::string switch_not_seen_words(Axis a, Duration seeking) {
+    return "homing " + axis_name(a) + ": switch not seen after " + whole_seconds(seeking) +
+           ": check the switch and its cable";
 }
 
 std::string stop_wait_words(Byte chip, Duration waited) {
@@ -121,11 +150,10 @@ std::string describe(const HomingPhaseChanged& e) {
     // Start-up's polish return begins with its stop, not with a seek.
     if (e.before == HomingPhase::Idle && e.phase != HomingPhase::Idle)
         return (e.phase == HomingPhase::Seeking ? "homing started: " : "return to home started: ") + name;
-    if (e.phase == HomingPhase::Stopping && e.before == HomingPhase::Seeking)
-        return "home found: " + name + " at " + n(e.home_position);
+    if (e.phase == HomingPhase::Stopping && e.before == HomingPhase::Seeking) return home_found_words(e.axis, e.home_position);
     if (e.phase == HomingPhase::Idle && e.tripped) return {};
-    if (e.phase == HomingPhase::Idle && e.before == HomingPhase::Returning) return "homing finished: " + name;
-    if (e.phase == HomingPhase::Idle && e.before != HomingPhase::Idle) return "homing cancelled: " + name;
+    if (e.phase == HomingPhase::Idle && e.before == HomingPhase::Returning) return homed_words(e.axis);
+    if (e.phase == HomingPhase::Idle && e.before != HomingPhase::Idle) return homing_cancelled_words(e.axis);
     return {};
 }
 
@@ -134,17 +162,18 @@ std::string describe(const HomingTripped& e) {
 }
 
 std::string describe(const ChipHealthChanged& e) {
-    const hardware::ChipHealth &before = e.before, &now = e.health;
-    if (before.responding && !now.responding) return "fault: " + not_responding(e.chip);
-    if (!before.responding && now.responding) return chip_name(e.chip) + " responding again";
-    if (now.trajectory_timeouts > before.trajectory_timeouts)
-        return "fault: " + trajectory_timeouts(e.chip, now.trajectory_timeouts);
-    if (now.command_error && !before.command_error) return "fault: " + command_error(e.chip);
-    return {};
+    return !e.before.responding && e.health.responding ? responding_again_words(e.chip) : std::string();
 }
 
-std::string describe(const SerialFaultChanged& e) {
-    return e.fault.empty() ? "serial port 2 answers again" : "fault: " + e.fault;
+std::string describe(const SerialFaultChanged& e) { return e.fault.empty() ? serial_answers_again_words() : std::string(); }
+
+std::string describe(const FilterLoaded& e) { return loaded_words(e.axis, e.filter) + " (" + e.by + ")"; }
+std::string describe(const TrajectoryLoaded& e) { return loaded_words(e.axis, e.trajectory) + " (" + e.by + ")"; }
+
+std::string describe(const AlarmRaised& e) { return std::string(severity_word(e.alarm.severity)) + ": " + e.alarm.text; }
+
+std::string describe(const AlarmAcknowledged& e) {
+    return std::string(severity_word(e.alarm.severity)) + " acknowledged (" + e.how + "): " + e.alarm.text;
 }
 
 std::string describe(const OutputSwitched& e) {

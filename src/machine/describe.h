@@ -49,8 +49,38 @@ bool is_trip(RunEndReason r);
 std::string polish_trip_words(const RunEnded& e);
 // "main homing ended: following error 8123 over the limit 8000"
 std::string homing_trip_words(const HomingTripped& e);
+// "chip 0 (main axis) not responding", "chip 0 (main axis) responding again"
+std::string not_responding_words(Byte chip);
+std::string responding_again_words(Byte chip);
+// "chip 0 (main axis): 2 waits for trajectory complete timed out"
+std::string trajectory_timeouts_words(Byte chip, unsigned count);
+// "chip 0 (main axis) reported a command error"
+std::string command_error_words(Byte chip);
+// "serial port 2 answers again"
+std::string serial_answers_again_words();
 // "waiting for chip 1 (polish axis) to stop: 1.2 s" (tenths cut, whatever the locale)
 std::string stop_wait_words(Byte chip, Duration waited);
+
+// The alarm line's words.
+// A run's trip: "run ended at stroke 8 (following error -9179 over the limit 8000)", and a polish
+// run's as the status line says it.
+std::string trip_alarm_words(const RunEnded& e);
+// "main filter loaded: kp 20, ki 4, kd 30, il 2000, derivative interval 25"
+std::string loaded_words(Axis a, const controller::Filter& f);
+// "main trajectory loaded: acceleration 300, velocity 1000000, position 55000"
+std::string loaded_words(Axis a, const controller::Trajectory& t);
+// "homing main axis: seeking the switch, 12 s"
+std::string seeking_words(Axis a, Duration seeking);
+// "home found: main axis at 193"
+std::string home_found_words(Axis a, Long position);
+// "homing main axis: returning to 0"
+std::string returning_words(Axis a);
+// "homing finished: main axis"
+std::string homed_words(Axis a);
+// "homing cancelled: main axis"
+std::string homing_cancelled_words(Axis a);
+// "homing main axis: switch not seen after 31 s: check the switch and its cable"
+std::string switch_not_seen_words(Axis a, Duration seeking);
 
 // The journal's lines, one per event; empty for an event the journal does not tell.
 // "run started: main axis, stroke 0 of 1611 planned; trajectory acceleration 300, ..."
@@ -62,10 +92,17 @@ std::string describe(const RunEnded& e, Duration at);
 std::string describe(const HomingPhaseChanged& e);
 // "homing ended: main axis, following error 8123 over the limit 8000"
 std::string describe(const HomingTripped& e);
-// "fault: " and the status line's words when something went wrong, "chip 0 (main axis) responding again"
+// "chip 0 (main axis) responding again"; what went wrong is told as the alarm or warning it raises
 std::string describe(const ChipHealthChanged& e);
-// "fault: <the serial control's words>", "serial port 2 answers again"
+// "serial port 2 answers again"; its going is told as the warning it raises
 std::string describe(const SerialFaultChanged& e);
+// "main filter loaded: kp 20, ... (PID_form.Update_PID_Filter_Main)"
+std::string describe(const FilterLoaded& e);
+std::string describe(const TrajectoryLoaded& e);
+// "alarm: chip 0 (main axis) not responding", "warning: ..."
+std::string describe(const AlarmRaised& e);
+// "warning acknowledged (Ctrl+K in Traj_form): chip 0 (main axis) reported a command error"
+std::string describe(const AlarmAcknowledged& e);
 // "rotary drive on by hand (Traj_form.Run_Rotary_Drive)"; only what was switched by hand
 std::string describe(const OutputSwitched& e);
 // "exit: asked for by Traj_form.Exit"

@@ -21,7 +21,9 @@
 #include "controller/defaults.h"
 #include "hardware/axis.h"
 #include "hardware/bus.h"
+#include "controller/defaults.h"
 #include "hardware/bus_trace.h"
+#include "machine/alarm_line.h"
 #include "machine/decisions.h"
 #include "platform/clock.h"
 
@@ -104,7 +106,10 @@ struct HomingPhaseChanged {
     HomingPhase phase;
     HomingPhase before;
     Long home_position;  // where the axis's last switch edge defined home (the real position read then)
-    bool tripped;        // the homing ended by the trip HomingTripped told just before
+    // How long a seek may look for its switch: twice the time to cross the stroke travel
+    // (both ends of the axis's target) at the seek's velocity, plus a margin.
+    platform::Duration seek_bound;
+    bool tripped;  // the homing ended by the trip HomingTripped told just before
 };
 // A homing ended because the axis's following error passed its limit (motor off, flags cleared);
 // the change to Idle that follows says it is this trip's end.
@@ -122,6 +127,28 @@ struct BusTransaction {
     hardware::BusEvent bus;
 };
 
+// The operator had an axis's own settings loaded into its chip from a window (an update
+// button, a direction box); `by` names the control ("PID_form.Update_PID_Filter_Main").
+struct FilterLoaded {
+    Axis axis;
+    controller::Filter filter;
+    std::string by;
+};
+struct TrajectoryLoaded {
+    Axis axis;
+    controller::Trajectory trajectory;
+    std::string by;
+};
+// A warning or an alarm appeared on the alarm line.
+struct AlarmRaised {
+    Message alarm;
+};
+// The operator acknowledged it; `how` says by what ("Ctrl+K in Traj_form").
+struct AlarmAcknowledged {
+    Message alarm;
+    std::string how;
+};
+
 // The exit sequence begins; `how` says what asked for it ("Traj_form.Exit", "signal SIGTERM").
 struct ExitBegun {
     std::string how;
@@ -129,7 +156,7 @@ struct ExitBegun {
 
 using EventKind = std::variant<RunStarted, StrokeCounted, StrokesPlanned, RunEnded, PositionsRead, OutputSwitched,
                                ChipHealthChanged, HomingPhaseChanged, HomingTripped, SerialFaultChanged, BusTransaction,
-                               ExitBegun>;
+                               ExitBegun, FilterLoaded, TrajectoryLoaded, AlarmRaised, AlarmAcknowledged>;
 
 struct Event {
     platform::Duration at;  // on the program's clock

@@ -17,6 +17,18 @@ void Machine::Shut_Down(std::string how) {
     parts_->handle([&] { parts_->lifecycle.Shut_Down(std::move(how)); });
 }
 
+bool Machine::acknowledge(const std::string& how) {
+    Parts& m = *parts_;
+    if (m.lifecycle.ended() || m.events.delivering()) return false;
+    const std::optional<Message> a = m.annunciator.line().acknowledge();
+    if (!a) return false;
+    m.events.publish(AlarmAcknowledged{*a, how});
+    m.refresh_alarms();
+    return true;
+}
+
+const AlarmLine& Machine::alarm_line() const { return parts_->annunciator.line(); }
+
 void Machine::set_status_note(std::string note) { parts_->status_note = std::move(note); }
 
 bool Machine::ended() const { return parts_->lifecycle.ended(); }

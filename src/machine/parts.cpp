@@ -22,7 +22,10 @@ Parts::Parts(hardware::Bus& bus_, platform::Timers& timers, platform::ModemLines
       publisher(bus_, events),
       status_line(events, std::move(card_)),
       screens(view_, timers, serial),
-      seek_watch(timers.make([this] { handle([&] { homing.seek_watch_tick(); }); })) {
+      seek_watch(timers.make([this] { handle([&] { homing.seek_watch_tick(); }); })),
+      annunciator(events),
+      alarm_watch(timers.make([this] { handle([] {}); })) {
+    alarm_watch->set_interval(1000);
     screens.set_hooks({
         .load = [this](Window w) { lifecycle.Form_Load(w); },
         .tick = [this](const TimerDesign& t) {
@@ -39,7 +42,7 @@ void Parts::publish_homing() {
     for (const AxisDescription* a : {&main_axis_description, &polish_axis_description}) {
         const AxisState& s = state.axes[a->chip];
         publisher.check_homing(a->axis, homing_phase(s.Seek_Home_Flag, s.Return_Home_Flag, timer_on(screens, a->scan_timer)),
-                               s.Home_Position);
+                               s.Home_Position, seek_bound(*a, s.Position));
     }
 }
 
@@ -50,6 +53,22 @@ void Parts::refresh_status() {
     // about the port stands (its going is no sign that the port answers again).
     if (const platform::MSComm* comm = screens.serial_control()) publisher.check_serial(comm->fault());
     screens.set_status(current_status());
+    refresh_alarms();
+}
+
+void Parts::loaded(Byte chip, Load what) {
+    const AxisState& s = state.axes[chip & 1];
+    const Axis axis = hardware::axis_of(chip);
+    if (what != Load::Trajectory)
+        events.publish(FilterLoaded{axis, {s.DClock, s.Proportional, s.Integral, s.Derivative, s.ILimit}, clicked});
+    if (what != Load::Filter) events.publish(TrajectoryLoaded{axis, {s.Acceleration, s.Velocity, s.Position}, clicked});
+}
+
+void Parts::refresh_alarms() {
+    annunciator.update(bus.clock().now(), status_note);
+    for (Message& m : annunciator.line().take_raised()) events.publish(AlarmRaised{std::move(m)});
+    alarm_watch->set_enabled(annunciator.seeking() && !lifecycle.ended());
+    screens.set_alarm(annunciator.line().shown(), annunciator.line().unacknowledged());
 }
 
 std::string Parts::current_status() const {

@@ -13,6 +13,7 @@
 #include "controller/chips.h"
 #include "hardware/bus.h"
 #include "machine/abrasive.h"
+#include "machine/annunciator.h"
 #include "machine/axes.h"
 #include "machine/axis_commands.h"
 #include "machine/events.h"
@@ -74,6 +75,10 @@ struct Parts {
     TestWindow test_window{bus, chips, test_controls, test_controls};
     platform::Random random;
     std::unique_ptr<platform::Timer> seek_watch;
+    Annunciator annunciator;
+    // Brings the alarm line up to date while a homing seeks (its seconds, its bound), when no
+    // window timer of its own may tick; it makes no port access.
+    std::unique_ptr<platform::Timer> alarm_watch;
     Homing homing{{bus, chips, state.axes, axis_commands, traj_controls, traj_controls, readings, publisher,
                    [this]() -> platform::MSComm& { return screens.MSComm1(); }, [this] { publish_homing(); },
                    *seek_watch, [this] { return screens.exists(Window::Traj_form); }}};
@@ -102,8 +107,13 @@ struct Parts {
     // The homing phase of each axis, published when it changed.
     void publish_homing();
     std::string current_status() const;
+    // The alarm line follows the status line: its time-bound alarms, what it raised told to the journal.
+    void refresh_alarms();
     // Inside a wait for a stop: the status line says what is awaited, and the windows are painted.
     void show_stop_wait(Byte chip, platform::Duration waited);
+    // The clicked control loaded the axis's own settings into its chip (filter first when both).
+    enum class Load { Filter, Trajectory, Both };
+    void loaded(Byte chip, Load what);
 };
 
 // One entry per clickable control: what a click on it runs (nothing, for the inert ones).

@@ -78,7 +78,7 @@ void Publisher::compare_health() {
     }
 }
 
-void Publisher::check_homing(Axis axis, HomingPhase phase, Long home_position) {
+void Publisher::check_homing(Axis axis, HomingPhase phase, Long home_position, platform::Duration seek_bound) {
     const Byte i = hardware::chip_of(axis);
     HomingPhase& last = homing_[i];
     if (phase == last) return;
@@ -86,7 +86,7 @@ void Publisher::check_homing(Axis axis, HomingPhase phase, Long home_position) {
     last = phase;
     const bool tripped = phase == HomingPhase::Idle && tripped_[i];
     if (phase == HomingPhase::Idle) tripped_[i] = false;
-    events_.publish(HomingPhaseChanged{axis, phase, before, home_position, tripped});
+    events_.publish(HomingPhaseChanged{axis, phase, before, home_position, seek_bound, tripped});
 }
 
 void Publisher::homing_tripped(const HomingTripped& trip) {

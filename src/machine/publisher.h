@@ -24,8 +24,8 @@ public:
     void check_health() {
         if (bus_.health_touches() != health_touches_) compare_health();
     }
-    // `home_position`: where the axis's last switch edge defined home.
-    void check_homing(Axis axis, HomingPhase phase, Long home_position);
+    // `home_position` and `seek_bound` go with a change of phase (see HomingPhaseChanged).
+    void check_homing(Axis axis, HomingPhase phase, Long home_position, platform::Duration seek_bound);
     // A homing tripped: told now, and the end of that homing that follows is told as the trip's.
     void homing_tripped(const HomingTripped& trip);
     void check_serial(const std::string& fault);
