@@ -23,11 +23,11 @@ namespace {
 struct OperatorProgram {
     platform::RealClock clock;
     simulator::Card card{clock};
+    monitor::ModelSignals signal_source{card};  // the simulated card's signals, as the program takes them
     hardware::Bus bus{card, clock};
     platform::QtTimers timers;
     windows::QtView view;
     machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
-    monitor::ModelSignals signal_source{card};
     windows::MonitorWindow monitor{machine, clock, signal_source};
 
     OperatorProgram() {

@@ -23,29 +23,21 @@ Duration when(const Kind&, Duration at) {
 
 }  // namespace
 
-template <class Kind>
+template <class... Kinds>
 void Journal::tell(machine::EventStream& events) {
-    subscriptions_.push_back(events.subscribe<Kind>([this](const Kind& e, Duration at) {
-        if (const std::string text = line(e, at); !text.empty()) write(when(e, at), text);
-    }));
+    (subscriptions_.push_back(events.subscribe<Kinds>([this](const Kinds& e, Duration at) {
+         if (const std::string text = line(e, at); !text.empty()) write(when(e, at), text);
+     })),
+     ...);
 }
 
 Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp, std::string mark)
     : machine_(machine), file_(file), stamp_(std::move(stamp)), mark_("[" + std::move(mark) + "] ") {
     if (!file_.ok()) went_off();
     machine::EventStream& events = machine.events();
-    tell<machine::RunStarted>(events);
-    tell<machine::RunEnded>(events);
-    tell<machine::HomingPhaseChanged>(events);
-    tell<machine::HomingTripped>(events);
-    tell<machine::ChipHealthChanged>(events);
-    tell<machine::SerialFaultChanged>(events);
-    tell<machine::OutputSwitched>(events);
-    tell<machine::FilterLoaded>(events);
-    tell<machine::TrajectoryLoaded>(events);
-    tell<machine::AlarmRaised>(events);
-    tell<machine::AlarmAcknowledged>(events);
-    tell<machine::ExitBegun>(events);
+    using namespace machine;
+    tell<RunStarted, RunEnded, HomingPhaseChanged, HomingTripped, ChipHealthChanged, SerialFaultChanged, OutputSwitched,
+         FilterLoaded, TrajectoryLoaded, AlarmRaised, AlarmAcknowledged, ExitBegun>(events);
 }
 
 void Journal::write(Duration at, const std::string& text) {

@@ -26,8 +26,8 @@ public:
     void write(platform::Duration at, const std::string& text);
 
 private:
-    // A line for each event of the kind that has one.
-    template <class Kind>
+    // A line for each event of these kinds that has one.
+    template <class... Kinds>
     void tell(machine::EventStream& events);
     void went_off();
 

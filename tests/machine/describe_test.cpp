@@ -45,32 +45,23 @@ TEST(Describe, ARunsEndInTheJournalAndOnTheStatusLine) {
     }
 }
 
-// A fault in the journal is the status line's words after "fault: ".
-TEST(Describe, ChipHealthInTheJournalAndOnTheStatusLine) {
-    const hardware::ChipHealth good;
-    hardware::ChipHealth silent, timed_out, refused;
-    silent.responding = false;
-    timed_out.trajectory_timeouts = 2;
-    refused.command_error = true;
-    struct Case {
-        hardware::ChipHealth before, now;
-        const char* journal;
-    };
-    const Case cases[] = {
-        {good, silent, "fault: chip 1 (polish axis) not responding"},
-        {silent, good, "chip 1 (polish axis) responding again"},
-        {good, timed_out, "fault: chip 1 (polish axis): 2 waits for trajectory complete timed out"},
-        {good, refused, "fault: chip 1 (polish axis) reported a command error"},
-        {refused, good, ""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(machine::describe(machine::ChipHealthChanged{1, c.now, c.before}), c.journal);
-    hardware::ChipHealth all = silent;
+// A fault reads the same on the status line and on the alarm line (and so in the journal, which
+// tells it as the alarm it raises); its going is told only when a chip answers again.
+TEST(Describe, ChipHealthOnTheStatusLineTheAlarmLineAndInTheJournal) {
+    hardware::ChipHealth good, all;
+    all.responding = false;
     all.trajectory_timeouts = 1;
     all.command_error = true;
-    EXPECT_EQ(machine::health_words(0, all),
-              (std::vector<std::string>{"chip 0 (main axis) not responding",
-                                        "chip 0 (main axis): 1 wait for trajectory complete timed out",
-                                        "chip 0 (main axis) reported a command error"}));
+    EXPECT_EQ(machine::health_words(1, all),
+              (std::vector<std::string>{"chip 1 (polish axis) not responding",
+                                        "chip 1 (polish axis): 1 wait for trajectory complete timed out",
+                                        "chip 1 (polish axis) reported a command error"}));
+    EXPECT_EQ(machine::health_words(1, all),
+              (std::vector<std::string>{machine::not_responding_words(1), machine::trajectory_timeouts_words(1, 1),
+                                        machine::command_error_words(1)}));
+    EXPECT_EQ(machine::describe(machine::ChipHealthChanged{0, all, good}), "");  // now, before
+    EXPECT_EQ(machine::describe(machine::ChipHealthChanged{0, good, all}), "chip 0 (main axis) responding again");
+    EXPECT_EQ(machine::trajectory_timeouts_words(0, 2), "chip 0 (main axis): 2 waits for trajectory complete timed out");
 }
 
 TEST(Describe, OutputsOnlyWhenSwitchedByHand) {
