@@ -1,11 +1,13 @@
 #include <QApplication>
 #include <QSocketNotifier>
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
 #include "hardware/bus.h"
+#include "journal/stamps.h"
 #include "hardware/crash_guard.h"
 #include "hardware/linux_port.h"
 #include "machine/describe.h"
@@ -22,6 +24,7 @@
 #include "monitor/model_signals.h"
 #include "monitor/read_signals.h"
 #include "windows/monitor_window.h"
+#include "windows/tuning_window.h"
 #include "windows/qt_view.h"
 
 namespace app {
@@ -72,6 +75,12 @@ int run_operator(const Options& o, int& argc, char** argv, platform::ExitSignals
         signal_source = std::make_unique<monitor::ReadSignals>(machine.events());
     windows::MonitorWindow monitor(machine, clock, *signal_source);
     view.set_monitor_opener([&monitor] { monitor.open(); });
+    // The captures' labels: the time of day, to the second.
+    windows::TuningWindow tuning(machine, bus, clock, card.get(), [](platform::Duration) {
+        return journal::local_stamp(std::chrono::system_clock::now()).substr(11, 8);
+    });
+    view.set_tuning_opener([&tuning] { tuning.open(); });
+    monitor.set_tuning_opener([&tuning] { tuning.open(); });
     if (o.monitor) monitor.open();
     // Taken between two handlers, never inside one; once the program has ended, further signals change nothing.
     QSocketNotifier on_signal(exit_signals.fd(), QSocketNotifier::Read);

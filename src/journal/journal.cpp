@@ -37,7 +37,8 @@ Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp, std:
     machine::EventStream& events = machine.events();
     using namespace machine;
     tell<RunStarted, RunEnded, HomingPhaseChanged, HomingTripped, ChipHealthChanged, SerialFaultChanged, OutputSwitched,
-         FilterLoaded, TrajectoryLoaded, AlarmRaised, AlarmAcknowledged, ExitBegun>(events);
+         TestStarted, TestEnded, GainsUsed, FilterLoaded, TrajectoryLoaded, AlarmRaised, AlarmAcknowledged, ExitBegun>(
+        events);
 }
 
 void Journal::write(Duration at, const std::string& text) {

@@ -28,6 +28,15 @@ std::string following_error_words(std::int64_t error, std::int64_t limit) {
 std::string whole_seconds(Duration d) { return n(std::chrono::duration_cast<std::chrono::seconds>(d).count()) + " s"; }
 std::string axis_word(Axis a) { return a == Axis::Main ? "main" : "polish"; }
 
+std::string kind_words(TestKind kind) {
+    switch (kind) {
+    case TestKind::Step: return "step";
+    case TestKind::Stroke: return "one stroke";
+    case TestKind::Strokes: return "strokes";
+    }
+    return "test";
+}
+
 }  // namespace
 
 std::string card_name(Card c) { return c == Card::Interface ? "Interface card" : "Simulated card"; }
@@ -102,13 +111,9 @@ std::string trip_alarm_words(const RunEnded& e) {
     return "run ended at stroke " + n(e.strokes) + " (" + end_reason(e) + ")";
 }
 
-std::string loaded_words(Axis a, const controller::Filter& f) {
-    return axis_word(a) + " filter loaded: kp " + n(f.kp) + ", ki " + n(f.ki) + ", kd " + n(f.kd) + ", il " + n(f.il) +
-           ", derivative interval " + n(f.interval);
-}
+std::string loaded_words(Axis a, const controller::Filter& f) { return axis_word(a) + " filter loaded: " + filter_words(f); }
 std::string loaded_words(Axis a, const controller::Trajectory& t) {
-    return axis_word(a) + " trajectory loaded: acceleration " + n(t.acceleration) + ", velocity " + n(t.velocity) +
-           ", position " + n(t.position);
+    return axis_word(a) + " trajectory loaded: " + trajectory_words(t);
 }
 std::string seeking_words(Axis a, Duration seeking) {
     return "homing " + axis_name(a) + ": seeking the switch, " + whole_seconds(seeking);
@@ -127,16 +132,60 @@ std::string stop_wait_words(Byte chip, Duration waited) {
     return "waiting for " + chip_name(chip) + " to stop: " + n(tenths / 10) + "." + n(tenths % 10) + " s";
 }
 
+std::string filter_words(const controller::Filter& f) {
+    return "kp " + n(f.kp) + ", ki " + n(f.ki) + ", kd " + n(f.kd) + ", il " + n(f.il) + ", derivative interval " +
+           n(f.interval);
+}
+
+std::string trajectory_words(const controller::Trajectory& t) {
+    return "acceleration " + n(t.acceleration) + ", velocity " + n(t.velocity) + ", position " + n(t.position);
+}
+
+std::string filter_change_words(const controller::Filter& b, const controller::Filter& a) {
+    const auto one = [](const char* name, long long before, long long after) {
+        return std::string(name) + " " + (before == after ? n(after) : n(before) + " to " + n(after));
+    };
+    return one("kp", b.kp, a.kp) + ", " + one("ki", b.ki, a.ki) + ", " + one("kd", b.kd, a.kd) + ", " +
+           one("il", b.il, a.il) + ", " + one("derivative interval", b.interval, a.interval);
+}
+
+std::string test_words(TestKind kind, Long step, int strokes) {
+    if (kind == TestKind::Step) return "step of " + n(step) + " counts";
+    if (kind == TestKind::Stroke) return "1 stroke";
+    return n(strokes) + (strokes == 1 ? " stroke" : " strokes");
+}
+
+std::string test_end_words(Axis axis, TestEnd how, std::optional<std::int64_t> error, std::int64_t limit) {
+    switch (how) {
+    case TestEnd::Finished: return "finished";
+    case TestEnd::Stopped: return "stopped by the operator";
+    case TestEnd::Following_Error: return following_error_words(error.value_or(0), limit);
+    case TestEnd::Chip_Not_Responding: return "chip " + n(hardware::chip_of(axis)) + " not responding";
+    case TestEnd::Taken_Over: return "taken over by the operator's controls";
+    }
+    return "ended";
+}
+
+bool is_trip(TestEnd how) { return how == TestEnd::Following_Error || how == TestEnd::Chip_Not_Responding; }
+
+std::string test_started_line(const TestStarted& e) {
+    return "tuning test started: " + axis_name(e.axis) + ", " + kind_words(e.kind) + " from " + n(e.from) + "; filter " +
+           filter_words(e.gains);
+}
+
+std::string test_ended_line(const TestEnded& e) {
+    return "tuning test ended: " + axis_name(e.axis) + ", peak following error " + n(e.peak_error) + ", " +
+           test_end_words(e.axis, e.how, e.following_error, e.error_limit);
+}
+
+std::string gains_used_line(const GainsUsed& e) {
+    return "tuning gains in use: " + axis_name(e.axis) + ", " + filter_change_words(e.before, e.after);
+}
+
 std::string describe(const RunStarted& e) {
-    const controller::Trajectory& t = e.settings.trajectory;
-    const controller::Filter& f = e.settings.filter;
     std::string text = "run started: " + axis_name(e.axis) + ", ";
     text += e.planned ? "stroke " + n(e.strokes) + " of " + n(*e.planned) + " planned" : "no stroke limit";
-    text += "; trajectory acceleration " + n(t.acceleration) + ", velocity " + n(t.velocity) + ", position " +
-            n(t.position);
-    text += "; filter kp " + n(f.kp) + ", ki " + n(f.ki) + ", kd " + n(f.kd) + ", il " + n(f.il) +
-            ", derivative interval " + n(f.interval);
-    return text;
+    return text + "; trajectory " + trajectory_words(e.settings.trajectory) + "; filter " + filter_words(e.settings.filter);
 }
 
 std::string describe(const RunEnded& e, Duration at) {
@@ -183,6 +232,10 @@ std::string describe(const OutputSwitched& e) {
                                    : (e.on ? "rotary drive on" : "rotary drive off");
     return what + " by hand (" + e.by_hand + ")";
 }
+
+std::string describe(const TestStarted& e) { return test_started_line(e); }
+std::string describe(const TestEnded& e) { return test_ended_line(e); }
+std::string describe(const GainsUsed& e) { return gains_used_line(e); }
 
 std::string describe(const ExitBegun& e) { return "exit: asked for by " + e.how; }
 

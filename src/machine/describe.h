@@ -3,6 +3,7 @@
 // journal, the monitor and every later subscriber take their words from here, so
 // that no fact is told two ways. The status line says how things stand; the
 // journal tells each event as it happens, with the same words for the same facts.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,24 @@ std::string homing_cancelled_words(Axis a);
 // "homing main axis: switch not seen after 31 s: check the switch and its cable"
 std::string switch_not_seen_words(Axis a, Duration seeking);
 
+// The tuning bench's facts.
+// "kp 20, ki 4, kd 30, il 2000, derivative interval 25"
+std::string filter_words(const controller::Filter& f);
+// "acceleration 300, velocity 1000000, position 55000"
+std::string trajectory_words(const controller::Trajectory& t);
+// "kp 20 to 10, ki 4, kd 30, il 2000, derivative interval 25": each value that changed with its old one.
+std::string filter_change_words(const controller::Filter& before, const controller::Filter& after);
+// "step of 2400 counts", "1 stroke", "3 strokes"
+std::string test_words(TestKind kind, Long step, int strokes);
+// "finished", "stopped by the operator", "following error 8123 over the limit 8000", ...
+std::string test_end_words(Axis axis, TestEnd how, std::optional<std::int64_t> error, std::int64_t limit);
+// Whether a test that ended so tripped (its following error, its chip silent).
+bool is_trip(TestEnd how);
+// The status line's and the journal's lines.
+std::string test_started_line(const TestStarted& e);
+std::string test_ended_line(const TestEnded& e);
+std::string gains_used_line(const GainsUsed& e);
+
 // The journal's lines, one per event; empty for an event the journal does not tell.
 // "run started: main axis, stroke 0 of 1611 planned; trajectory acceleration 300, ..."
 std::string describe(const RunStarted& e);
@@ -105,6 +124,10 @@ std::string describe(const AlarmRaised& e);
 std::string describe(const AlarmAcknowledged& e);
 // "rotary drive on by hand (Traj_form.Run_Rotary_Drive)"; only what was switched by hand
 std::string describe(const OutputSwitched& e);
+// The tuning bench's lines, as test_started_line and the others say them.
+std::string describe(const TestStarted& e);
+std::string describe(const TestEnded& e);
+std::string describe(const GainsUsed& e);
 // "exit: asked for by Traj_form.Exit"
 std::string describe(const ExitBegun& e);
 // "program started: Simulated card, polisher 1.0.0"

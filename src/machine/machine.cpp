@@ -39,7 +39,10 @@ bool Machine::click(Window w, std::string_view control) {
     if (const Action* a = action(w, control)) {
         m.clicked = std::string(name_of(w)) + "." + std::string(control);
         m.publisher.by_hand(m.clicked);
-        m.handle([&] { a->run(m); });
+        m.handle([&] {
+            if (m.tuning.running() && commands_chips(w, control)) m.tuning.take_over();
+            a->run(m);
+        });
         m.publisher.by_hand({});
         m.clicked.clear();
         return true;
@@ -89,5 +92,25 @@ Outputs Machine::outputs() const {
 }
 
 Parts& testing::parts(Machine& m) { return *m.parts_; }
+
+std::string Machine::start_test(const TestRequest& r) {
+    std::string refusal = "the program has ended";
+    parts_->handle([&] { refusal = parts_->tuning.start(r); });
+    return refusal;
+}
+
+void Machine::stop_test() { parts_->handle([&] { parts_->tuning.stop(); }); }
+
+bool Machine::testing() const { return parts_->tuning.running(); }
+
+std::string Machine::use_gains(Byte chip, const controller::Filter& gains) {
+    std::string refusal = "the program has ended";
+    parts_->handle([&] { refusal = parts_->tuning.use_gains(chip, gains); });
+    return refusal;
+}
+
+void Machine::read_test_positions_in_bursts(platform::Duration burst) { parts_->tuning.read_in_bursts(burst); }
+
+const controller::Chips& Machine::chips() const { return parts_->chips; }
 
 }  // namespace machine

@@ -13,15 +13,16 @@ bool timer_on(const Screens& screens, std::string_view name) {
 
 }  // namespace
 
-Parts::Parts(hardware::Bus& bus_, platform::Timers& timers, platform::ModemLinesFactory& serial, View& view_,
+Parts::Parts(hardware::Bus& bus_, platform::Timers& timers_, platform::ModemLinesFactory& serial, View& view_,
              std::string card_)
     : bus(bus_),
+      timers(timers_),
       view(view_),
       chips(bus_),
       events(bus_),
       publisher(bus_, events),
       status_line(events, std::move(card_)),
-      screens(view_, timers, serial),
+      screens(view_, timers_, serial),
       seek_watch(timers.make([this] { handle([&] { homing.seek_watch_tick(); }); })),
       annunciator(events),
       alarm_watch(timers.make([this] { handle([] {}); })) {

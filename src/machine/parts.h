@@ -30,6 +30,7 @@
 #include "machine/stroke_runs.h"
 #include "machine/status_line.h"
 #include "machine/test_window.h"
+#include "machine/tuning_tests.h"
 #include "platform/random.h"
 
 namespace machine {
@@ -58,6 +59,7 @@ struct Parts {
          std::string card);
 
     hardware::Bus& bus;
+    platform::Timers& timers;
     View& view;
     State state;
     controller::Chips chips;
@@ -87,6 +89,9 @@ struct Parts {
     StrokeRuns stroke_runs{{bus, chips, state, traj_controls, traj_controls, events, readings, random, abrasive,
                             [this] { manual.Status_Click(); }, [this] { manual.rotary_drive_off(); },
                             [this](Byte chip) { homing.end_homing(chip); }}};
+    TuningTests tuning{{bus, chips, state, events, readings, timers, settings, axis_commands, traj_controls,
+                        [this](const std::function<void()>& tick) { handle(tick); },
+                        [this] { manual.rotary_drive_off(); }}};
     Lifecycle lifecycle{{bus, chips, state, screens, view, publisher, settings, stroke_runs, manual,
                          [this] { refresh_status(); }}};
 

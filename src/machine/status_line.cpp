@@ -22,6 +22,11 @@ StatusLine::StatusLine(EventStream& events, std::string card)
               [this](const ChipHealthChanged& h, Duration) { health_[h.chip & 1] = h.health; }),
           events.subscribe<SerialFaultChanged>(
               [this](const SerialFaultChanged& f, Duration) { serial_fault_ = f.fault; }),
+          events.subscribe<TestStarted>([this](const TestStarted&, Duration) { tuning_.clear(); }),
+          events.subscribe<TestEnded>([this](const TestEnded& e, Duration) {
+              tuning_ = is_trip(e.how) ? test_ended_line(e) : std::string();
+          }),
+          events.subscribe<GainsUsed>([this](const GainsUsed& e, Duration) { tuning_ = gains_used_line(e); }),
       } {}
 
 std::string StatusLine::text(Duration now) const {
@@ -34,6 +39,7 @@ std::string StatusLine::text(Duration now) const {
     for (const std::optional<HomingTripped>& trip : homing_trip_)
         if (trip) text += " | " + homing_trip_words(*trip);
     if (!serial_fault_.empty()) text += " | " + serial_fault_;
+    if (!tuning_.empty()) text += " | " + tuning_;
     return text;
 }
 

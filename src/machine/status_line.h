@@ -24,9 +24,10 @@ private:
     std::array<RunRecord, 2> runs_;
     std::array<hardware::ChipHealth, 2> health_{};
     std::string serial_fault_;
+    std::string tuning_;  // a tuning test's trip, or the gains last put in use; until the next test
     std::array<std::optional<HomingTripped>, 2> homing_trip_;  // per axis, how its last homing tripped, if it did
     // Only the kinds it shows: a bus transaction, published at every port access, is none of them.
-    std::array<Subscription, 8> subscriptions_;
+    std::array<Subscription, 11> subscriptions_;
 };
 
 }  // namespace machine

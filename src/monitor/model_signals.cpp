@@ -3,10 +3,14 @@
 namespace monitor {
 
 void ModelSignals::start(SignalSink& sink) {
-    card_.watch_samples([&sink](std::span<const simulator::Card::Sample> s) { sink.samples(s); });
+    stop();
+    watcher_ = card_.watch_samples([&sink](std::span<const simulator::Card::Sample> s) { sink.samples(s); });
 }
 
-void ModelSignals::stop() { card_.watch_samples({}); }
+void ModelSignals::stop() {
+    if (watcher_) card_.unwatch_samples(*watcher_);
+    watcher_.reset();
+}
 
 std::optional<SignalSource::Positions> ModelSignals::now(Axis axis) {
     return Positions{card_.desired_position(axis), card_.real_position(axis)};

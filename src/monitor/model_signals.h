@@ -18,6 +18,7 @@ public:
 
 private:
     simulator::Card& card_;
+    std::optional<unsigned> watcher_;
 };
 
 }  // namespace monitor

@@ -406,7 +406,38 @@ std::int64_t Card::samples_stepped(Axis axis) {
     return impl_->stepped[hardware::chip_of(axis)];
 }
 
-void Card::watch_samples(std::function<void(std::span<const Sample>)> watch) { impl_->watch = std::move(watch); }
+unsigned Card::watch_samples(std::function<void(std::span<const Sample>)> watch) {
+    impl_->advance();  // what came before is not the new watcher's
+    const unsigned id = impl_->next_watcher++;
+    impl_->watchers.emplace_back(id, std::move(watch));
+    impl_->watch = true;
+    return id;
+}
+
+void Card::unwatch_samples(unsigned watcher) {
+    std::erase_if(impl_->watchers, [&](const auto& w) { return w.first == watcher; });
+    impl_->watch = !impl_->watchers.empty();
+}
+
+void Card::take_state_of(Card& other) {
+    other.impl_->advance();
+    Impl& m = *impl_;
+    const Impl& o = *other.impl_;
+    m.next_sample = o.next_sample;
+    m.bus_port = o.bus_port;
+    m.lines = o.lines;
+    m.line_state = o.line_state;
+    m.aux_port = o.aux_port;
+    m.chips = o.chips;
+    m.axes = o.axes;
+    m.faults = o.faults;
+    m.skip_idle = o.skip_idle;
+    m.valve_open = o.valve_open;
+    m.rotary_on = o.rotary_on;
+    m.valve_switched_at = o.valve_switched_at;
+    m.rotary_switched_at = o.rotary_switched_at;
+    m.see_to_direct();
+}
 
 platform::ModemLinesFactory& Card::serial() { return impl_->serial; }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "machine/machine.h"
@@ -26,6 +27,8 @@ public:
 
     void open();
     MonitorForm* form() const { return form_.get(); }
+    // What Ctrl+T runs in the monitor, as in every window.
+    void set_tuning_opener(std::function<void()> open) { open_tuning_ = std::move(open); }
     monitor::Monitor* model() const { return model_.get(); }
 
 private:
@@ -34,6 +37,7 @@ private:
     monitor::SignalSource& source_;
     std::unique_ptr<monitor::Monitor> model_;
     std::unique_ptr<MonitorForm> form_;
+    std::function<void()> open_tuning_;
 };
 
 }  // namespace windows

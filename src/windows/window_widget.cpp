@@ -1,5 +1,7 @@
 #include "windows/window_widget.h"
 
+#include "windows/tuning_key.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -85,6 +87,10 @@ void WindowWidget::set_status(const QString& text) { status_->setText(text); }
 void WindowWidget::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         hooks_.escape();
+        return;
+    }
+    if (opens_tuning(*event) && hooks_.tuning) {
+        hooks_.tuning();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -23,6 +23,7 @@ public:
         std::function<void()> escape;
         std::function<void()> close;
         Surface::Lines printed;
+        std::function<void()> tuning;  // Ctrl+T
         // The alarm line was clicked, or Ctrl+K pressed: `how` says which.
         std::function<void(const std::string& how)> acknowledge;
     };
