@@ -48,6 +48,11 @@ public:
 
     // Start-up's first step: every control line inactive, the drive flag false.
     void Start_Values();
+    // Takes on `other`'s control and output images: for a second bus that drives a copy of the same card.
+    void take_images(const Bus& other) {
+        control_byte_ = other.control_byte_;
+        aux_output_byte_ = other.aux_output_byte_;
+    }
     void Init_Ports();
     void Set_Read_Line(std::string_view word);
     void Set_Write_Line(std::string_view word);

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "hardware/bus.h"
 #include "machine/alarm_line.h"
 #include "machine/events.h"

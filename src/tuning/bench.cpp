@@ -17,9 +17,18 @@ std::size_t index(machine::Axis a) { return a == machine::Axis::Main ? 0 : 1; }
 
 }  // namespace
 
-controller::Filter held(const controller::Filter& f) {
-    const auto gain = [](hardware::Long v) { return std::clamp<hardware::Long>(v, 0, 100); };
-    return {f.interval, gain(f.kp), gain(f.ki), gain(f.kd), std::clamp<hardware::Long>(f.il, 0, 2000)};
+controller::Filter highest() { return {255, 100, 100, 100, 2000}; }
+
+controller::Filter lowest(const controller::Filter& own) {
+    const auto low = [](hardware::Long v) { return std::min<hardware::Long>(1, std::max<hardware::Long>(v, 0)); };
+    return {static_cast<hardware::Byte>(std::min<int>(1, own.interval)), low(own.kp), low(own.ki), low(own.kd),
+            low(own.il)};
+}
+
+controller::Filter held(const controller::Filter& f, const controller::Filter& own) {
+    const controller::Filter lo = lowest(own), hi = highest();
+    return {std::clamp(f.interval, lo.interval, hi.interval), std::clamp(f.kp, lo.kp, hi.kp),
+            std::clamp(f.ki, lo.ki, hi.ki), std::clamp(f.kd, lo.kd, hi.kd), std::clamp(f.il, lo.il, hi.il)};
 }
 
 Bench::Bench(machine::Machine& m, hardware::Bus& bus, platform::Clock& clock, simulator::Card* card,
@@ -45,7 +54,8 @@ Bench::~Bench() {
 void Bench::choose_axis(machine::Byte chip) {
     const machine::AxisState& s = machine_.state().axes[chip & 1];
     fields_.chip = chip & 1;
-    fields_.gains = held({s.DClock, s.Proportional, s.Integral, s.Derivative, s.ILimit});
+    own_ = {s.DClock, s.Proportional, s.Integral, s.Derivative, s.ILimit};
+    fields_.gains = held(own_, own_);
     changed();
 }
 

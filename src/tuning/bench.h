@@ -22,9 +22,13 @@ namespace tuning {
 // The window's object name, as scripts name it.
 inline constexpr std::string_view window_name = "Tuning_form";
 
-// The values the fields hold: the PID window's upper limits, and down to 0, which the
-// polish axis's default integral gain is.
-controller::Filter held(const controller::Filter& f);
+// The values the fields hold: those the PID window's buttons reach (gains 1 to 100, the
+// integration limit 1 to 2000, the derivative interval 1 to 255), and below that the
+// axis's own value where it is lower (the polish axis's default integral gain is 0), so
+// that gains put in use are always settings the windows could have made.
+controller::Filter held(const controller::Filter& f, const controller::Filter& own);
+controller::Filter lowest(const controller::Filter& own);
+controller::Filter highest();
 
 class Bench {
 public:
@@ -52,7 +56,9 @@ public:
     const Fields& fields() const { return fields_; }
     // The axis, and its own gains into the fields.
     void choose_axis(machine::Byte chip);
-    void set_gains(const controller::Filter& g) { fields_.gains = held(g); }
+    void set_gains(const controller::Filter& g) { fields_.gains = held(g, own_); }
+    // The axis's own filter when it was chosen: the fields' lowest values follow it.
+    const controller::Filter& own() const { return own_; }
     void set_test(machine::TestKind kind, std::int64_t step, int strokes);
     // Recomputes every capture's figures.
     void set_band(std::int64_t band);
@@ -88,6 +94,7 @@ private:
     simulator::Card* card_;
     std::function<std::string(platform::Duration)> when_;
     Fields fields_;
+    controller::Filter own_{};
     std::vector<Capture> captures_;
     // The test running on the machine.
     struct Running {

@@ -273,6 +273,12 @@ QWidget* TuningForm::build_fields() {
 void TuningForm::fields_from_bench() {
     const tuning::Bench::Fields& f = bench_.fields();
     filling_ = true;
+    const controller::Filter lo = tuning::lowest(bench_.own());
+    kp_->setMinimum(static_cast<int>(lo.kp));
+    ki_->setMinimum(static_cast<int>(lo.ki));
+    kd_->setMinimum(static_cast<int>(lo.kd));
+    il_->setMinimum(static_cast<int>(lo.il));
+    ds_->setMinimum(lo.interval);
     axis_->setCurrentIndex(f.chip);
     kp_->setValue(static_cast<int>(f.gains.kp));
     ki_->setValue(static_cast<int>(f.gains.ki));

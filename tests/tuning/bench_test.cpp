@@ -174,11 +174,15 @@ TEST(Bench, UseTheseGains) {
     EXPECT_NE(b.view.status_line.find("tuning gains in use: main axis, kp 20 to 10, ki 4 to 2, kd 30 to 40"),
               std::string::npos)
         << b.view.status_line;
-    // The fields hold the filter's limits.
-    b.bench.set_gains({25, 500, -3, 7, 9000});
+    // The fields hold what the PID window's buttons reach, and the axis's own lower value.
+    b.bench.set_gains({0, 500, -3, 7, 9000});
     EXPECT_EQ(b.bench.fields().gains.kp, 100);
-    EXPECT_EQ(b.bench.fields().gains.ki, 0);
+    EXPECT_EQ(b.bench.fields().gains.ki, 1);
     EXPECT_EQ(b.bench.fields().gains.il, 2000);
+    EXPECT_EQ(b.bench.fields().gains.interval, 1);
+    b.bench.choose_axis(1);
+    b.bench.set_gains({25, 4, -3, 1, 10});
+    EXPECT_EQ(b.bench.fields().gains.ki, 0);
 }
 
 TEST(Bench, OnTheInterfaceCardTheCaptureIsThePositionsRead) {
