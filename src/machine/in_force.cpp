@@ -1,6 +1,6 @@
 #include "machine/in_force.h"
 
-#include "machine/recipe_words.h"
+#include "machine/describe.h"
 
 namespace machine {
 

@@ -50,8 +50,13 @@ void Settings::step_click(const StepButton& b) {
     switch (b.refresh) {
     case StepReadouts::Trajectory: Update_Trajectory_Captions(); break;
     case StepReadouts::Filter: Update_PID_Filter_Captions(); break;
-    case StepReadouts::Run_Duration: caption("Run_Duration_Readout", Number_Text(state_.Run_Duration)); break;
-    case StepReadouts::Application_Time: show_application_time(); break;
+    case StepReadouts::Run_Duration:
+        caption("Run_Duration_Readout", Number_Text(state_.Run_Duration));
+        events_.publish(StrokesPlanned{planned_strokes(state_)});
+        break;
+    case StepReadouts::Application_Time:
+        show_application_time();
+        break;
     }
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "machine/recipe_words.h"
+#include "machine/describe.h"
 #include "script/looks.h"
 #include "script/widgets.h"
 #include "tuning/bench.h"
