@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "machine/tuning_tests.h"
 #include "tuning/csv.h"
 #include "tuning/model.h"
 #include "platform/mscomm.h"
