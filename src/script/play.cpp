@@ -18,6 +18,7 @@
 #include "script/widgets.h"
 #include "tuning/bench.h"
 #include "windows/tuning_form.h"
+#include "windows/window_widget.h"
 
 namespace script {
 
@@ -147,8 +148,10 @@ private:
     Failure run(const Screenshot& s) {
         QWidget* window = window_widget(s.window);
         if (!window || !window->isVisible()) return "cannot take a screenshot: " + s.window + " is not shown";
-        // A window that draws from a timer of its own is brought up to date first.
+        // A window that draws from a timer of its own is brought up to date first, and so are
+        // the labels of a window nobody could see.
         if (window->metaObject()->indexOfMethod("refresh()") >= 0) QMetaObject::invokeMethod(window, "refresh");
+        if (auto* operator_window = qobject_cast<windows::WindowWidget*>(window)) operator_window->show_texts();
         const QString file = QString::fromStdString(s.file);
         QDir().mkpath(QFileInfo(file).absolutePath());
         if (!window->grab().save(file, "PNG"))

@@ -101,7 +101,7 @@ void QtView::caption(Window w, std::string_view control, const std::string& text
         // a label given its own text again would change nothing.
         if (f->caption == text) return;
         f->caption = text;
-        label->setText(QString::fromStdString(text));
+        window(w)->set_text(label, text);
         return;
     }
     const QString t = QString::fromStdString(text);

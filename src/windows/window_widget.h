@@ -2,6 +2,9 @@
 #include <QLabel>
 #include <QWidget>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "machine/layout.h"
 #include "windows/alarm_bar.h"
@@ -33,6 +36,12 @@ public:
     void set_status(const QString& text);
     AlarmBar* alarm_bar() const { return alarm_; }
 
+    // A label's text. Where nobody can see the window (Qt's offscreen platform: a script
+    // played headless) the text waits, the last one for each label, until someone looks:
+    // show_texts() gives every waiting label its text. A readout changes on every tick.
+    void set_text(QLabel* label, const std::string& text);
+    void show_texts();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     // The window is never closed by Qt itself: the machine decides and destroys it.
@@ -45,6 +54,8 @@ private:
     Surface* surface_;
     AlarmBar* alarm_;
     QLabel* status_;
+    bool seen_;
+    std::vector<std::pair<QLabel*, std::string>> waiting_;  // one entry per label
 };
 
 }  // namespace windows
