@@ -10,13 +10,6 @@
 
 namespace tuning {
 
-namespace {
-
-simulator::Axis card_axis(machine::Axis a) { return a == machine::Axis::Main ? simulator::Axis::Main : simulator::Axis::Polish; }
-std::size_t index(machine::Axis a) { return a == machine::Axis::Main ? 0 : 1; }
-
-}  // namespace
-
 controller::Filter highest() { return {255, 100, 100, 100, 2000}; }
 
 controller::Filter lowest(const controller::Filter& own) {
@@ -114,13 +107,13 @@ void Bench::started(const machine::TestStarted& s, platform::Duration at) {
     c.when = when_(at);
     std::int32_t desired = s.from, real = s.from;
     if (card_) {
-        desired = card_->desired_position(card_axis(s.axis));
-        real = card_->real_position(card_axis(s.axis));
+        desired = card_->desired_position(s.axis);
+        real = card_->real_position(s.axis);
     }
-    running_.emplace(Running{std::move(c), Recorder(index(s.axis), at, desired, real), at, 0});
+    running_.emplace(Running{std::move(c), Recorder(hardware::chip_of(s.axis), at, desired, real), at, 0});
     if (card_)
         watcher_ = card_->watch_samples([this](std::span<const simulator::Card::Sample> b) { running_->recorder.samples(b); });
-    const auto chip = static_cast<hardware::Byte>(index(s.axis));
+    const auto chip = hardware::chip_of(s.axis);
     bus_subscription_ = machine_.events().subscribe<machine::BusTransaction>(
         [this, chip](const machine::BusTransaction& t, platform::Duration when) {
             if (redefines_home(t.bus, chip)) running_->recorder.home_defined(when);
