@@ -73,7 +73,7 @@ void Parts::refresh_alarms() {
 }
 
 std::string Parts::current_status() const {
-    const std::string line = status_line.text(bus.clock().now());
+    const std::string& line = status_line.text(bus.clock().now());
     return status_note.empty() ? line : line + " | " + status_note;
 }
 
