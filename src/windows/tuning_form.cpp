@@ -325,7 +325,6 @@ void TuningForm::say(const std::string& t) { message_->setText(text(t)); }
 QString TuningForm::message() const { return message_->text(); }
 
 std::string TuningForm::run(bool on_model) {
-    say(on_model ? "playing the test on the model..." : "");
     const std::string refusal = on_model ? bench_.try_on_model() : bench_.run_on_machine();
     const std::string said = refusal.empty() ? (on_model ? "tried on the model" : "running on the machine")
                                              : "cannot run the test: " + refusal;
