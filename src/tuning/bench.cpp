@@ -9,11 +9,6 @@
 
 namespace tuning {
 
-namespace {
-
-
-}  // namespace
-
 controller::Filter highest() { return {255, 100, 100, 100, 2000}; }
 
 controller::Filter lowest(const controller::Filter& own) {

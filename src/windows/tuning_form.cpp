@@ -420,7 +420,7 @@ void TuningForm::draw_table() {
         shown->setBackground(QColor(colours[i % colours.size()]));
         const QStringList cells{
             QString::number(row + 1) + QStringLiteral(": ") + text(tuning::label(c)),
-            text((c.axis == machine::Axis::Main ? "main, " : "polish, ") +
+            text(machine::axis_word(c.axis) + ", " +
                  machine::test_words(c.kind, static_cast<hardware::Long>(c.step), c.strokes)),
             QString::number(f.peak_error),
             QString::number(f.rms_error, 'f', 1),
