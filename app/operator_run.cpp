@@ -30,7 +30,7 @@
 
 namespace app {
 
-int run_operator(const Options& o, const std::optional<recipe::Recipe>& start_recipe, int& argc, char** argv,
+int run_operator(const Options& o, const Opened& opened, int& argc, char** argv,
                  platform::ExitSignals& exit_signals) {
     platform::RealClock clock;
     std::unique_ptr<simulator::Card> card;
@@ -45,7 +45,7 @@ int run_operator(const Options& o, const std::optional<recipe::Recipe>& start_re
         }
         serial_ports.emplace(o.serial);
     } else {
-        card = std::make_unique<simulator::Card>(clock);
+        card = std::make_unique<simulator::Card>(clock, opened.machine);
         for (const simulator::Fault f : o.faults) card->set_fault(f, true);
     }
     // The ports, if wanted, are open: nothing from here on needs the program file's capability.
@@ -96,7 +96,7 @@ int run_operator(const Options& o, const std::optional<recipe::Recipe>& start_re
     SessionJournal journal(o, false);  // after the machine: its subscriptions end before the machine does
     journal.start(machine, card_name, clock.now());
     machine.Main();
-    if (start_recipe) recipes.open(*start_recipe, o.recipe);
+    if (opened.recipe) recipes.open(*opened.recipe, o.recipe);
     const int status = machine.ended() ? 0 : QApplication::exec();
     traced.flush();
     return traced.write_failed() ? 1 : status;

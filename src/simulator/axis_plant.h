@@ -13,6 +13,7 @@ struct PlantParameters {
     double damping;          // per sample: velocity lost per sample per unit of velocity
     double dry_friction;     // counts/sample^2 while moving
     double static_friction;  // counts/sample^2 a resting load withstands
+    bool operator==(const PlantParameters&) const = default;
 };
 
 class AxisPlant {
