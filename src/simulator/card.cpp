@@ -405,6 +405,13 @@ bool Card::motor_on(Axis axis) {
 
 const AxisParameters& Card::parameters(Axis axis) const { return impl_->axes[hardware::chip_of(axis)].parameters; }
 
+void Card::set_plant(Axis axis, const PlantParameters& p) {
+    impl_->advance();
+    MachineAxis& a = impl_->axes[hardware::chip_of(axis)];
+    a.parameters.plant = p;
+    a.plant.set_parameters(p);
+}
+
 double Card::home_switch_place(Axis axis) {
     impl_->advance();
     const std::size_t i = hardware::chip_of(axis);

@@ -75,6 +75,9 @@ public:
     bool motor_on(Axis axis);
     // The machine this card simulates, as it was built.
     const AxisParameters& parameters(Axis axis) const;
+    // The axis's drive and load become `p` (a model of the machine tried out); the load stays
+    // where it is, as fast.
+    void set_plant(Axis axis, const PlantParameters& p);
     // Where the home switch is, in counts of the axis's real position as the chip counts it now.
     double home_switch_place(Axis axis);
     // The samples the model has stepped the axis through so far (skipped idle ones not counted).
