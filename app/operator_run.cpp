@@ -15,6 +15,7 @@
 #include "platform/linux_modem_lines.h"
 #include "platform/qt_timers.h"
 #include "runs.h"
+#include "session_history.h"
 #include "session_journal.h"
 #include "simulator/card.h"
 #include "trace_file.h"
@@ -52,6 +53,10 @@ int run_operator(const Options& o, int& argc, char** argv) {
         std::cerr << "polisher: " << why << '\n';
         return 2;
     }
+    if (const std::string why = SessionHistory(o, false).refusal(o); !why.empty()) {
+        std::cerr << "polisher: " << why << '\n';
+        return 2;
+    }
     hardware::CrashGuard crash_guard(o.hardware ? &hardware::LinuxPort::out_now : nullptr, traced.recorder());
     // From here on a terminating signal waits in the pipe until the loop takes it.
     platform::ExitSignals exit_signals;
@@ -74,11 +79,17 @@ int run_operator(const Options& o, int& argc, char** argv) {
     QObject::connect(&on_signal, &QSocketNotifier::activated, [&] {
         if (const int s = exit_signals.take()) machine.Shut_Down(platform::ExitSignals::name(s));
     });
-    machine.after_each_handler([&traced, &clock] { traced.after_handler(clock.now()); });
     SessionJournal journal(o, false, false);  // after the machine: its subscriptions end before the machine does
     journal.start(machine, o.hardware ? "Interface card" : "Simulated card", clock.now());
+    SessionHistory history(o, false);
+    history.start(machine, o.hardware ? "Interface card" : "Simulated card", clock.now(), false);
+    machine.after_each_handler([&traced, &history, &clock] {
+        traced.after_handler(clock.now());
+        history.seen(clock.now());
+    });
     machine.Main();
     const int status = machine.ended() ? 0 : QApplication::exec();
+    history.finish(clock.now(), "the program ended");
     traced.flush();
     return traced.write_failed() ? 1 : status;
 }

@@ -31,6 +31,10 @@ const char* const usage =
     "                    $XDG_STATE_HOME/polisher/journal.log; a script keeps none\n"
     "                    unless this is given)\n"
     "  --no-journal      keep no journal\n"
+    "  --history FILE    keep the history of sessions, runs, alarms and counters in\n"
+    "                    FILE (default $XDG_STATE_HOME/polisher/history.db; a script\n"
+    "                    keeps none unless this is given)\n"
+    "  --no-history      keep no history\n"
     "  --help            show this text and exit\n"
     "  --version         show the version and exit\n";
 
@@ -44,6 +48,7 @@ struct Flag {
 constexpr Flag flags[] = {
     {"--hardware", &Options::hardware}, {"--show", &Options::show},          {"--monitor", &Options::monitor},
     {"--real-time", &Options::real_time}, {"--no-journal", &Options::no_journal},
+    {"--no-history", &Options::no_history},
 };
 
 // "--name VALUE" or "--name=VALUE"; false when the value is missing or empty
@@ -88,7 +93,8 @@ std::variant<Options, Help, Version, UsageError> parse(int argc, char** argv) {
             continue;
         }
         for (auto [name, value] : {std::pair{"--serial", &o.serial}, std::pair{"--trace", &o.trace},
-                                   std::pair{"--script", &o.script}, std::pair{"--journal", &o.journal}}) {
+                                   std::pair{"--script", &o.script}, std::pair{"--journal", &o.journal},
+                                   std::pair{"--history", &o.history}}) {
             if (!take_value(arg, name, i, argc, argv, *value, matched))
                 return UsageError{std::string(name) + " needs a value"};
             if (matched) break;
@@ -100,6 +106,7 @@ std::variant<Options, Help, Version, UsageError> parse(int argc, char** argv) {
     if (o.hardware && !o.faults.empty())
         return UsageError{"--fault acts on the simulated card; it cannot be used with --hardware"};
     if (o.no_journal && !o.journal.empty()) return UsageError{"--journal and --no-journal contradict each other"};
+    if (o.no_history && !o.history.empty()) return UsageError{"--history and --no-history contradict each other"};
     if (o.real_time && o.script.empty()) return UsageError{"--real-time is for a script; use it with --script"};
     if (!o.serial.empty() && !o.hardware) return UsageError{"--serial names a real serial device; use it with --hardware"};
     return o;

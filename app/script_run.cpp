@@ -14,6 +14,7 @@
 #include "platform/qt_timers.h"
 #include "platform/virtual_timers.h"
 #include "runs.h"
+#include "session_history.h"
 #include "session_journal.h"
 #include "script/player.h"
 #include "simulator/card.h"
@@ -58,6 +59,10 @@ int run_script(const Options& o, int& argc, char** argv) {
         std::cerr << "polisher: " << why << '\n';
         return 2;
     }
+    if (const std::string why = SessionHistory(o, true).refusal(o); !why.empty()) {
+        std::cerr << "polisher: " << why << '\n';
+        return 2;
+    }
     hardware::CrashGuard crash_guard(nullptr, traced.recorder());
     platform::ExitSignals exit_signals;
 
@@ -74,16 +79,22 @@ int run_script(const Options& o, int& argc, char** argv) {
     windows::QtView view;
     machine::Machine machine(bus, timers, card.serial(), view, "Simulated card");
     view.attach(machine);
-    machine.after_each_handler([&traced, &real_clock] { traced.after_handler(real_clock.now()); });
     SessionJournal journal(o, true, !o.real_time);  // after the machine: its subscriptions end before the machine does
     journal.start(machine, "Simulated card", clock.now());
+    SessionHistory history(o, true);
+    history.start(machine, "Simulated card", clock.now(), !o.real_time);
+    machine.after_each_handler([&traced, &history, &real_clock, &clock] {
+        traced.after_handler(real_clock.now());
+        history.seen(clock.now());
+    });
     windows::MonitorWindow monitor(machine, bus, clock, &card);
     view.set_monitor_opener([&monitor] { monitor.open(); });
     if (o.monitor) monitor.open();
     machine.Main();
     script::Session session{machine, o.real_time ? static_cast<script::Pace&>(real_pace) : virtual_pace, card, o.show,
-                            &exit_signals};
+                            &exit_signals, history.writer()};
     const int status = script::play(*script, session);
+    history.finish(clock.now(), "the script ended");
     traced.flush();
     // A trace that could not be written fails the session, which still ran to its end.
     return traced.write_failed() ? std::max(status, 1) : status;

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "history/table.h"
+#include "history/words.h"
 #include "machine/layout.h"
 #include "machine/machine.h"
 #include "machine/timers.h"
@@ -217,6 +219,15 @@ private:
         } else if (verb == "expect-port") {
             expect_words(2, "expect-port open|closed");
             e.what = PortIs{choice(word(1), "open", "closed")};
+        } else if (verb == "expect-history") {
+            expect_words(4, "expect-history run FIELD|counter NAME \"TEXT\"");
+            const bool counter = choice(word(1), "counter", "run");
+            const std::string_view name = word(2);
+            const auto fields = history::run_fields();
+            if (counter ? !history::counter_named(name)
+                        : std::find(fields.begin(), fields.end(), name) == fields.end())
+                fail(std::string(counter ? "no counter " : "no run field ") + quoted(name));
+            e.what = HistoryIs{counter, std::string(name), text(3)};
         } else if (verb == "expect-printed-lines") {
             expect_at_least(3, "expect-printed-lines WINDOW N \"TEXT\"...");
             const Window w = window_word(word(1));
@@ -296,7 +307,7 @@ private:
     bool quoted_text_at(std::size_t i) const {
         const std::string& verb = words_[0].text;
         if (verb == "expect-menu") return i >= 2;
-        if (verb == "expect-printed-lines") return i >= 3;
+        if (verb == "expect-printed-lines" || verb == "expect-history") return i >= 3;
         return i == 2 && (verb == "expect" || verb == "expect-printed" || verb == "screenshot" || verb == "expect-title" ||
                           verb == "expect-font" || verb == "expect-status" || verb == "expect-status-has");
     }

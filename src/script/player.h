@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "history/writer.h"
 #include "machine/machine.h"
 #include "platform/clock.h"
 #include "platform/exit_signals.h"
@@ -34,6 +35,8 @@ struct Session {
     // Terminating signals: the first one runs the exit sequence between two
     // events, and the session ends there with status 0.
     platform::ExitSignals* exit_signals = nullptr;
+    // The history the session keeps, if any (expect-history reads it).
+    history::Writer* history = nullptr;
 };
 
 // Switches the faults of the `sim fault` lines the script opens with (before

@@ -132,9 +132,16 @@ struct PrintedLinesAre {  // the last lines printed, oldest first
     std::vector<std::string> lines;
 };
 
+// A field of the last run in the history ("end-reason"), or a counter ("strokes"), as text.
+struct HistoryIs {
+    bool counter;
+    std::string name;
+    std::string text;
+};
+
 using Expectation = std::variant<CaptionIs, ColourIs, VariableIs, TimerIs, WindowIs, OutputIs, PrintedIs, TitleIs,
                                  PlaceIs, FontIs, BackIs, CheckedIs, MenuIs, StatusIs, IntervalIs, PortIs,
-                                 PrintedLinesAre>;
+                                 PrintedLinesAre, HistoryIs>;
 
 struct Expect {
     Expectation what;

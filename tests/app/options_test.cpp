@@ -34,6 +34,8 @@ TEST(Options, RefusedWithTheReason) {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"--journal", ""}, "--journal needs a value"},
         {{"--journal", "j.log", "--no-journal"}, "contradict each other"},
+        {{"--history", ""}, "--history needs a value"},
+        {{"--history", "h.db", "--no-history"}, "contradict each other"},
         {{"--fault", "melted"}, "unknown fault 'melted'"},
         {{"--fault="}, "--fault needs a value"},
         {{"--hardware", "--fault", "card-absent"}, "--fault acts on the simulated card"},

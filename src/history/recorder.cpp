@@ -1,0 +1,139 @@
+#include "history/recorder.h"
+
+#include <cstdlib>
+
+#include "history/words.h"
+
+namespace history {
+
+namespace {
+
+using machine::Axis;
+using platform::Duration;
+
+std::size_t index(Axis a) { return a == Axis::Main ? 0 : 1; }
+std::string chip_name(std::size_t chip) {
+    return "chip " + std::to_string(chip) + (chip == 0 ? " (main axis)" : " (polish axis)");
+}
+
+}  // namespace
+
+Recorder::Recorder(machine::EventStream& events, Writer& writer, Session session, Duration now, Tell tell)
+    : writer_(writer), epoch_(session.epoch), tell_(std::move(tell)) {
+    last_sight_ = ms(now);
+    writer_.push(SessionBegun{last_sight_, std::move(session.version), std::move(session.card)});
+    subscriptions_.push_back(events.subscribe<machine::RunStarted>([this](const machine::RunStarted& e, Duration at) {
+        Run& r = runs_[index(e.axis)];
+        r = {true, next_key_++, e.strokes, 0};
+        const Ms t = ms(at);
+        writer_.push(RunBegun{r.key, std::string(axis_code(e.axis)), t, e.strokes, {}, {}, {}, {}});
+        motor(e.axis, t);
+    }));
+    subscriptions_.push_back(events.subscribe<machine::PositionsRead>([this](const machine::PositionsRead& e, Duration) {
+        Run& r = runs_[index(e.axis)];
+        if (r.on) r.peak_error = std::max<std::int64_t>(r.peak_error, std::llabs(std::int64_t{e.real} - e.desired));
+    }));
+    subscriptions_.push_back(events.subscribe<machine::StrokeCounted>([this](const machine::StrokeCounted& e, Duration) {
+        Run& r = runs_[index(e.axis)];
+        if (!r.on) return;
+        writer_.push(Counted{"strokes", e.count - r.strokes});
+        r.strokes = e.count;
+        writer_.push(RunProgress{r.key, r.strokes, r.peak_error});
+    }));
+    subscriptions_.push_back(events.subscribe<machine::RunEnded>([this](const machine::RunEnded& e, Duration at) {
+        Run& r = runs_[index(e.axis)];
+        if (!r.on) return;
+        const Ms t = ms(at);
+        if (e.strokes != r.strokes) writer_.push(Counted{"strokes", e.strokes - r.strokes});
+        r.on = false;
+        r.strokes = e.strokes;
+        writer_.push(RunFinished{r.key, t, e.strokes, r.peak_error, std::string(reason_code(e.reason))});
+        const std::string chip = chip_name(index(e.axis));
+        if (e.reason == machine::RunEndReason::Following_Error)
+            alarm(t, "alarm",
+                  "following error " + std::to_string(e.following_error.value_or(0)) + " over the limit " +
+                      std::to_string(e.error_limit));
+        else if (e.reason == machine::RunEndReason::Stroke_Deadline)
+            alarm(t, "alarm", chip + " did not complete its stroke");
+        motor(e.axis, t);
+    }));
+    subscriptions_.push_back(
+        events.subscribe<machine::HomingPhaseChanged>([this](const machine::HomingPhaseChanged& e, Duration at) {
+            homing_[index(e.axis)] = e.phase != machine::HomingPhase::Idle;
+            motor(e.axis, ms(at));
+        }));
+    subscriptions_.push_back(events.subscribe<machine::OutputSwitched>([this](const machine::OutputSwitched& e, Duration at) {
+        set(meters_[e.output == machine::Output::Abrasive_Valve ? 2 : 3], e.on, ms(at));
+    }));
+    subscriptions_.push_back(
+        events.subscribe<machine::ChipHealthChanged>([this](const machine::ChipHealthChanged& e, Duration at) {
+            hardware::ChipHealth& before = health_[e.chip];
+            const std::string chip = chip_name(e.chip);
+            if (before.responding && !e.health.responding) alarm(ms(at), "alarm", chip + " not responding");
+            if (e.health.trajectory_timeouts > before.trajectory_timeouts)
+                alarm(ms(at), "warning", chip + ": wait for trajectory complete timed out");
+            if (e.health.command_error && !before.command_error)
+                alarm(ms(at), "warning", chip + " reported a command error");
+            before = e.health;
+        }));
+    subscriptions_.push_back(
+        events.subscribe<machine::SerialFaultChanged>([this](const machine::SerialFaultChanged& e, Duration at) {
+            if (!e.fault.empty()) alarm(ms(at), "alarm", e.fault);
+        }));
+    subscriptions_.push_back(events.subscribe<machine::ExitBegun>(
+        [this](const machine::ExitBegun& e, Duration) { exit_how_ = e.how; }));
+}
+
+Ms Recorder::ms(Duration at) const { return epoch_ + std::chrono::duration_cast<std::chrono::milliseconds>(at).count(); }
+
+void Recorder::set(Meter& m, bool on, Ms at) {
+    if (m.on == on) return;
+    if (m.on) writer_.push(Counted{m.counter, at - m.since});
+    m.on = on;
+    m.since = at;
+}
+
+void Recorder::motor(Axis axis, Ms at) {
+    const std::size_t i = index(axis);
+    set(meters_[i], runs_[i].on || homing_[i], at);
+}
+
+void Recorder::alarm(Ms at, std::string severity, std::string text) {
+    writer_.push(AlarmRaised{at, std::move(severity), std::move(text)});
+}
+
+// What is on is counted up to `at`, so a kill loses no more than the last sight.
+void Recorder::bring_up_to_date(Ms at) {
+    for (Meter& m : meters_)
+        if (m.on && at > m.since) {
+            writer_.push(Counted{m.counter, at - m.since});
+            m.since = at;
+        }
+    for (const Run& r : runs_)
+        if (r.on) writer_.push(RunProgress{r.key, r.strokes, r.peak_error});
+    writer_.push(Seen{at});
+}
+
+void Recorder::seen(Duration at) {
+    if (auto news = writer_.news()) tell_(*news);
+    const Ms t = ms(at);
+    if (finished_ || t - last_sight_ < sight_period) return;
+    last_sight_ = t;
+    bring_up_to_date(t);
+}
+
+void Recorder::finish(Duration at, const std::string& how) {
+    if (finished_) return;
+    finished_ = true;
+    subscriptions_.clear();
+    const Ms t = ms(at);
+    for (Run& r : runs_)
+        if (r.on) {
+            writer_.push(RunFinished{r.key, t, r.strokes, r.peak_error, std::string(reason::interrupted)});
+            r.on = false;
+        }
+    for (Meter& m : meters_) set(m, false, t);
+    writer_.push(SessionFinished{t, exit_how_.empty() ? how : exit_how_});
+}
+
+}  // namespace history

@@ -1,0 +1,51 @@
+#include "history/words.h"
+
+#include <algorithm>
+
+#include "history/records.h"
+
+namespace history {
+
+namespace {
+
+struct Reason {
+    machine::RunEndReason reason;
+    std::string_view code;
+    std::string_view label;
+    bool trip;
+};
+constexpr std::array reasons{
+    Reason{machine::RunEndReason::Stroke_Limit, "stroke-limit", "stroke limit reached", false},
+    Reason{machine::RunEndReason::Following_Error, "following-error", "following error over the limit", true},
+    Reason{machine::RunEndReason::Chip_Not_Responding, "chip-not-responding", "chip not responding", true},
+    Reason{machine::RunEndReason::Operator, "operator", "stopped by the operator", false},
+    Reason{machine::RunEndReason::Window_Closed, "window-closed", "the operator window was closed", false},
+    Reason{machine::RunEndReason::Exit, "exit", "exit", false},
+    Reason{machine::RunEndReason::Stroke_Deadline, "stroke-deadline", "stroke not completed in time", true},
+};
+
+}  // namespace
+
+std::string_view axis_code(machine::Axis a) { return a == machine::Axis::Main ? "main" : "polish"; }
+
+std::string_view reason_code(machine::RunEndReason r) {
+    return std::find_if(reasons.begin(), reasons.end(), [r](const Reason& x) { return x.reason == r; })->code;
+}
+
+std::string_view reason_label(std::string_view code) {
+    if (code == reason::interrupted) return "interrupted (the program was cut off)";
+    const auto it = std::find_if(reasons.begin(), reasons.end(), [code](const Reason& x) { return x.code == code; });
+    return it == reasons.end() ? code : it->label;
+}
+
+bool is_trip(std::string_view code) {
+    const auto it = std::find_if(reasons.begin(), reasons.end(), [code](const Reason& x) { return x.code == code; });
+    return it != reasons.end() && it->trip;
+}
+
+const CounterName* counter_named(std::string_view code) {
+    const auto it = std::find_if(counters.begin(), counters.end(), [code](const CounterName& c) { return c.code == code; });
+    return it == counters.end() ? nullptr : &*it;
+}
+
+}  // namespace history
