@@ -19,6 +19,7 @@
 #include "session_journal.h"
 #include "simulator/card.h"
 #include "trace_file.h"
+#include "windows/history_window.h"
 #include "windows/monitor_window.h"
 #include "windows/qt_view.h"
 
@@ -83,6 +84,10 @@ int run_operator(const Options& o, int& argc, char** argv) {
     journal.start(machine, o.hardware ? "Interface card" : "Simulated card", clock.now());
     SessionHistory history(o, false);
     history.start(machine, o.hardware ? "Interface card" : "Simulated card", clock.now(), false);
+    windows::HistoryWindow history_window(history.path(), history.writer(), [&history, &clock](const std::string& name) {
+        history.service_done(name, clock.now());
+    });
+    view.set_history_opener([&history_window] { history_window.open(); });
     machine.after_each_handler([&traced, &history, &clock] {
         traced.after_handler(clock.now());
         history.seen(clock.now());

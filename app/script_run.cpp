@@ -19,6 +19,7 @@
 #include "script/player.h"
 #include "simulator/card.h"
 #include "trace_file.h"
+#include "windows/history_window.h"
 #include "windows/monitor_window.h"
 #include "windows/qt_view.h"
 
@@ -89,6 +90,10 @@ int run_script(const Options& o, int& argc, char** argv) {
     });
     windows::MonitorWindow monitor(machine, bus, clock, &card);
     view.set_monitor_opener([&monitor] { monitor.open(); });
+    windows::HistoryWindow history_window(history.path(), history.writer(), [&history, &clock](const std::string& name) {
+        history.service_done(name, clock.now());
+    });
+    view.set_history_opener([&history_window] { history_window.open(); });
     if (o.monitor) monitor.open();
     machine.Main();
     script::Session session{machine, o.real_time ? static_cast<script::Pace&>(real_pace) : virtual_pace, card, o.show,

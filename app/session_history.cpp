@@ -24,7 +24,7 @@ bool same_file(const std::string& a, const struct stat& b) {
 
 SessionHistory::SessionHistory(const Options& o, bool scripted)
     : wanted_(!o.no_history && (!scripted || !o.history.empty())), scripted_(scripted) {
-    if (!wanted_) return;
+    // Known even when none is kept, for the History window to show.
     path_ = o.history.empty() ? history::default_path(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")) : o.history;
 }
 

@@ -26,10 +26,14 @@ public:
     void seen(platform::Duration now) {
         if (recorder_) recorder_->seen(now);
     }
+    void service_done(const std::string& name, platform::Duration now) {
+        if (recorder_) recorder_->service_done(name, now);
+    }
     // The session ends: `how` when no exit sequence said.
     void finish(platform::Duration now, const std::string& how);
     // The writer while the history is kept (for the window and the scripts), else null.
     history::Writer* writer() { return writer_.get(); }
+    // The file kept, or shown when none is kept; empty when there is no state folder.
     const std::string& path() const { return path_; }
 
 private:

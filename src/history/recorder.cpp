@@ -122,6 +122,12 @@ void Recorder::seen(Duration at) {
     bring_up_to_date(t);
 }
 
+void Recorder::service_done(const std::string& name, Duration at) {
+    const Ms t = ms(at);
+    bring_up_to_date(t);
+    writer_.push(ServiceDone{name, t});
+}
+
 void Recorder::finish(Duration at, const std::string& how) {
     if (finished_) return;
     finished_ = true;

@@ -30,6 +30,8 @@ public:
     // up to date about once every `sight_period`, and news of the file is passed on.
     void seen(platform::Duration at);
     static constexpr Ms sight_period = 500;
+    // Something named was serviced at `at`: its counters start again from there.
+    void service_done(const std::string& name, platform::Duration at);
     // The session ends at `at`; `how` when no exit sequence said what ended it.
     void finish(platform::Duration at, const std::string& how);
 

@@ -32,6 +32,12 @@ std::string local_time(Ms t) {
     return journal::local_stamp(std::chrono::system_clock::time_point(std::chrono::milliseconds(t)));
 }
 
+std::string screen_time(Ms t) {
+    std::string s = local_time(t).substr(0, 19);
+    s[10] = ' ';
+    return s;
+}
+
 std::string utc_time(Ms t) {
     constexpr Ms virtual_start = 946684800000;  // the fixed start of the scripts' stamps
     return journal::virtual_stamp(std::chrono::milliseconds(t - virtual_start));

@@ -15,6 +15,8 @@ namespace history {
 using Stamp = std::function<std::string(Ms)>;
 // Local time with its offset, to the millisecond: "2027-01-02T07:15:03.250+01:00".
 std::string local_time(Ms t);
+// Local time to the second, for reading on a screen: "2027-01-02 07:15:03".
+std::string screen_time(Ms t);
 // UTC without an offset, as a scripted session's virtual clock reads: "2000-01-01T00:02:03.500".
 std::string utc_time(Ms t);
 // "2:25:21": hours, minutes, seconds.

@@ -35,6 +35,8 @@ public:
     virtual void quit() = 0;
     // Open the machine monitor (View > Monitor); a view without one ignores it.
     virtual void open_monitor() {}
+    // Open the History window (View > History); a view without one ignores it.
+    virtual void open_history() {}
 };
 
 }  // namespace machine

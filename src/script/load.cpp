@@ -14,6 +14,7 @@
 #include "script/script.h"
 #include "script/source.h"
 #include "script/words.h"
+#include "windows/history_form.h"
 
 namespace script {
 
@@ -111,7 +112,7 @@ public:
         }
         if (verb == "screenshot") {
             expect_words(3, "screenshot WINDOW FILE");
-            if (word(1) != monitor::window_name) window_word(word(1));
+            if (word(1) != monitor::window_name && word(1) != windows::history_window_name) window_word(word(1));
             if (word(2).empty()) fail("screenshot needs a file name");
             return Screenshot{std::string(word(1)), std::string(word(2))};
         }

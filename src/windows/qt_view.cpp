@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QShortcut>
 
 #include "machine/layout.h"
 #include "windows/appearance.h"
@@ -66,6 +67,14 @@ void QtView::created(Window w) {
     windows_[index_of(w)] = std::make_unique<WindowWidget>(machine::layout::design(w), std::move(hooks),
                                                             screen->logicalDotsPerInchX(),
                                                             screen->logicalDotsPerInchY());
+    // Ctrl+H: on the menu item where there is one (the menu shows it), else on the window.
+    const QKeySequence history_key(Qt::CTRL | Qt::Key_H);
+    if (auto* item = windows_[index_of(w)]->findChild<QAction*>("mnuHistory")) {
+        item->setShortcut(history_key);
+    } else {
+        auto* shortcut = new QShortcut(history_key, windows_[index_of(w)].get());
+        QObject::connect(shortcut, &QShortcut::activated, [this] { open_history(); });
+    }
 }
 
 void QtView::destroyed(Window w) {
@@ -137,6 +146,10 @@ void QtView::paint_now() {
 
 void QtView::open_monitor() {
     if (open_monitor_) open_monitor_();
+}
+
+void QtView::open_history() {
+    if (open_history_) open_history_();
 }
 
 void QtView::quit() {

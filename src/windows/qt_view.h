@@ -42,6 +42,9 @@ public:
     void open_monitor() override;
     // What View > Monitor runs.
     void set_monitor_opener(std::function<void()> open) { open_monitor_ = std::move(open); }
+    // View > History, and Ctrl+H in every window.
+    void open_history() override;
+    void set_history_opener(std::function<void()> open) { open_history_ = std::move(open); }
 
 private:
     struct Found {
@@ -55,6 +58,7 @@ private:
 
     machine::Machine* machine_ = nullptr;
     std::function<void()> open_monitor_;
+    std::function<void()> open_history_;
     bool ended_ = false;
     std::array<std::unique_ptr<WindowWidget>, 6> windows_;
     // Controls found so far, per window: a tick writes the same few captions again and again.
