@@ -1,6 +1,7 @@
 #include "history/csv.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -51,8 +52,11 @@ std::string csv(const Table& t) {
 
 std::string save_csv(const std::string& path, const Table& t) {
     const std::string text = csv(t);
-    const std::string temporary = path + ".partial";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A device or a pipe is written as it is; only a file is replaced.
+    struct stat st {};
+    const bool special = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    const std::string temporary = special ? path : path + ".partial";
+    const int fd = ::open(temporary.c_str(), special ? O_WRONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return "cannot write " + path + ": " + std::strerror(errno);
     std::size_t done = 0;
     while (done < text.size()) {
@@ -61,11 +65,11 @@ std::string save_csv(const std::string& path, const Table& t) {
         if (w <= 0) break;
         done += static_cast<std::size_t>(w);
     }
-    const int error = done < text.size() ? errno : (::fsync(fd) != 0 ? errno : 0);
+    const int error = done < text.size() ? errno : (!special && ::fsync(fd) != 0 ? errno : 0);
     ::close(fd);
-    if (error == 0 && std::rename(temporary.c_str(), path.c_str()) == 0) return {};
+    if (error == 0 && (special || std::rename(temporary.c_str(), path.c_str()) == 0)) return {};
     const std::string why = std::strerror(error != 0 ? error : errno);
-    std::remove(temporary.c_str());
+    if (!special) std::remove(temporary.c_str());
     return "cannot write " + path + ": " + why;
 }
 

@@ -22,6 +22,9 @@ std::unique_ptr<Db> open_checked(const std::string& path) {
     // Reads every page's structure: a file of random bytes or a cut one fails here.
     if (const std::string check = db->text("PRAGMA quick_check"); check != "ok")
         throw SqlError(SQLITE_CORRUPT, "the file is damaged: " + check);
+    // Before anything is changed, WAL mode included.
+    if (const auto version = static_cast<int>(db->number("PRAGMA user_version")); version > latest_version())
+        throw NewerFile(version);
     db->exec("PRAGMA journal_mode = WAL");
     // In WAL mode a commit is never torn; a power loss may lose the last commits only.
     db->exec("PRAGMA synchronous = NORMAL");
@@ -48,6 +51,11 @@ Opened open_file(const std::string& path) {
     const fs::path folder = fs::path(path).parent_path();
     std::error_code ignored;  // a folder that cannot be made shows as the file that cannot be opened
     if (!folder.empty()) fs::create_directories(folder, ignored);
+    // A device or a pipe is no database, and must never be moved aside.
+    if (fs::exists(path, ignored) && !fs::is_regular_file(path, ignored)) {
+        o.off = path + ": not a regular file";
+        return o;
+    }
     try {
         try {
             o.db = open_checked(path);

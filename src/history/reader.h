@@ -14,11 +14,11 @@ namespace history {
 
 // Empty fields match everything; `to` is the first millisecond not included.
 struct RunFilter {
-    std::optional<Ms> from;
-    std::optional<Ms> to;
-    std::string axis;
-    std::string recipe;
-    std::string reason;
+    std::optional<Ms> from{};
+    std::optional<Ms> to{};
+    std::string axis{};
+    std::string recipe{};
+    std::string reason{};
 };
 
 struct RunRow {
