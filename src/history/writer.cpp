@@ -76,13 +76,16 @@ void Writer::main() {
         }
     }
     std::vector<Record> batch;
+    // The session's own row is written at once, not a period later.
+    bool first = true;
     for (;;) {
         bool last = false;
         std::uint64_t taken = 0;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait_for(lock, batch_period,
-                           [this] { return stopping_ || flushing_ || queue_.size() > queue_limit; });
+            if (!std::exchange(first, false))
+                wake_.wait_for(lock, batch_period,
+                               [this] { return stopping_ || flushing_ || queue_.size() > queue_limit; });
             if (queue_.size() > queue_limit && db_) {
                 lock.unlock();
                 go_off(path_ + ": the disk does not keep up");
