@@ -19,7 +19,8 @@ struct InFolder : testing::Test {
                          ("history_" + std::to_string(::getpid()) + "_" +
                           testing::UnitTest::GetInstance()->current_test_info()->name());
     const std::string db = (dir / "history.db").string();
-    void SetUp() override {
+    // Made before the members of a fixture built on this one, which may open files in it.
+    InFolder() {
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -36,7 +36,6 @@ struct Day : InFolder {
     std::vector<machine::Subscription> watch;
 
     void SetUp() override {
-        InFolder::SetUp();
         r.machine.after_each_handler([this] { recorder.seen(r.clock.now()); });
         watch.push_back(r.machine.events().subscribe<machine::HomingPhaseChanged>(
             [this, since = std::array<std::optional<std::int64_t>, 2>{}](const machine::HomingPhaseChanged& e,

@@ -45,7 +45,6 @@ std::vector<std::vector<std::string>> parse_csv(const std::string& text) {
 struct Views : InFolder {
     // Ten days, a session each, with runs of both axes; every seventh one trips.
     void SetUp() override {
-        InFolder::SetUp();
         history::Writer w(db);
         const std::vector<std::string> recipes{"12-inch bar", "bar, \"short\"\nsecond line", "=SUM(A1)", ""};
         std::uint64_t key = 1;
