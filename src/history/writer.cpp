@@ -75,7 +75,7 @@ void Writer::main() {
             go_off(path_ + ": " + e.what());
         }
     }
-    std::vector<Record> batch;
+    std::deque<Record> batch;
     // The session's own row is written at once, not a period later.
     bool first = true;
     for (;;) {
@@ -137,7 +137,7 @@ void Writer::close_cut_off() {
 
 // One transaction. Progress and sightings are kept only as the last of the batch, the
 // counters as their sums; those sums are written before a service mark takes its copy.
-void Writer::write(std::vector<Record>& batch) {
+void Writer::write(std::deque<Record>& batch) {
     Db& db = *db_;
     db.exec("BEGIN IMMEDIATE");
     std::unordered_map<std::uint64_t, std::int64_t> new_runs;

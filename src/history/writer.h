@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -43,7 +44,7 @@ public:
 
 private:
     void main();
-    void write(std::vector<Record>& batch);
+    void write(std::deque<Record>& batch);
     void close_cut_off();
     void go_off(const std::string& reason);
 
@@ -51,7 +52,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable written_;
-    std::vector<Record> queue_;
+    std::deque<Record> queue_;  // grows without moving what it holds
     std::uint64_t pushed_ = 0;   // records handed over
     std::uint64_t done_ = 0;     // records written (or dropped once off)
     bool flushing_ = false;
