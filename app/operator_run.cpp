@@ -25,7 +25,7 @@
 
 namespace app {
 
-int run_operator(const Options& o, int& argc, char** argv) {
+int run_operator(const Options& o, int& argc, char** argv, platform::ExitSignals& exit_signals) {
     platform::RealClock clock;
     std::unique_ptr<simulator::Card> card;
     std::unique_ptr<hardware::LinuxPort> card_ports;
@@ -45,22 +45,12 @@ int run_operator(const Options& o, int& argc, char** argv) {
     // The ports, if wanted, are open: nothing from here on needs the program file's capability.
     if (std::string why; !platform::drop_capabilities(why)) throw std::runtime_error(why);
     hardware::Port& ports = o.hardware ? static_cast<hardware::Port&>(*card_ports) : *card;
-    TracedPort traced(ports, o.trace);
+    TracedPort traced(ports, o.trace, exit_signals.fd());
     if (!traced.ok()) {
         std::cerr << "polisher: " << traced.error() << '\n';
         return 2;
     }
-    if (const std::string why = SessionJournal(o, false, false).refusal(o); !why.empty()) {
-        std::cerr << "polisher: " << why << '\n';
-        return 2;
-    }
-    if (const std::string why = SessionHistory(o, false).refusal(o); !why.empty()) {
-        std::cerr << "polisher: " << why << '\n';
-        return 2;
-    }
     hardware::CrashGuard crash_guard(o.hardware ? &hardware::LinuxPort::out_now : nullptr, traced.recorder());
-    // From here on a terminating signal waits in the pipe until the loop takes it.
-    platform::ExitSignals exit_signals;
 
     QApplication application(argc, argv);
     // Closing windows is the machine's decision, never Qt's.
@@ -80,9 +70,9 @@ int run_operator(const Options& o, int& argc, char** argv) {
     QObject::connect(&on_signal, &QSocketNotifier::activated, [&] {
         if (const int s = exit_signals.take()) machine.Shut_Down(platform::ExitSignals::name(s));
     });
-    SessionJournal journal(o, false, false);  // after the machine: its subscriptions end before the machine does
+    SessionJournal journal(o, false);  // after the machine: its subscriptions end before the machine does
     journal.start(machine, o.hardware ? "Interface card" : "Simulated card", clock.now());
-    SessionHistory history(o, false);
+    SessionHistory history(o);
     history.start(machine, o.hardware ? "Interface card" : "Simulated card", clock.now(), false);
     windows::HistoryWindow history_window(history.path(), history.writer(), [&history, &clock](const std::string& name) {
         history.service_done(name, clock.now());

@@ -36,7 +36,7 @@ void quiet_qt(QtMsgType type, const QMessageLogContext& context, const QString& 
 
 }  // namespace
 
-int run_script(const Options& o, int& argc, char** argv) {
+int run_script(const Options& o, int& argc, char** argv, platform::ExitSignals& exit_signals) {
     // A script never touches the card's ports: the program file's capability is not needed at all.
     if (std::string why; !platform::drop_capabilities(why)) throw std::runtime_error(why);
     std::vector<std::string> errors;
@@ -51,21 +51,12 @@ int run_script(const Options& o, int& argc, char** argv) {
     simulator::Card card(clock);
     for (const simulator::Fault f : o.faults) card.set_fault(f, true);
     script::set_opening_faults(*script, card);
-    TracedPort traced(card, o.trace, o.script);
+    TracedPort traced(card, o.trace, exit_signals.fd());
     if (!traced.ok()) {
         std::cerr << "polisher: " << traced.error() << '\n';
         return 2;
     }
-    if (const std::string why = SessionJournal(o, true, !o.real_time).refusal(o); !why.empty()) {
-        std::cerr << "polisher: " << why << '\n';
-        return 2;
-    }
-    if (const std::string why = SessionHistory(o, true).refusal(o); !why.empty()) {
-        std::cerr << "polisher: " << why << '\n';
-        return 2;
-    }
     hardware::CrashGuard crash_guard(nullptr, traced.recorder());
-    platform::ExitSignals exit_signals;
 
     // Headless unless asked to show, whatever platform the environment names.
     if (!o.show) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -80,9 +71,9 @@ int run_script(const Options& o, int& argc, char** argv) {
     windows::QtView view;
     machine::Machine machine(bus, timers, card.serial(), view, "Simulated card");
     view.attach(machine);
-    SessionJournal journal(o, true, !o.real_time);  // after the machine: its subscriptions end before the machine does
+    SessionJournal journal(o, !o.real_time);  // after the machine: its subscriptions end before the machine does
     journal.start(machine, "Simulated card", clock.now());
-    SessionHistory history(o, true);
+    SessionHistory history(o);
     history.start(machine, "Simulated card", clock.now(), !o.real_time);
     machine.after_each_handler([&traced, &history, &real_clock, &clock] {
         traced.after_handler(real_clock.now());

@@ -1,12 +1,9 @@
 #include "session_history.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdlib>
 
 #include "history/file.h"
-#include "journal/journal_file.h"
 
 namespace app {
 
@@ -15,35 +12,21 @@ namespace {
 // The virtual clock's zero: 2000-01-01T00:00:00 UTC, as the journal's scripted stamps.
 constexpr history::Ms virtual_epoch = 946684800000;
 
-bool same_file(const std::string& a, const struct stat& b) {
-    struct stat other {};
-    return !a.empty() && stat(a.c_str(), &other) == 0 && other.st_dev == b.st_dev && other.st_ino == b.st_ino;
+bool wanted(const Options& o) { return !o.no_history && (o.script.empty() || !o.history.empty()); }
+
+// The file asked for, kept or not.
+std::string named(const Options& o) {
+    return o.history.empty() ? history::default_path(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")) : o.history;
 }
 
 }  // namespace
 
-SessionHistory::SessionHistory(const Options& o, bool scripted)
-    : wanted_(!o.no_history && (!scripted || !o.history.empty())), scripted_(scripted) {
-    // Known even when none is kept, for the History window to show.
-    path_ = o.history.empty() ? history::default_path(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")) : o.history;
-}
+std::string SessionHistory::path_for(const Options& o) { return wanted(o) ? named(o) : std::string{}; }
+
+// The path is known even when no history is kept, for the History window to show.
+SessionHistory::SessionHistory(const Options& o) : wanted_(wanted(o)), path_(named(o)) {}
 
 SessionHistory::~SessionHistory() = default;
-
-std::string SessionHistory::refusal(const Options& o) const {
-    struct stat file {};
-    if (!wanted_ || path_.empty() || stat(path_.c_str(), &file) != 0) return {};
-    // The journal as the session keeps it (a script only with --journal).
-    const std::string journal = o.no_journal || (scripted_ && o.journal.empty()) ? std::string{}
-                                : o.journal.empty()
-                                    ? journal::default_path(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))
-                                    : o.journal;
-    for (const auto& [what, other] : {std::pair{"the script", &o.script}, std::pair{"the trace file", &o.trace},
-                                      std::pair{"the journal", &journal}})
-        if (same_file(*other, file))
-            return "the history " + path_ + " is " + what + " " + *other + "; the history needs a file of its own";
-    return {};
-}
 
 void SessionHistory::start(machine::Machine& machine, const std::string& card, platform::Duration now,
                            bool virtual_time) {

@@ -14,11 +14,10 @@ namespace app {
 // program, --history FILE, or none (--no-history; a script without --history).
 class SessionHistory {
 public:
-    SessionHistory(const Options& o, bool scripted);
+    explicit SessionHistory(const Options& o);
     ~SessionHistory();
-    // Why the history may not be kept where asked: it is the script, the trace or the
-    // journal (however named); empty when it may.
-    std::string refusal(const Options& o) const;
+    // The file the options' history goes to; empty when none is kept or no folder is named.
+    static std::string path_for(const Options& o);
     // Begins the session; before Machine::Main. `virtual_time`: stamps count from the
     // scripts' fixed start instead of the wall clock.
     void start(machine::Machine& machine, const std::string& card, platform::Duration now, bool virtual_time);
@@ -38,7 +37,6 @@ public:
 
 private:
     bool wanted_ = false;
-    bool scripted_ = false;
     std::string path_;
     std::unique_ptr<history::Writer> writer_;
     std::unique_ptr<history::Recorder> recorder_;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "machine/run_progress.h"
+
 namespace journal {
 
 namespace {
@@ -41,8 +43,8 @@ std::string reason(const machine::RunEnded& e) {
 
 }  // namespace
 
-Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp)
-    : machine_(machine), file_(file), stamp_(std::move(stamp)) {
+Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp, std::string mark)
+    : machine_(machine), file_(file), stamp_(std::move(stamp)), mark_("[" + std::move(mark) + "] ") {
     if (!file_.ok()) machine_.set_status_note("journal off: " + file_.reason());
     machine::EventStream& events = machine.events();
     subscriptions_.push_back(events.subscribe<machine::RunStarted>([this](const machine::RunStarted& e, Duration at) {
@@ -61,6 +63,14 @@ Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp)
             const std::string text = homing(e.axis, e.phase);
             homing_[index(e.axis)] = e.phase;
             if (!text.empty()) write(at, text);
+        }));
+    subscriptions_.push_back(
+        events.subscribe<machine::HomingTripped>([this](const machine::HomingTripped& e, Duration at) {
+            // Said here, with its reason; the homing's end that follows says nothing more.
+            homing_[index(e.axis)] = HomingPhase::Idle;
+            write(at, "homing ended: " + axis_name(e.axis) + ", " +
+                          machine::trip_words(machine::RunEndReason::Following_Error, static_cast<machine::Byte>(index(e.axis)),
+                                              e.following_error, e.error_limit));
         }));
     subscriptions_.push_back(
         events.subscribe<machine::ChipHealthChanged>([this](const machine::ChipHealthChanged& e, Duration at) {
@@ -90,7 +100,7 @@ Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp)
 
 void Journal::write(Duration at, const std::string& text) {
     if (!file_.ok()) return;
-    if (!file_.append(stamp_(at) + " " + text)) machine_.set_status_note("journal off: " + file_.reason());
+    if (!file_.append(stamp_(at) + " " + mark_ + text)) machine_.set_status_note("journal off: " + file_.reason());
 }
 
 std::string Journal::run_started(Axis axis) const {

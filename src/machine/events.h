@@ -76,6 +76,12 @@ struct HomingPhaseChanged {
     Axis axis;
     HomingPhase phase;
 };
+// A homing ended because the axis's following error passed its limit (motor off, flags cleared).
+struct HomingTripped {
+    Axis axis;
+    std::int64_t following_error;  // real minus desired, as read
+    std::int64_t error_limit;
+};
 // The serial control's fault (home switches) changed; empty when it cleared.
 struct SerialFaultChanged {
     std::string fault;
@@ -91,7 +97,7 @@ struct ExitBegun {
 };
 
 using EventKind = std::variant<RunStarted, StrokeCounted, RunEnded, PositionsRead, OutputSwitched, ChipHealthChanged,
-                               HomingPhaseChanged, SerialFaultChanged, BusTransaction, ExitBegun>;
+                               HomingPhaseChanged, HomingTripped, SerialFaultChanged, BusTransaction, ExitBegun>;
 
 struct Event {
     platform::Duration at;  // on the program's clock

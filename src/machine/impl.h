@@ -5,6 +5,7 @@
 // cycle). The click and tick tables call the parts' handlers by the names their
 // controls and timers give them.
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -67,15 +68,18 @@ struct Machine::Impl {
     EventStream events;
     Publisher publisher;
     StatusLine status_line;
+    std::unique_ptr<platform::Timer> seek_watch;
     Homing homing{{bus, chips, state.axes, axis_commands, traj_controls, traj_controls, events,
-                   [this]() -> platform::MSComm& { return screens.MSComm1(); }, [this] { publish_homing(); }}};
+                   [this]() -> platform::MSComm& { return screens.MSComm1(); }, [this] { publish_homing(); },
+                   *seek_watch, [this] { return screens.exists(Window::Traj_form); }}};
     ManualCommands manual{{bus, chips, traj_controls, traj_controls,
                            [this](std::string_view readout) { screens.repaint(Window::Traj_form, readout); }}};
     StrokeRuns stroke_runs{{bus, chips, state, traj_controls, traj_controls, events, random, abrasive,
                             [this] { manual.Status_Click(); }, [this] { manual.rotary_drive_off(); },
                             [this](std::string_view t) {
                                 return screens.timer_enabled(Window::Traj_form, t).value_or(false);
-                            }}};
+                            },
+                            [this](Byte chip) { homing.end_homing(chip); }}};
     Lifecycle lifecycle{{bus, chips, state, screens, view, events, settings, stroke_runs, manual,
                          [this] { refresh_status(); }}};
 

@@ -13,7 +13,8 @@ Machine::Impl::Impl(hardware::Bus& bus_, platform::Timers& timers, platform::Mod
       screens(view_, timers, serial),
       events(bus_),
       publisher(bus_, events),
-      status_line(events, std::move(card_)) {
+      status_line(events, std::move(card_)),
+      seek_watch(timers.make([this] { handle([&] { homing.seek_watch_tick(); }); })) {
     screens.set_hooks({
         .load = [this](Window w) { lifecycle.Form_Load(w); },
         .tick = [this](Tick t) { handle([&] { on_tick(t); }); },
