@@ -57,8 +57,8 @@ std::string exact_span(Ms d) {
 }
 
 std::vector<std::string> run_header() {
-    return {"started", "ended", "duration", "axis", "recipe", "strokes at start", "strokes at end", "strokes",
-            "strokes planned", "end", "peak following error", "settings hash"};
+    return {"started", "ended", "duration", "axis", "recipe", "from stroke", "to stroke", "strokes",
+            "planned", "end", "peak error", "settings"};
 }
 
 std::vector<std::string> run_cells(const RunRow& r, const Stamp& stamp) {
