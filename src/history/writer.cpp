@@ -40,12 +40,17 @@ void Writer::push(Record r) {
     if (full) wake_.notify_one();
 }
 
-void Writer::flush() {
+bool Writer::flush(std::chrono::milliseconds limit) {
     std::unique_lock lock(mutex_);
     const std::uint64_t target = pushed_;
     flushing_ = true;
     wake_.notify_one();
-    written_.wait(lock, [&] { return done_ >= target; });
+    const auto done = [&] { return done_ >= target; };
+    if (limit == std::chrono::milliseconds::max()) {
+        written_.wait(lock, done);
+        return true;
+    }
+    return written_.wait_for(lock, limit, done);
 }
 
 std::optional<std::string> Writer::news() {

@@ -34,8 +34,9 @@ public:
     Writer& operator=(const Writer&) = delete;
 
     void push(Record r);
-    // Waits until everything pushed so far is in the file, or the history is off.
-    void flush();
+    // Waits until everything pushed so far is in the file, or the history is off; at most
+    // `limit` (false when that was not enough).
+    bool flush(std::chrono::milliseconds limit = std::chrono::milliseconds::max());
     // What the operator should be told about the file since the last call, once:
     // "history off: <reason>", or where a damaged file went.
     std::optional<std::string> news();

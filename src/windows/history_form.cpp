@@ -23,6 +23,8 @@ namespace {
 
 enum Tab { Runs_Tab, Days_Tab, Weeks_Tab, Counters_Tab };
 
+constexpr std::chrono::milliseconds flush_limit{200};
+
 QTableView* table_view(QAbstractItemModel* model, const char* name) {
     auto* view = new QTableView;
     view->setObjectName(name);
@@ -145,7 +147,7 @@ void HistoryForm::open_reader() {
         message_->setText("No history file: neither XDG_STATE_HOME nor HOME names a folder.");
         return;
     }
-    if (writer_) writer_->flush();
+    if (writer_) writer_->flush(flush_limit);  // the file made, the first time
     try {
         reader_ = std::make_unique<history::Reader>(path_);
     } catch (const std::exception& e) {
@@ -193,7 +195,9 @@ history::RunFilter HistoryForm::filter() const {
 }
 
 void HistoryForm::refresh() {
-    if (writer_) writer_->flush();
+    // What the session has told the writer shows too, unless the disk holds it up: the
+    // window never keeps the machine waiting long.
+    if (writer_) writer_->flush(flush_limit);
     open_reader();
     if (!reader_) return;
     try {
