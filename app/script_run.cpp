@@ -40,7 +40,7 @@ int run_script(const Options& o, int& argc, char** argv, platform::ExitSignals& 
     // A script never touches the card's ports: the program file's capability is not needed at all.
     if (std::string why; !platform::drop_capabilities(why)) throw std::runtime_error(why);
     std::vector<std::string> errors;
-    const auto script = script::load(o.script, errors);
+    const auto script = script::load(o.script, errors, exit_signals.fd());
     if (!script) {
         for (const std::string& e : errors) std::cerr << e << '\n';
         return 2;

@@ -365,9 +365,9 @@ Duration time_taken(const Command& c) {
     return Duration{0};
 }
 
-std::shared_ptr<const Script> load(const std::string& file, std::vector<std::string>& errors) {
+std::shared_ptr<const Script> load(const std::string& file, std::vector<std::string>& errors, int give_up) {
     std::string text;
-    if (const auto problem = read_script(file, text)) {
+    if (const auto problem = read_script(file, text, give_up)) {
         errors.push_back(file + ": " + *problem);
         return nullptr;
     }
