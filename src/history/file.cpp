@@ -3,6 +3,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "history/schema.h"
 #include "journal/journal_file.h"
@@ -35,6 +36,19 @@ std::unique_ptr<Db> open_checked(const std::string& path) {
 
 bool damaged(const SqlError& e) { return e.code() == SQLITE_CORRUPT || e.code() == SQLITE_NOTADB; }
 
+// Two programs opening one new file at once may find it busy where no busy wait applies (the
+// switch to WAL): asked again for as long as a busy wait would.
+std::unique_ptr<Db> open_waiting(const std::string& path) {
+    for (int waited = 0;; waited += 20) {
+        try {
+            return open_checked(path);
+        } catch (const SqlError& e) {
+            if (e.code() != SQLITE_BUSY || waited >= busy_ms) throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 }  // namespace
 
 std::string aside_name(const std::string& path) {
@@ -58,7 +72,7 @@ Opened open_file(const std::string& path) {
     }
     try {
         try {
-            o.db = open_checked(path);
+            o.db = open_waiting(path);
         } catch (const SqlError& e) {
             if (!damaged(e)) throw;
             o.moved_to = aside_name(path);
@@ -69,7 +83,7 @@ Opened open_file(const std::string& path) {
                 const std::string from = path + suffix;
                 if (fs::exists(from, ignored)) std::rename(from.c_str(), (o.moved_to + suffix).c_str());
             }
-            o.db = open_checked(path);
+            o.db = open_waiting(path);
         }
     } catch (const std::exception& e) {
         o.db.reset();

@@ -29,28 +29,46 @@ int status_of(pid_t child) {
     return status;
 }
 
+// The newest session's run, once the writer has put it in the file (polled, as the
+// program's speed depends on the machine's load).
+bool run_begun(const std::string& db, std::int64_t session) {
+    for (int i = 0; i < 2000; ++i) {
+        if (fs::exists(db)) {
+            try {
+                if (number(db, "SELECT count(*) FROM runs WHERE session = " + std::to_string(session)) > 0) return true;
+            } catch (const std::exception&) {
+                // Being made: asked again.
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
 // Each kill leaves a whole file; the next start closes what it cut off as interrupted.
 TEST_F(InFolder, KilledAtRandomMomentsTheFileStaysWholeAndTheCutOffIsClosed) {
     std::mt19937 random(2025);
-    // The whole session, a full main run on the virtual clock, takes about half a second.
-    std::uniform_int_distribution<int> after_ms(30, 450);
+    // A full main run on the virtual clock takes about half a second, more under a sanitizer.
+    std::uniform_int_distribution<int> after_ms(0, 150);
+    constexpr int trials = 50;
     int killed = 0;
-    for (int trial = 0; trial < 50; ++trial) {
+    for (int trial = 1; trial <= trials; ++trial) {
         const pid_t child = start(LONG_RUN, db);
+        ASSERT_TRUE(run_begun(db, trial)) << "trial " << trial;
         std::this_thread::sleep_for(std::chrono::milliseconds(after_ms(random)));
         kill(child, SIGKILL);
-        if (WIFSIGNALED(status_of(child))) ++killed;
-        if (!fs::exists(db)) continue;  // killed before the file was made
+        if (WIFSIGNALED(status_of(child))) ++killed;  // else it ended first
         ASSERT_EQ(text(db, "PRAGMA integrity_check"), "ok") << "trial " << trial;
     }
-    EXPECT_GT(killed, 40);
+    EXPECT_GT(killed, trials * 3 / 4);
     ASSERT_EQ(WEXITSTATUS(status_of(start(SHORT_RUN, db))), 0);
-    const std::int64_t sessions = number(db, "SELECT count(*) FROM sessions");
-    EXPECT_GT(sessions, 35);
-    EXPECT_EQ(number(db, "SELECT count(*) FROM sessions WHERE how_ended = 'interrupted'"),
-              number(db, "SELECT count(*) FROM sessions WHERE how_ended <> 'the script ended'") - 1);
+    EXPECT_EQ(number(db, "SELECT count(*) FROM sessions"), trials + 1);
+    // Killed after its session had ended (during the idle rest of the script's wait), or cut off.
+    EXPECT_EQ(number(db, "SELECT count(*) FROM sessions WHERE how_ended = 'interrupted'") +
+                  number(db, "SELECT count(*) FROM sessions WHERE how_ended = 'the script ended'"),
+              trials);
     EXPECT_EQ(number(db, "SELECT count(*) FROM sessions WHERE ended IS NULL OR last_seen < started OR ended < started"), 0);
-    EXPECT_GT(number(db, "SELECT count(*) FROM runs WHERE end_reason = 'interrupted'"), 15);
+    EXPECT_GT(number(db, "SELECT count(*) FROM runs WHERE end_reason = 'interrupted'"), trials / 2);
     EXPECT_EQ(number(db, "SELECT count(*) FROM runs WHERE ended IS NULL OR ended < started"), 0);
     // A run cut off keeps the strokes it was last seen with.
     EXPECT_GT(number(db, "SELECT max(strokes_end) FROM runs WHERE end_reason = 'interrupted'"), 0);
