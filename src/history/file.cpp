@@ -1,5 +1,6 @@
 #include "history/file.h"
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -39,11 +40,12 @@ bool damaged(const SqlError& e) { return e.code() == SQLITE_CORRUPT || e.code() 
 // Two programs opening one new file at once may find it busy where no busy wait applies (the
 // switch to WAL): asked again for as long as a busy wait would.
 std::unique_ptr<Db> open_waiting(const std::string& path) {
-    for (int waited = 0;; waited += 20) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(busy_ms);
+    for (;;) {
         try {
             return open_checked(path);
         } catch (const SqlError& e) {
-            if (e.code() != SQLITE_BUSY || waited >= busy_ms) throw;
+            if (e.code() != SQLITE_BUSY || std::chrono::steady_clock::now() >= until) throw;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

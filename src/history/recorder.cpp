@@ -12,9 +12,6 @@ using machine::Axis;
 using platform::Duration;
 
 std::size_t index(Axis a) { return a == Axis::Main ? 0 : 1; }
-std::string chip_name(std::size_t chip) {
-    return "chip " + std::to_string(chip) + (chip == 0 ? " (main axis)" : " (polish axis)");
-}
 
 }  // namespace
 
@@ -48,13 +45,27 @@ Recorder::Recorder(machine::EventStream& events, Writer& writer, Session session
         r.on = false;
         r.strokes = e.strokes;
         writer_.push(RunFinished{r.key, t, e.strokes, r.peak_error, std::string(reason_code(e.reason))});
-        const std::string chip = chip_name(index(e.axis));
-        if (e.reason == machine::RunEndReason::Following_Error)
-            alarm(t, "alarm",
-                  "following error " + std::to_string(e.following_error.value_or(0)) + " over the limit " +
-                      std::to_string(e.error_limit));
-        else if (e.reason == machine::RunEndReason::Stroke_Deadline)
-            alarm(t, "alarm", chip + " did not complete its stroke");
+        motor(e.axis, t);
+    }));
+    subscriptions_.push_back(events.subscribe<machine::PositionsRead>([this](const machine::PositionsRead& e, Duration) {
+        Run& r = runs_[index(e.axis)];
+        if (r.on) r.peak_error = std::max<std::int64_t>(r.peak_error, std::llabs(std::int64_t{e.real} - e.desired));
+    }));
+    subscriptions_.push_back(events.subscribe<machine::StrokeCounted>([this](const machine::StrokeCounted& e, Duration) {
+        Run& r = runs_[index(e.axis)];
+        if (!r.on) return;
+        writer_.push(Counted{"strokes", e.count - r.strokes});
+        r.strokes = e.count;
+        writer_.push(RunProgress{r.key, r.strokes, r.peak_error});
+    }));
+    subscriptions_.push_back(events.subscribe<machine::RunEnded>([this](const machine::RunEnded& e, Duration at) {
+        Run& r = runs_[index(e.axis)];
+        if (!r.on) return;
+        const Ms t = ms(at);
+        if (e.strokes != r.strokes) writer_.push(Counted{"strokes", e.strokes - r.strokes});
+        r.on = false;
+        r.strokes = e.strokes;
+        writer_.push(RunFinished{r.key, t, e.strokes, r.peak_error, std::string(reason_code(e.reason))});
         motor(e.axis, t);
     }));
     subscriptions_.push_back(
@@ -65,20 +76,13 @@ Recorder::Recorder(machine::EventStream& events, Writer& writer, Session session
     subscriptions_.push_back(events.subscribe<machine::OutputSwitched>([this](const machine::OutputSwitched& e, Duration at) {
         set(meters_[e.output == machine::Output::Abrasive_Valve ? 2 : 3], e.on, ms(at));
     }));
+    // The alarm line's warnings and alarms, with its own severity and words.
+    subscriptions_.push_back(events.subscribe<machine::AlarmRaised>([this](const machine::AlarmRaised& e, Duration) {
+        writer_.push(AlarmRaised{ms(e.alarm.at), std::string(machine::severity_word(e.alarm.severity)), e.alarm.text});
+    }));
     subscriptions_.push_back(
-        events.subscribe<machine::ChipHealthChanged>([this](const machine::ChipHealthChanged& e, Duration at) {
-            hardware::ChipHealth& before = health_[e.chip];
-            const std::string chip = chip_name(e.chip);
-            if (before.responding && !e.health.responding) alarm(ms(at), "alarm", chip + " not responding");
-            if (e.health.trajectory_timeouts > before.trajectory_timeouts)
-                alarm(ms(at), "warning", chip + ": wait for trajectory complete timed out");
-            if (e.health.command_error && !before.command_error)
-                alarm(ms(at), "warning", chip + " reported a command error");
-            before = e.health;
-        }));
-    subscriptions_.push_back(
-        events.subscribe<machine::SerialFaultChanged>([this](const machine::SerialFaultChanged& e, Duration at) {
-            if (!e.fault.empty()) alarm(ms(at), "alarm", e.fault);
+        events.subscribe<machine::AlarmAcknowledged>([this](const machine::AlarmAcknowledged& e, Duration at) {
+            writer_.push(AlarmAcknowledged{ms(e.alarm.at), e.alarm.text, ms(at)});
         }));
     subscriptions_.push_back(events.subscribe<machine::ExitBegun>(
         [this](const machine::ExitBegun& e, Duration) { exit_how_ = e.how; }));
@@ -96,10 +100,6 @@ void Recorder::set(Meter& m, bool on, Ms at) {
 void Recorder::motor(Axis axis, Ms at) {
     const std::size_t i = index(axis);
     set(meters_[i], runs_[i].on || homing_[i], at);
-}
-
-void Recorder::alarm(Ms at, std::string severity, std::string text) {
-    writer_.push(AlarmRaised{at, std::move(severity), std::move(text)});
 }
 
 // What is on is counted up to `at`, so a kill loses no more than the last sight.

@@ -1,6 +1,6 @@
 #pragma once
 // Turns the machine's events into the history's records: the session, each run,
-// the alarms, and the counters (strokes, and the time each motor, the valve and
+// the alarm line's warnings and alarms with their acknowledgement, and the counters (strokes, and the time each motor, the valve and
 // the rotary drive were on). It only watches the event stream and hands plain
 // values to the writer; it never asks the machine anything.
 #include <array>
@@ -52,14 +52,12 @@ private:
     void set(Meter& m, bool on, Ms at);
     void bring_up_to_date(Ms at);
     void motor(machine::Axis axis, Ms at);
-    void alarm(Ms at, std::string severity, std::string text);
 
     Writer& writer_;
     Ms epoch_;
     Tell tell_;
     std::array<Run, 2> runs_{};
     std::array<bool, 2> homing_{};
-    std::array<hardware::ChipHealth, 2> health_{};
     std::array<Meter, 4> meters_{Meter{"main-motor"}, Meter{"polish-motor"}, Meter{"valve-open"}, Meter{"rotary-drive"}};
     std::uint64_t next_key_ = 1;
     Ms last_sight_ = 0;

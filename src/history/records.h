@@ -44,6 +44,12 @@ struct AlarmRaised {
     std::string severity;
     std::string text;
 };
+// The alarm raised at `raised` with that text was acknowledged at `at`.
+struct AlarmAcknowledged {
+    Ms raised;
+    std::string text;
+    Ms at;
+};
 // Added to a counter.
 struct Counted {
     std::string_view counter;
@@ -63,7 +69,8 @@ struct SessionFinished {
 };
 
 using Record =
-    std::variant<SessionBegun, RunBegun, RunProgress, RunFinished, AlarmRaised, Counted, Seen, ServiceDone, SessionFinished>;
+    std::variant<SessionBegun, RunBegun, RunProgress, RunFinished, AlarmRaised, AlarmAcknowledged, Counted, Seen,
+                 ServiceDone, SessionFinished>;
 
 // End reasons as the file keeps them.
 namespace reason {

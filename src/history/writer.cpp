@@ -198,6 +198,13 @@ void Writer::write(std::deque<Record>& batch) {
                         .bind(session_, a.at, a.severity, a.text)
                         .run();
                 },
+                [&](const AlarmAcknowledged& a) {
+                    Statement(db,
+                              "UPDATE alarms SET acknowledged = ?4 WHERE id = (SELECT min(id) FROM alarms WHERE "
+                              "session = ?1 AND at = ?2 AND text = ?3 AND acknowledged IS NULL)")
+                        .bind(session_, a.raised, a.text, a.at)
+                        .run();
+                },
                 [&](const Counted& c) { counted[c.counter] += c.amount; },
                 [&](const Seen& s) { seen = std::max(seen.value_or(s.at), s.at); },
                 [&](const ServiceDone& s) {

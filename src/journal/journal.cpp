@@ -1,5 +1,8 @@
 #include "journal/journal.h"
 
+#include "machine/test_words.h"
+#include "machine/alarm_words.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +18,6 @@ using machine::HomingPhase;
 using platform::Duration;
 
 std::size_t index(Axis a) { return a == Axis::Main ? 0 : 1; }
-std::string axis_name(Axis a) { return a == Axis::Main ? "main axis" : "polish axis"; }
 std::string chip_name(std::size_t chip) { return "chip " + std::to_string(chip) + (chip == 0 ? " (main axis)" : " (polish axis)"); }
 
 // "2:25:21.042"
@@ -80,7 +82,8 @@ Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp, std:
         }));
     subscriptions_.push_back(
         events.subscribe<machine::SerialFaultChanged>([this](const machine::SerialFaultChanged& e, Duration at) {
-            write(at, e.fault.empty() ? "serial port 2 answers again" : "fault: " + e.fault);
+            // Its going is told as the warning it raises.
+            if (e.fault.empty()) write(at, "serial port 2 answers again");
         }));
     subscriptions_.push_back(
         events.subscribe<machine::OutputSwitched>([this](const machine::OutputSwitched& e, Duration at) {
@@ -90,6 +93,28 @@ Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp, std:
             const std::string what = valve ? (e.on ? "abrasive valve opened" : "abrasive valve closed")
                                            : (e.on ? "rotary drive on" : "rotary drive off");
             write(at, what + " by hand (" + machine_.clicked() + ")");
+        }));
+    subscriptions_.push_back(events.subscribe<machine::TestStarted>(
+        [this](const machine::TestStarted& e, Duration at) { write(at, machine::test_started_line(e)); }));
+    subscriptions_.push_back(events.subscribe<machine::TestEnded>(
+        [this](const machine::TestEnded& e, Duration at) { write(at, machine::test_ended_line(e)); }));
+    subscriptions_.push_back(events.subscribe<machine::GainsUsed>(
+        [this](const machine::GainsUsed& e, Duration at) { write(at, machine::gains_used_line(e)); }));
+    subscriptions_.push_back(events.subscribe<machine::FilterLoaded>([this](const machine::FilterLoaded& e, Duration at) {
+        write(at, machine::loaded_words(e.axis, e.filter) + " (" + e.by + ")");
+    }));
+    subscriptions_.push_back(
+        events.subscribe<machine::TrajectoryLoaded>([this](const machine::TrajectoryLoaded& e, Duration at) {
+            write(at, machine::loaded_words(e.axis, e.trajectory) + " (" + e.by + ")");
+        }));
+    // Stamped when raised: the machine tells it once the handler that raised it is over.
+    subscriptions_.push_back(events.subscribe<machine::AlarmRaised>([this](const machine::AlarmRaised& e, Duration) {
+        write(e.alarm.at, std::string(machine::severity_word(e.alarm.severity)) + ": " + e.alarm.text);
+    }));
+    subscriptions_.push_back(
+        events.subscribe<machine::AlarmAcknowledged>([this](const machine::AlarmAcknowledged& e, Duration at) {
+            write(at, std::string(machine::severity_word(e.alarm.severity)) + " acknowledged (" + e.how + "): " +
+                          e.alarm.text);
         }));
     subscriptions_.push_back(events.subscribe<machine::ExitBegun>(
         [this](const machine::ExitBegun& e, Duration at) {
@@ -146,12 +171,8 @@ std::string Journal::homing(Axis axis, HomingPhase phase) const {
 std::string Journal::health(std::size_t chip, const hardware::ChipHealth& now) const {
     const hardware::ChipHealth& before = health_[chip];
     const std::string name = chip_name(chip);
-    if (before.responding && !now.responding) return "fault: " + name + " not responding";
+    // What went wrong is told as the alarm or warning it raises.
     if (!before.responding && now.responding) return name + " responding again";
-    if (now.trajectory_timeouts > before.trajectory_timeouts)
-        return "fault: " + name + ": wait for trajectory complete timed out (" + std::to_string(now.trajectory_timeouts) +
-               " so far)";
-    if (now.command_error && !before.command_error) return "fault: " + name + " reported a command error";
     return {};
 }
 

@@ -16,6 +16,10 @@ constexpr Long return_velocity = 65536 * 30;  // 30 counts per sample
 
 }  // namespace
 
+platform::Duration seek_bound(const AxisDescription& a, Long target) {
+    return stroke_allowance(2 * std::llabs(std::int64_t{target}), a.seek_velocity, seek_acceleration);
+}
+
 void Homing::seek_click(const AxisDescription& a) {
     AxisState& s = axis_state(a);
     s.Seek_Home_Flag = hardware::toggled(s.Seek_Home_Flag);

@@ -17,6 +17,12 @@
 
 namespace machine {
 
+// How long a seek of the axis towards `target` may look for its switch before the alarm line
+// says it has not been seen: twice the time to cross the stroke travel (from -target to
+// target) at the seek's velocity, plus a margin. A healthy main seek from 0 meets its switch
+// in 6.5 s, against a bound of 47 s at the default target.
+platform::Duration seek_bound(const AxisDescription& a, Long target);
+
 class Homing {
 public:
     struct Context {

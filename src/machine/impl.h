@@ -13,6 +13,7 @@
 #include "controller/commands.h"
 #include "hardware/bus.h"
 #include "machine/abrasive.h"
+#include "machine/annunciator.h"
 #include "machine/axes.h"
 #include "machine/axis_commands.h"
 #include "machine/events.h"
@@ -28,6 +29,7 @@
 #include "machine/stroke_runs.h"
 #include "machine/status_line.h"
 #include "machine/test_window.h"
+#include "machine/tuning_tests.h"
 #include "platform/random.h"
 
 namespace machine {
@@ -53,6 +55,7 @@ struct Machine::Impl {
          std::string card);
 
     hardware::Bus& bus;
+    platform::Timers& timers;
     View& view;
     State state;
     controller::Chips chips;
@@ -69,6 +72,10 @@ struct Machine::Impl {
     Publisher publisher;
     StatusLine status_line;
     std::unique_ptr<platform::Timer> seek_watch;
+    Annunciator annunciator;
+    // Brings the alarm line up to date while a homing seeks (its seconds, its bound), when no
+    // window timer of its own may tick; it makes no port access.
+    std::unique_ptr<platform::Timer> alarm_watch;
     Homing homing{{bus, chips, state.axes, axis_commands, traj_controls, traj_controls, events,
                    [this]() -> platform::MSComm& { return screens.MSComm1(); }, [this] { publish_homing(); },
                    *seek_watch, [this] { return screens.exists(Window::Traj_form); }}};
@@ -80,6 +87,10 @@ struct Machine::Impl {
                                 return screens.timer_enabled(Window::Traj_form, t).value_or(false);
                             },
                             [this](Byte chip) { homing.end_homing(chip); }}};
+    TuningTests tuning{{bus, chips, state, events, timers, settings, axis_commands,
+                        [this](const std::function<void()>& tick) { handle(tick); },
+                        [this] { manual.rotary_drive_off(); },
+                        [this](std::string_view t) { return screens.timer_enabled(Window::Traj_form, t).value_or(false); }}};
     Lifecycle lifecycle{{bus, chips, state, screens, view, events, settings, stroke_runs, manual,
                          [this] { refresh_status(); }}};
 
@@ -100,8 +111,13 @@ struct Machine::Impl {
     // The homing phase of each axis, published when it changed.
     void publish_homing();
     std::string current_status() const;
+    // The alarm line follows the status line: its time-bound alarms, what it raised told to the journal.
+    void refresh_alarms();
     // Inside a wait for a stop: the status line says what is awaited, and the windows are painted.
     void show_stop_wait(Byte chip, platform::Duration waited);
+    // The clicked control loaded the axis's own settings into its chip (filter first when both).
+    enum class Load { Filter, Trajectory, Both };
+    void loaded(Byte chip, Load what);
     // A window timer ticked: the tick table runs its part's handler.
     void on_tick(Tick t);
 };

@@ -5,16 +5,20 @@
 
 namespace machine {
 
-Machine::Impl::Impl(hardware::Bus& bus_, platform::Timers& timers, platform::ModemLinesFactory& serial, View& view_,
+Machine::Impl::Impl(hardware::Bus& bus_, platform::Timers& timers_, platform::ModemLinesFactory& serial, View& view_,
                     std::string card_)
     : bus(bus_),
+      timers(timers_),
       view(view_),
       chips(bus_),
-      screens(view_, timers, serial),
+      screens(view_, timers_, serial),
       events(bus_),
       publisher(bus_, events),
       status_line(events, std::move(card_)),
-      seek_watch(timers.make([this] { handle([&] { homing.seek_watch_tick(); }); })) {
+      seek_watch(timers.make([this] { handle([&] { homing.seek_watch_tick(); }); })),
+      annunciator(events),
+      alarm_watch(timers.make([this] { handle([] {}); })) {
+    alarm_watch->set_interval(1000);
     screens.set_hooks({
         .load = [this](Window w) { lifecycle.Form_Load(w); },
         .tick = [this](Tick t) { handle([&] { on_tick(t); }); },
@@ -36,6 +40,18 @@ void Machine::Shut_Down(std::string how) {
     impl_->handle([&] { impl_->lifecycle.Shut_Down(); });
 }
 
+bool Machine::acknowledge(const std::string& how) {
+    Impl& m = *impl_;
+    if (m.lifecycle.ended() || m.events.delivering()) return false;
+    const std::optional<Message> a = m.annunciator.line().acknowledge();
+    if (!a) return false;
+    m.events.publish(AlarmAcknowledged{*a, how});
+    m.refresh_alarms();
+    return true;
+}
+
+const AlarmLine& Machine::alarm_line() const { return impl_->annunciator.line(); }
+
 void Machine::set_status_note(std::string note) { impl_->status_note = std::move(note); }
 
 const std::string& Machine::clicked() const { return impl_->clicked; }
@@ -48,7 +64,10 @@ bool Machine::click(Window w, std::string_view control) {
     m.lifecycle.exit_cause = std::string(name_of(w)) + "." + std::string(control);
     if (const Action* a = action(w, control)) {
         m.clicked = m.lifecycle.exit_cause;
-        m.handle([&] { a->run(m); });
+        m.handle([&] {
+            if (m.tuning.running() && commands_chips(w, control)) m.tuning.take_over();
+            a->run(m);
+        });
         m.clicked.clear();
         return true;
     }
@@ -81,5 +100,25 @@ State& Machine::state() { return impl_->state; }
 const RunRecord& Machine::main_run() const { return impl_->status_line.main_run(); }
 
 Machine::Impl& Machine::impl() { return *impl_; }
+
+std::string Machine::start_test(const TestRequest& r) {
+    std::string refusal = "the program has ended";
+    impl_->handle([&] { refusal = impl_->tuning.start(r); });
+    return refusal;
+}
+
+void Machine::stop_test() { impl_->handle([&] { impl_->tuning.stop(); }); }
+
+bool Machine::testing() const { return impl_->tuning.running(); }
+
+std::string Machine::use_gains(Byte chip, const controller::Filter& gains) {
+    std::string refusal = "the program has ended";
+    impl_->handle([&] { refusal = impl_->tuning.use_gains(chip, gains); });
+    return refusal;
+}
+
+void Machine::read_test_positions_in_bursts(platform::Duration burst) { impl_->tuning.read_in_bursts(burst); }
+
+const controller::Chips& Machine::chips() const { return impl_->chips; }
 
 }  // namespace machine

@@ -12,6 +12,7 @@
 #include "platform/exit_signals.h"
 #include "script/pace.h"
 #include "simulator/card.h"
+#include "windows/tuning_window.h"
 
 namespace script {
 
@@ -36,6 +37,8 @@ struct Session {
     // Terminating signals: the first one runs the exit sequence between two
     // events, and the session ends there with status 0.
     platform::ExitSignals* exit_signals = nullptr;
+    // The tuning bench window, opened by View > Tuning bench (or Ctrl+T).
+    windows::TuningWindow* tuning = nullptr;
     // The history the session keeps, if any (expect-history reads it).
     history::Writer* history = nullptr;
 };

@@ -79,6 +79,8 @@ TEST_F(Day, ADayOfWorkGivesItsRowsAndCountersEqualTheRuns) {
     r.run_for(2s);
     r.card.push(simulator::Axis::Main, 20000);  // trips the run
     r.run_for(1s);
+    r.machine.acknowledge("Ctrl+K");
+    r.run_for(1s);
     r.machine.Shut_Down("signal SIGTERM");
     end("the program ended");
 
@@ -97,8 +99,11 @@ TEST_F(Day, ADayOfWorkGivesItsRowsAndCountersEqualTheRuns) {
     EXPECT_GT(runs[2].strokes_end, 10);
     EXPECT_GT(runs[0].peak_error, 8000);
     EXPECT_EQ(text(db, "SELECT how_ended FROM sessions"), "signal SIGTERM");
-    EXPECT_TRUE(std::regex_match(text(db, "SELECT group_concat(severity || ': ' || text, '|') FROM alarms"),
-                                 std::regex("alarm: following error 1\\d{4} over the limit 8000")));
+    // The alarm line's trip, with its acknowledgement.
+    EXPECT_TRUE(std::regex_match(
+        text(db, "SELECT group_concat(severity || ': ' || text || (acknowledged IS NOT NULL), '|') FROM alarms"),
+        std::regex("alarm: [^|]*following error 1\\d{4} over the limit 8000[^|]*1")))
+        << text(db, "SELECT group_concat(severity || ': ' || text, '|') FROM alarms");
 
     std::map<std::string, std::int64_t> counters;
     for (const history::CounterRow& c : reader.counters()) counters[c.code] = c.total;
