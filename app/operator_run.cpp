@@ -10,10 +10,12 @@
 #include "journal/stamps.h"
 #include "hardware/crash_guard.h"
 #include "hardware/linux_port.h"
+#include "machine/describe.h"
 #include "machine/machine.h"
 #include "platform/capabilities.h"
 #include "platform/clock.h"
 #include "platform/exit_signals.h"
+#include "recipe/recipes.h"
 #include "platform/linux_modem_lines.h"
 #include "platform/qt_timers.h"
 #include "runs.h"
@@ -21,6 +23,8 @@
 #include "session_journal.h"
 #include "simulator/card.h"
 #include "trace_file.h"
+#include "monitor/model_signals.h"
+#include "monitor/read_signals.h"
 #include "windows/history_window.h"
 #include "windows/monitor_window.h"
 #include "windows/tuning_window.h"
@@ -28,7 +32,8 @@
 
 namespace app {
 
-int run_operator(const Options& o, int& argc, char** argv, platform::ExitSignals& exit_signals) {
+int run_operator(const Options& o, const std::optional<recipe::Recipe>& start_recipe, int& argc, char** argv,
+                 platform::ExitSignals& exit_signals) {
     platform::RealClock clock;
     std::unique_ptr<simulator::Card> card;
     std::unique_ptr<hardware::LinuxPort> card_ports;
@@ -63,12 +68,22 @@ int run_operator(const Options& o, int& argc, char** argv, platform::ExitSignals
     platform::ModemLinesFactory& serial = o.hardware ? static_cast<platform::ModemLinesFactory&>(*serial_ports)
                                                      : card->serial();
     windows::QtView view;
-    machine::Machine machine(bus, timers, serial, view, o.hardware ? "Interface card" : "Simulated card");
+    const std::string card_name = machine::card_name(o.hardware ? machine::Card::Interface : machine::Card::Simulated);
+    machine::Machine machine(bus, timers, serial, view, card_name);
     view.attach(machine);
-    windows::MonitorWindow monitor(machine, bus, clock, card.get());
+    recipe::Recipes recipes(machine, {recipe::default_folder(), recipe::default_recent_file()}, "polisher " POLISHER_VERSION);
+    view.attach_recipes(recipes);
+    // The monitor's signals and the tuning bench's, each a source of its own: the model's own on
+    // the simulated card, the positions read on the real one.
+    const auto source_of_signals = [&]() -> std::unique_ptr<monitor::SignalSource> {
+        if (card) return std::make_unique<monitor::ModelSignals>(*card);
+        return std::make_unique<monitor::ReadSignals>(machine.events());
+    };
+    const std::unique_ptr<monitor::SignalSource> signal_source = source_of_signals(), tuning_signals = source_of_signals();
+    windows::MonitorWindow monitor(machine, clock, *signal_source);
     view.set_monitor_opener([&monitor] { monitor.open(); });
     // The captures' labels: the time of day, to the second.
-    windows::TuningWindow tuning(machine, bus, clock, card.get(), [](platform::Duration) {
+    windows::TuningWindow tuning(machine, bus, clock, card.get(), *tuning_signals, [](platform::Duration) {
         return journal::local_stamp(std::chrono::system_clock::now()).substr(11, 8);
     });
     view.set_tuning_opener([&tuning] { tuning.open(); });
@@ -80,9 +95,9 @@ int run_operator(const Options& o, int& argc, char** argv, platform::ExitSignals
         if (const int s = exit_signals.take()) machine.Shut_Down(platform::ExitSignals::name(s));
     });
     SessionJournal journal(o, false);  // after the machine: its subscriptions end before the machine does
-    journal.start(machine, o.hardware ? "Interface card" : "Simulated card", clock.now());
+    journal.start(machine, card_name, clock.now());
     SessionHistory history(o);
-    history.start(machine, o.hardware ? "Interface card" : "Simulated card", clock.now(), false);
+    history.start(machine, card_name, clock.now(), false);
     windows::HistoryWindow history_window(history.path(), history.writer(), [&history, &clock](const std::string& name) {
         history.service_done(name, clock.now());
     });
@@ -92,6 +107,7 @@ int run_operator(const Options& o, int& argc, char** argv, platform::ExitSignals
         history.seen(clock.now());
     });
     machine.Main();
+    if (start_recipe) recipes.open(*start_recipe, o.recipe);
     const int status = machine.ended() ? 0 : QApplication::exec();
     history.finish(clock.now(), "the program ended");
     traced.flush();

@@ -20,6 +20,7 @@ struct Options {
     bool no_journal = false;   // keep no journal
     std::string history;       // the history file, if not the default one
     bool no_history = false;   // keep no history
+    std::string recipe;        // a recipe opened at the end of start-up
 };
 
 struct Help {};

@@ -35,6 +35,10 @@ std::string start_refusal(const Options& o) {
          {std::pair{"the script", &o.script}, std::pair{"the trace file", &o.trace}, std::pair{"the journal", &journal}})
         if (same_file(history, *file))
             return "the history " + history + " is " + what + " " + *file + "; the history needs a file of its own";
+    // The recipe is read before the trace and the journal are opened, which would spoil it.
+    for (const auto& [what, file] : {std::pair{"the trace file ", &o.trace}, std::pair{"the journal ", &journal}})
+        if (same_file(*file, o.recipe))
+            return what + *file + " is the recipe " + o.recipe + "; it needs a file of its own";
     return {};
 }
 

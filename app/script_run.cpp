@@ -9,10 +9,12 @@
 #include "hardware/bus.h"
 #include "journal/stamps.h"
 #include "hardware/crash_guard.h"
+#include "machine/describe.h"
 #include "machine/machine.h"
 #include "platform/capabilities.h"
 #include "platform/clock.h"
 #include "platform/exit_signals.h"
+#include "recipe/recipes.h"
 #include "platform/qt_timers.h"
 #include "platform/virtual_timers.h"
 #include "runs.h"
@@ -21,6 +23,7 @@
 #include "script/player.h"
 #include "simulator/card.h"
 #include "trace_file.h"
+#include "monitor/model_signals.h"
 #include "windows/history_window.h"
 #include "windows/monitor_window.h"
 #include "windows/tuning_window.h"
@@ -39,7 +42,8 @@ void quiet_qt(QtMsgType type, const QMessageLogContext& context, const QString& 
 
 }  // namespace
 
-int run_script(const Options& o, int& argc, char** argv, platform::ExitSignals& exit_signals) {
+int run_script(const Options& o, const std::optional<recipe::Recipe>& start_recipe, int& argc, char** argv,
+               platform::ExitSignals& exit_signals) {
     // A script never touches the card's ports: the program file's capability is not needed at all.
     if (std::string why; !platform::drop_capabilities(why)) throw std::runtime_error(why);
     std::vector<std::string> errors;
@@ -72,24 +76,29 @@ int run_script(const Options& o, int& argc, char** argv, platform::ExitSignals& 
     script::VirtualPace virtual_pace(virtual_clock, virtual_timers);
     script::RealPace real_pace(real_clock, exit_signals.fd());
     windows::QtView view;
-    machine::Machine machine(bus, timers, card.serial(), view, "Simulated card");
+    const std::string card_name = machine::card_name(machine::Card::Simulated);
+    machine::Machine machine(bus, timers, card.serial(), view, card_name);
     view.attach(machine);
+    recipe::Recipes recipes(machine, {recipe::default_folder(), {}}, "polisher " POLISHER_VERSION);
+    view.attach_recipes(recipes);
     SessionJournal journal(o, !o.real_time);  // after the machine: its subscriptions end before the machine does
-    journal.start(machine, "Simulated card", clock.now());
+    journal.start(machine, card_name, clock.now());
     SessionHistory history(o);
-    history.start(machine, "Simulated card", clock.now(), !o.real_time);
+    history.start(machine, card_name, clock.now(), !o.real_time);
     machine.after_each_handler([&traced, &history, &real_clock, &clock] {
         traced.after_handler(real_clock.now());
         history.seen(clock.now());
     });
-    windows::MonitorWindow monitor(machine, bus, clock, &card);
+    monitor::ModelSignals signal_source(card);
+    windows::MonitorWindow monitor(machine, clock, signal_source);
     view.set_monitor_opener([&monitor] { monitor.open(); });
     windows::HistoryWindow history_window(history.path(), history.writer(), [&history, &clock](const std::string& name) {
         history.service_done(name, clock.now());
     });
     view.set_history_opener([&history_window] { history_window.open(); });
+    monitor::ModelSignals tuning_signals(card);
     // The captures' labels: the session's time as its journal stamps it (the time of day on the real clock).
-    windows::TuningWindow tuning(machine, bus, clock, &card, [real = o.real_time](platform::Duration at) {
+    windows::TuningWindow tuning(machine, bus, clock, &card, tuning_signals, [real = o.real_time](platform::Duration at) {
         const std::string stamp =
             real ? journal::local_stamp(std::chrono::system_clock::now()) : journal::virtual_stamp(at);
         return stamp.substr(11, 8);
@@ -98,8 +107,9 @@ int run_script(const Options& o, int& argc, char** argv, platform::ExitSignals& 
     monitor.set_tuning_opener([&tuning] { tuning.open(); });
     if (o.monitor) monitor.open();
     machine.Main();
+    if (start_recipe) recipes.open(*start_recipe, o.recipe);
     script::Session session{machine, o.real_time ? static_cast<script::Pace&>(real_pace) : virtual_pace, card, o.show,
-                            &exit_signals, &tuning, history.writer()};
+                            &exit_signals, &tuning, &recipes, history.writer()};
     const int status = script::play(*script, session);
     history.finish(clock.now(), "the script ended");
     traced.flush();

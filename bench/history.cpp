@@ -93,7 +93,9 @@ std::string many_runs() {
         for (int i = 0; i < 100; ++i, ++key) {
             const history::Ms at = start + d * day + i * 300'000;
             w.push(history::RunBegun{key, i % 4 == 3 ? "polish" : "main", at, 0, 1611, "12-inch bar", {}, {}});
-            w.push(history::RunFinished{key, at + 250'000, 46, 505, i % 50 == 0 ? "following-error" : "stroke-limit"});
+            const bool trip = i % 50 == 0;
+            w.push(history::RunFinished{key, at + 250'000, 46, 505, trip ? "following-error" : "stroke-limit",
+                                        trip ? "following error 8123 over the limit 8000" : "stroke limit"});
         }
         w.push(history::SessionFinished{start + d * day + 10 * 3600 * 1000, "Traj_form.Exit"});
     }

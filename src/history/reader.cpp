@@ -10,8 +10,8 @@ namespace history {
 namespace {
 
 constexpr const char* run_columns =
-    "id, axis, started, ended, strokes_start, strokes_end, strokes_planned, coalesce(end_reason, ''), peak_error, "
-    "coalesce(recipe, ''), coalesce(settings_hash, ''), coalesce(settings, '')";
+    "id, axis, started, ended, strokes_start, strokes_end, strokes_planned, coalesce(end_reason, ''), "
+    "coalesce(end_words, ''), peak_error, coalesce(recipe, ''), coalesce(settings_hash, ''), coalesce(settings, '')";
 
 // The filter as a WHERE clause over parameters ?1 to ?5; each empty one matches all.
 constexpr const char* run_filter =
@@ -19,8 +19,8 @@ constexpr const char* run_filter =
     " AND (?4 = '' OR coalesce(recipe, '') = ?4) AND (?5 = '' OR coalesce(end_reason, '') = ?5)";
 
 RunRow row_of(const Statement& s) {
-    return {s.number(0), s.text(1),  s.number(2), s.maybe(3),  s.number(4),  s.number(5),
-            s.maybe(6),  s.text(7),  s.number(8), s.text(9),   s.text(10),   s.text(11)};
+    return {s.number(0), s.text(1), s.number(2), s.maybe(3),  s.number(4),  s.number(5), s.maybe(6),
+            s.text(7),   s.text(8), s.number(9), s.text(10),  s.text(11),   s.text(12)};
 }
 
 Statement& bound(Statement& s, const RunFilter& f) { return s.bind(f.from, f.to, f.axis, f.recipe, f.reason); }

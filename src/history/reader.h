@@ -29,7 +29,8 @@ struct RunRow {
     std::int64_t strokes_start = 0;
     std::int64_t strokes_end = 0;
     std::optional<std::int64_t> planned;
-    std::string reason;
+    std::string reason;      // its code
+    std::string end_words;   // as the operator was told it
     std::int64_t peak_error = 0;
     std::string recipe;
     std::string settings_hash;

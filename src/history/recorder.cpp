@@ -1,6 +1,10 @@
 #include "history/recorder.h"
 
-#include <cstdlib>
+#include <cstdio>
+
+#include "machine/describe.h"
+#include "machine/job_settings.h"
+#include "machine/recipe_events.h"
 
 #include "history/words.h"
 
@@ -13,29 +17,53 @@ using platform::Duration;
 
 std::size_t index(Axis a) { return a == Axis::Main ? 0 : 1; }
 
+// "Acceleration_Main=300 Velocity_Main=1000000 ... Dither_Main_Flag=false": the job's
+// settings under the state's names, as a recipe holds them.
+std::string settings_text(const machine::JobSettings& s) {
+    std::string text;
+    for (std::size_t i = 0; i < machine::job_setting_names.size(); ++i) {
+        if (!text.empty()) text += ' ';
+        text += std::string(machine::job_setting_names[i]) + "=";
+        text += machine::is_flag_setting(i) ? (s.values[i] != 0 ? "true" : "false") : std::to_string(s.values[i]);
+    }
+    return text;
+}
+
+// FNV-1a, 64 bits, in hex: runs with the same settings have the same hash.
+std::string settings_hash(const std::string& text) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return hex;
+}
+
 }  // namespace
 
 Recorder::Recorder(machine::EventStream& events, Writer& writer, Session session, Duration now, Tell tell)
     : writer_(writer), epoch_(session.epoch), tell_(std::move(tell)) {
     last_sight_ = ms(now);
     writer_.push(SessionBegun{last_sight_, std::move(session.version), std::move(session.card)});
+    // Published after every handler that changed them, so a run started later has them.
+    subscriptions_.push_back(
+        events.subscribe<machine::SettingsInForce>([this](const machine::SettingsInForce& e, Duration) {
+            recipe_ = e.recipe;
+            settings_ = settings_text(e.settings);
+        }));
     subscriptions_.push_back(events.subscribe<machine::RunStarted>([this](const machine::RunStarted& e, Duration at) {
         Run& r = runs_[index(e.axis)];
-        r = {true, next_key_++, e.strokes, 0};
+        r = {true, next_key_++, e.strokes};
         const Ms t = ms(at);
-        writer_.push(RunBegun{r.key, std::string(axis_code(e.axis)), t, e.strokes, {}, {}, {}, {}});
+        writer_.push(RunBegun{r.key, std::string(axis_code(e.axis)), t, e.strokes, e.planned, recipe_, settings_,
+                              settings_hash(settings_)});
         motor(e.axis, t);
-    }));
-    subscriptions_.push_back(events.subscribe<machine::PositionsRead>([this](const machine::PositionsRead& e, Duration) {
-        Run& r = runs_[index(e.axis)];
-        if (r.on) r.peak_error = std::max<std::int64_t>(r.peak_error, std::llabs(std::int64_t{e.real} - e.desired));
     }));
     subscriptions_.push_back(events.subscribe<machine::StrokeCounted>([this](const machine::StrokeCounted& e, Duration) {
         Run& r = runs_[index(e.axis)];
         if (!r.on) return;
         writer_.push(Counted{"strokes", e.count - r.strokes});
         r.strokes = e.count;
-        writer_.push(RunProgress{r.key, r.strokes, r.peak_error});
+        writer_.push(RunProgress{r.key, r.strokes});
     }));
     subscriptions_.push_back(events.subscribe<machine::RunEnded>([this](const machine::RunEnded& e, Duration at) {
         Run& r = runs_[index(e.axis)];
@@ -44,28 +72,8 @@ Recorder::Recorder(machine::EventStream& events, Writer& writer, Session session
         if (e.strokes != r.strokes) writer_.push(Counted{"strokes", e.strokes - r.strokes});
         r.on = false;
         r.strokes = e.strokes;
-        writer_.push(RunFinished{r.key, t, e.strokes, r.peak_error, std::string(reason_code(e.reason))});
-        motor(e.axis, t);
-    }));
-    subscriptions_.push_back(events.subscribe<machine::PositionsRead>([this](const machine::PositionsRead& e, Duration) {
-        Run& r = runs_[index(e.axis)];
-        if (r.on) r.peak_error = std::max<std::int64_t>(r.peak_error, std::llabs(std::int64_t{e.real} - e.desired));
-    }));
-    subscriptions_.push_back(events.subscribe<machine::StrokeCounted>([this](const machine::StrokeCounted& e, Duration) {
-        Run& r = runs_[index(e.axis)];
-        if (!r.on) return;
-        writer_.push(Counted{"strokes", e.count - r.strokes});
-        r.strokes = e.count;
-        writer_.push(RunProgress{r.key, r.strokes, r.peak_error});
-    }));
-    subscriptions_.push_back(events.subscribe<machine::RunEnded>([this](const machine::RunEnded& e, Duration at) {
-        Run& r = runs_[index(e.axis)];
-        if (!r.on) return;
-        const Ms t = ms(at);
-        if (e.strokes != r.strokes) writer_.push(Counted{"strokes", e.strokes - r.strokes});
-        r.on = false;
-        r.strokes = e.strokes;
-        writer_.push(RunFinished{r.key, t, e.strokes, r.peak_error, std::string(reason_code(e.reason))});
+        writer_.push(
+            RunFinished{r.key, t, e.strokes, e.peak_error, std::string(reason_code(e.reason)), machine::end_reason(e)});
         motor(e.axis, t);
     }));
     subscriptions_.push_back(
@@ -110,7 +118,7 @@ void Recorder::bring_up_to_date(Ms at) {
             m.since = at;
         }
     for (const Run& r : runs_)
-        if (r.on) writer_.push(RunProgress{r.key, r.strokes, r.peak_error});
+        if (r.on) writer_.push(RunProgress{r.key, r.strokes});
     writer_.push(Seen{at});
 }
 
@@ -135,7 +143,7 @@ void Recorder::finish(Duration at, const std::string& how) {
     const Ms t = ms(at);
     for (Run& r : runs_)
         if (r.on) {
-            writer_.push(RunFinished{r.key, t, r.strokes, r.peak_error, std::string(reason::interrupted)});
+            writer_.push(RunFinished{r.key, t, r.strokes, 0, std::string(reason::interrupted), {}});
             r.on = false;
         }
     for (Meter& m : meters_) set(m, false, t);

@@ -40,7 +40,6 @@ private:
         bool on = false;
         std::uint64_t key = 0;
         std::int64_t strokes = 0;
-        std::int64_t peak_error = 0;
     };
     // Something whose time on is counted.
     struct Meter {
@@ -62,6 +61,8 @@ private:
     std::uint64_t next_key_ = 1;
     Ms last_sight_ = 0;
     std::string exit_how_;
+    std::string recipe_;    // in force, by name (empty: the built-in defaults)
+    std::string settings_;  // in force
     bool finished_ = false;
     std::vector<machine::Subscription> subscriptions_;
 };

@@ -30,14 +30,14 @@ struct RunBegun {
 struct RunProgress {
     std::uint64_t key;
     std::int64_t strokes;
-    std::int64_t peak_error;
 };
 struct RunFinished {
     std::uint64_t key;
     Ms at;
     std::int64_t strokes;
     std::int64_t peak_error;
-    std::string reason;
+    std::string reason;  // its code
+    std::string words;   // as the operator was told it ("following error 8123 over the limit 8000")
 };
 struct AlarmRaised {
     Ms at;

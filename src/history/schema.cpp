@@ -52,10 +52,12 @@ constexpr std::array<std::string_view, 3> all_steps{
          counter TEXT NOT NULL,
          value INTEGER NOT NULL,
          PRIMARY KEY(service, counter));)",
-    // 3: the recipe a run ran with, and alarms' severity and acknowledgement.
+    // 3: the recipe and settings a run ran with, how its end was worded, and alarms' severity
+    // and acknowledgement.
     R"(ALTER TABLE runs ADD COLUMN recipe TEXT;
        ALTER TABLE runs ADD COLUMN settings TEXT;
        ALTER TABLE runs ADD COLUMN settings_hash TEXT;
+       ALTER TABLE runs ADD COLUMN end_words TEXT;
        ALTER TABLE alarms ADD COLUMN severity TEXT NOT NULL DEFAULT 'alarm';
        ALTER TABLE alarms ADD COLUMN acknowledged INTEGER;)",
 };

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "history/records.h"
 #include "history/words.h"
 #include "journal/stamps.h"
 
@@ -79,8 +80,9 @@ std::optional<std::string> run_field(const RunRow& r, std::string_view field, co
     if (field == "strokes-end") return n(r.strokes_end);
     if (field == "strokes") return n(r.strokes_end - r.strokes_start);
     if (field == "strokes-planned") return r.planned ? n(*r.planned) : std::string{};
-    if (field == "end-reason") return std::string(reason_label(r.reason));
-    if (field == "peak-error") return n(r.peak_error);
+    if (field == "end-reason") return r.end_words.empty() ? std::string(reason_label(r.reason)) : r.end_words;
+    // Not known of a run that was cut off.
+    if (field == "peak-error") return r.reason == reason::interrupted ? std::string{} : n(r.peak_error);
     if (field == "settings-hash") return r.settings_hash;
     return std::nullopt;
 }

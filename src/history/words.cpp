@@ -8,6 +8,7 @@ namespace history {
 
 namespace {
 
+// The kinds of ending, for choosing among them; how each run ended is worded by the describer.
 struct Reason {
     machine::RunEndReason reason;
     std::string_view code;
@@ -15,13 +16,13 @@ struct Reason {
     bool trip;
 };
 constexpr std::array reasons{
-    Reason{machine::RunEndReason::Stroke_Limit, "stroke-limit", "stroke limit reached", false},
-    Reason{machine::RunEndReason::Following_Error, "following-error", "following error over the limit", true},
+    Reason{machine::RunEndReason::Stroke_Limit, "stroke-limit", "stroke limit", false},
+    Reason{machine::RunEndReason::Following_Error, "following-error", "following error", true},
     Reason{machine::RunEndReason::Chip_Not_Responding, "chip-not-responding", "chip not responding", true},
-    Reason{machine::RunEndReason::Operator, "operator", "stopped by the operator", false},
-    Reason{machine::RunEndReason::Window_Closed, "window-closed", "the operator window was closed", false},
-    Reason{machine::RunEndReason::Exit, "exit", "exit", false},
-    Reason{machine::RunEndReason::Stroke_Deadline, "stroke-deadline", "stroke not completed in time", true},
+    Reason{machine::RunEndReason::Operator, "operator", "operator", false},
+    Reason{machine::RunEndReason::Window_Closed, "window-closed", "window closed", false},
+    Reason{machine::RunEndReason::Exit, "exit", "program ended", false},
+    Reason{machine::RunEndReason::Stroke_Deadline, "stroke-deadline", "stroke deadline", true},
 };
 
 }  // namespace
@@ -33,7 +34,7 @@ std::string_view reason_code(machine::RunEndReason r) {
 }
 
 std::string_view reason_label(std::string_view code) {
-    if (code == reason::interrupted) return "interrupted (the program was cut off)";
+    if (code == reason::interrupted) return "interrupted";
     const auto it = std::find_if(reasons.begin(), reasons.end(), [code](const Reason& x) { return x.code == code; });
     return it == reasons.end() ? code : it->label;
 }

@@ -9,7 +9,7 @@ namespace history {
 
 std::string_view axis_code(machine::Axis a);         // "main", "polish"
 std::string_view reason_code(machine::RunEndReason r);  // "stroke-limit", ...
-// How a code of the file reads to a person ("stroke limit reached"); unknown codes as they are.
+// The kind of ending a code stands for ("stroke limit", "following error"); unknown codes as they are.
 std::string_view reason_label(std::string_view code);
 // Whether a run that ended so tripped (the machine stopped it on a fault).
 bool is_trip(std::string_view code);

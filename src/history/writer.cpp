@@ -187,9 +187,9 @@ void Writer::write(std::deque<Record>& batch) {
                     progress.erase(f.key);
                     if (const auto id = row(f.key))
                         Statement(db,
-                                  "UPDATE runs SET ended = ?2, strokes_end = ?3, peak_error = ?4, end_reason = ?5 "
-                                  "WHERE id = ?1")
-                            .bind(*id, f.at, f.strokes, f.peak_error, f.reason)
+                                  "UPDATE runs SET ended = ?2, strokes_end = ?3, peak_error = ?4, end_reason = ?5, "
+                                  "end_words = ?6 WHERE id = ?1")
+                            .bind(*id, f.at, f.strokes, f.peak_error, f.reason, f.words)
                             .run();
                     finished.push_back(f.key);
                 },
@@ -229,9 +229,9 @@ void Writer::write(std::deque<Record>& batch) {
     }
     write_counters();
     {
-        Statement update(db, "UPDATE runs SET strokes_end = ?2, peak_error = ?3 WHERE id = ?1");
+        Statement update(db, "UPDATE runs SET strokes_end = ?2 WHERE id = ?1");
         for (const auto& [key, p] : progress)
-            if (const auto id = row(key)) update.bind(*id, p.strokes, p.peak_error).run();
+            if (const auto id = row(key)) update.bind(*id, p.strokes).run();
     }
     if (seen) Statement(db, "UPDATE sessions SET last_seen = max(last_seen, ?2) WHERE id = ?1").bind(session_, *seen).run();
     db.exec("COMMIT");

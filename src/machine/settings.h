@@ -1,8 +1,10 @@
 #pragma once
 // Settings editing: the default trajectory, the step buttons' presses and the
 // readouts of the settings in the operator and PID windows. It needs the state,
-// the chips' loads of each axis's own settings, and the readouts.
+// the chips' loads of each axis's own settings, the readouts, and the event
+// stream (a new stroke limit changes a main run in progress).
 #include "machine/axis_commands.h"
+#include "machine/events.h"
 #include "machine/window_controls.h"
 #include "machine/state.h"
 #include "machine/step_buttons.h"
@@ -11,10 +13,17 @@ namespace machine {
 
 class Settings {
 public:
-    Settings(State& state, AxisCommands& loads, Readouts& readouts) : state_(state), loads_(loads), readouts_(readouts) {}
+    Settings(State& state, AxisCommands& loads, Readouts& readouts, EventStream& events)
+        : state_(state), loads_(loads), readouts_(readouts), events_(events) {}
 
     void Default_Traj_Click();
+    // The settings now in the state shown in both windows and loaded into both chips,
+    // as the default trajectory does it.
+    void show_and_load();
+    // How many times the default trajectory has run.
+    unsigned defaults_runs() const { return defaults_runs_; }
     void Update_Trajectory_Captions();
+    void show_application_time();
     void Update_PID_Filter_Captions();
     // One press of an arrow or PID step button.
     void step_click(const StepButton& b);
@@ -25,6 +34,12 @@ private:
     State& state_;
     AxisCommands& loads_;
     Readouts& readouts_;
+    EventStream& events_;
+    unsigned defaults_runs_ = 0;
 };
+
+// What a readout shows of a setting that the window gives in other units than the
+// machine's own (the main axis in inches, the application time in seconds); empty for the others.
+std::string readout_text(std::string_view variable, long long value);
 
 }  // namespace machine

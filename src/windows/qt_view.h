@@ -11,6 +11,8 @@
 #include "machine/machine.h"
 #include "machine/view.h"
 #include "platform/text_map.h"
+#include "recipe/recipes.h"
+#include "windows/recipe_menu.h"
 #include "windows/window_widget.h"
 
 namespace windows {
@@ -49,6 +51,8 @@ public:
     // View > History, and Ctrl+H in every window.
     void open_history() override;
     void set_history_opener(std::function<void()> open) { open_history_ = std::move(open); }
+    // What the operator window's Recipe menu acts on; without it the menu does nothing.
+    void attach_recipes(recipe::Recipes& recipes);
 
 private:
     struct Found {
@@ -64,6 +68,7 @@ private:
     std::function<void()> open_monitor_;
     std::function<void()> open_tuning_;
     std::function<void()> open_history_;
+    std::unique_ptr<RecipeMenu> recipe_menu_;
     bool ended_ = false;
     std::array<std::unique_ptr<WindowWidget>, 6> windows_;
     // Controls found so far, per window: a tick writes the same few captions again and again.

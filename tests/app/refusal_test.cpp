@@ -53,25 +53,31 @@ TEST_F(Refusal, EachPairWithItsReason) {
     const std::string s = script.string(), other = (dir / "other").string(), soft = (dir / "soft").string();
     const std::string j = (dir / "journal.log").string();
     struct Case {
-        std::string trace, script, journal, history;
+        std::string trace, script, journal;
         std::string reason;
+        std::string recipe = {};
+        std::string history = {};
     };
     const Case cases[]{
-        {soft, s, "", "", "the trace file " + soft + " is the script " + s},
-        {"", s, soft, "", "the journal " + soft + " is the script " + s},
-        {other, s, other, "", "the journal " + other + " is the trace file " + other},
-        {"/dev/null", "/dev/null", "/dev/null", "/dev/null", ""},
+        {soft, "", "", "the trace file " + soft + " is the recipe " + s, s},
+        {"", s, other, "the journal " + other + " is the recipe " + other, other},
+        {other, s, "", "", soft},
+        {soft, s, "", "the trace file " + soft + " is the script " + s},
+        {"", s, soft, "the journal " + soft + " is the script " + s},
+        {other, s, other, "the journal " + other + " is the trace file " + other},
+        {"/dev/null", "/dev/null", "/dev/null", "", {}, "/dev/null"},
         // A script keeps no journal without --journal, so the default one is no concern.
-        {other, s, "", "", ""},
-        {"", s, "", soft, "the history " + soft + " is the script " + s},
-        {other, s, "", other, "the history " + other + " is the trace file " + other},
-        {"", s, j, j, "the history " + j + " is the journal " + j},
+        {other, s, "", ""},
+        {"", s, "", "the history " + soft + " is the script " + s, {}, soft},
+        {other, s, "", "the history " + other + " is the trace file " + other, {}, other},
+        {"", s, j, "the history " + j + " is the journal " + j, {}, j},
     };
     for (const Case& c : cases) {
         app::Options o;
         o.trace = c.trace;
         o.script = c.script;
         o.journal = c.journal;
+        o.recipe = c.recipe;
         o.history = c.history;
         const std::string why = app::start_refusal(o);
         EXPECT_EQ(why.substr(0, c.reason.size()), c.reason);

@@ -60,7 +60,7 @@ struct Views : InFolder {
                 const std::int64_t done = main ? 40 + i : 0;
                 w.push(history::Counted{"strokes", done});
                 w.push(history::RunFinished{key, at + 300'000, strokes + done, 400 + i,
-                                            key % 7 == 0 ? "following-error" : "stroke-limit"});
+                                            key % 7 == 0 ? "following-error" : "stroke-limit", {}});
                 strokes += done;
             }
             w.push(history::SessionFinished{s + 8 * 3600 * 1000, "Traj_form.Exit"});

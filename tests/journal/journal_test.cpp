@@ -25,7 +25,7 @@ std::vector<std::string> lines_of(const fs::path& p) {
 struct JournalSession : testing::Test {
     void TearDown() override { fs::remove_all(dir); }
     const fs::path dir = fs::temp_directory_path() / ("journal_test_" + std::to_string(getpid()));
-    SimRig r;
+    SimRig r{SimRig::Not_Started};  // the journal sees start-up, as the program's does
     void click(std::string_view control) { ASSERT_TRUE(r.machine.click(Window::Traj_form, control)) << control; }
 };
 
@@ -33,6 +33,7 @@ TEST_F(JournalSession, AHomingATripAndTheExit) {
     const fs::path path = dir / "journal.log";
     journal::JournalFile file(path.string());
     journal::Journal j(r.machine, file, journal::virtual_stamp, "7 Simulated card");
+    r.machine.Main();
     r.machine.show(Window::Traj_form);
     r.run_for(1s);
     click("Seek_Home_Main");
@@ -70,6 +71,7 @@ TEST_F(JournalSession, AHomingTrip) {
     const fs::path path = dir / "journal.log";
     journal::JournalFile file(path.string());
     journal::Journal j(r.machine, file, journal::virtual_stamp, "7 Simulated card");
+    r.machine.Main();
     r.machine.show(Window::Traj_form);
     r.run_for(1s);
     click("Seek_Home_Main");
@@ -84,12 +86,37 @@ TEST_F(JournalSession, AHomingTrip) {
     EXPECT_NE(got[got.size() - 3].find("homing started: main axis"), std::string::npos) << got[got.size() - 3];
 }
 
+TEST_F(JournalSession, RecipesOpenedSavedAndRefused) {
+    const fs::path path = dir / "journal.log";
+    journal::JournalFile file(path.string());
+    journal::Journal j(r.machine, file, journal::virtual_stamp, "7 Simulated card");
+    r.machine.show(Window::Traj_form);
+    const machine::JobSettings plain = machine::built_in_job_settings();
+    ASSERT_TRUE(r.machine.open_recipe(plain, "bar", "/r/bar.recipe"));
+    r.machine.recipe_saved(plain, "bar 2", "/r/bar 2.recipe");
+    r.machine.recipe_not_filed(machine::RecipeAct::Not_Opened, "/r/x.recipe", "/r/x.recipe, line 3: what is wrong");
+    r.machine.recipe_not_filed(machine::RecipeAct::Not_Saved, "/r/y.recipe", "/r/y.recipe: why");
+    click("Run_Main");
+    EXPECT_FALSE(r.machine.open_recipe(plain, "bar", "/r/bar.recipe"));
+    std::vector<std::string> got;
+    for (const std::string& line : lines_of(path))
+        if (line.find(" recipe ") != std::string::npos) got.push_back(line.substr(line.find("] ") + 2));
+    EXPECT_EQ(got, (std::vector<std::string>{
+                       "recipe opened: bar (/r/bar.recipe)",
+                       "recipe saved: bar 2 (/r/bar 2.recipe)",
+                       "warning: recipe not opened: /r/x.recipe, line 3: what is wrong",
+                       "warning: recipe not saved: /r/y.recipe: why",
+                       "warning: recipe not opened: /r/bar.recipe: stop the run before opening a recipe",
+                   }));
+}
+
 // A serial port that stopped answering is told once; the operator window closing (and with it
 // the serial control) and the exit do not make it answer again.
 TEST_F(JournalSession, ALostSerialPortStaysLostWhenItsControlGoes) {
     const fs::path path = dir / "journal.log";
     journal::JournalFile file(path.string());
     journal::Journal j(r.machine, file, journal::virtual_stamp, "7 Simulated card");
+    r.machine.Main();
     r.run_for(1s);
     r.card.set_fault(simulator::Fault::Serial_Missing, true);
     r.run_for(1s);

@@ -6,6 +6,7 @@
 
 #include "hardware/bus.h"
 #include "machine/machine.h"
+#include "monitor/model_signals.h"
 #include "platform/clock.h"
 #include "platform/virtual_timers.h"
 #include "simulator/card.h"
@@ -22,8 +23,11 @@ struct OwnWindows {
     platform::VirtualTimers timers{clock};
     windows::QtView view;
     machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
-    windows::MonitorWindow monitor{machine, bus, clock, &card};
-    windows::TuningWindow tuning{machine, bus, clock, &card, [](platform::Duration) { return std::string("now"); }};
+    monitor::ModelSignals signal_source{card};
+    windows::MonitorWindow monitor{machine, clock, signal_source};
+    monitor::ModelSignals tuning_signals{card};
+    windows::TuningWindow tuning{machine, bus, clock, &card, tuning_signals,
+                                 [](platform::Duration) { return std::string("now"); }};
 
     OwnWindows() {
         view.attach(machine);
