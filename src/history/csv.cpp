@@ -1,13 +1,8 @@
 #include "history/csv.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+
+#include "recipe/file_replace.h"
 
 namespace history {
 
@@ -51,26 +46,8 @@ std::string csv(const Table& t) {
 }
 
 std::string save_csv(const std::string& path, const Table& t) {
-    const std::string text = csv(t);
-    // A device or a pipe is written as it is; only a file is replaced.
-    struct stat st {};
-    const bool special = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-    const std::string temporary = special ? path : path + ".partial";
-    const int fd = ::open(temporary.c_str(), special ? O_WRONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot write " + path + ": " + std::strerror(errno);
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) break;
-        done += static_cast<std::size_t>(w);
-    }
-    const int error = done < text.size() ? errno : (!special && ::fsync(fd) != 0 ? errno : 0);
-    ::close(fd);
-    if (error == 0 && (special || std::rename(temporary.c_str(), path.c_str()) == 0)) return {};
-    const std::string why = std::strerror(error != 0 ? error : errno);
-    if (!special) std::remove(temporary.c_str());
-    return "cannot write " + path + ": " + why;
+    const std::string why = recipe::replace_file(path, csv(t));
+    return why.empty() ? std::string{} : "cannot write " + path + ": " + why;
 }
 
 }  // namespace history

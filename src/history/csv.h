@@ -10,8 +10,8 @@ namespace history {
 // take for a formula ("=", "+", "@", or "-" not opening a number) led by a quote mark.
 std::string csv(const Table& t);
 
-// Replaces `path` atomically (a temporary file beside it, flushed, renamed); on failure
-// the reason, naming the file, and `path` untouched.
+// Replaces `path` as every user's file is replaced (whole or not at all); on failure the
+// reason, naming the file, and `path` untouched. A device or a pipe is refused.
 std::string save_csv(const std::string& path, const Table& t);
 
 }  // namespace history

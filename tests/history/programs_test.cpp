@@ -48,8 +48,8 @@ bool run_begun(const std::string& db, std::int64_t session) {
 // Each kill leaves a whole file; the next start closes what it cut off as interrupted.
 TEST_F(InFolder, KilledAtRandomMomentsTheFileStaysWholeAndTheCutOffIsClosed) {
     std::mt19937 random(2025);
-    // A full main run on the virtual clock takes about half a second, more under a sanitizer.
-    std::uniform_int_distribution<int> after_ms(0, 150);
+    // Both axes stroke for seconds of wall time; the polish run never ends by itself.
+    std::uniform_int_distribution<int> after_ms(0, 300);
     constexpr int trials = 50;
     int killed = 0;
     for (int trial = 1; trial <= trials; ++trial) {
@@ -57,18 +57,15 @@ TEST_F(InFolder, KilledAtRandomMomentsTheFileStaysWholeAndTheCutOffIsClosed) {
         ASSERT_TRUE(run_begun(db, trial)) << "trial " << trial;
         std::this_thread::sleep_for(std::chrono::milliseconds(after_ms(random)));
         kill(child, SIGKILL);
-        if (WIFSIGNALED(status_of(child))) ++killed;  // else it ended first
+        if (WIFSIGNALED(status_of(child))) ++killed;
         ASSERT_EQ(text(db, "PRAGMA integrity_check"), "ok") << "trial " << trial;
     }
-    EXPECT_GT(killed, trials * 3 / 4);
+    EXPECT_EQ(killed, trials);
     ASSERT_EQ(WEXITSTATUS(status_of(start(SHORT_RUN, db))), 0);
     EXPECT_EQ(number(db, "SELECT count(*) FROM sessions"), trials + 1);
-    // Killed after its session had ended (during the idle rest of the script's wait), or cut off.
-    EXPECT_EQ(number(db, "SELECT count(*) FROM sessions WHERE how_ended = 'interrupted'") +
-                  number(db, "SELECT count(*) FROM sessions WHERE how_ended = 'the script ended'"),
-              trials);
+    EXPECT_EQ(number(db, "SELECT count(*) FROM sessions WHERE how_ended = 'interrupted'"), trials);
     EXPECT_EQ(number(db, "SELECT count(*) FROM sessions WHERE ended IS NULL OR last_seen < started OR ended < started"), 0);
-    EXPECT_GT(number(db, "SELECT count(*) FROM runs WHERE end_reason = 'interrupted'"), trials / 2);
+    EXPECT_GE(number(db, "SELECT count(*) FROM runs WHERE end_reason = 'interrupted'"), trials);
     EXPECT_EQ(number(db, "SELECT count(*) FROM runs WHERE ended IS NULL OR ended < started"), 0);
     // A run cut off keeps the strokes it was last seen with.
     EXPECT_GT(number(db, "SELECT max(strokes_end) FROM runs WHERE end_reason = 'interrupted'"), 0);

@@ -155,8 +155,8 @@ TEST_F(Views, AnExportThatCannotBeWrittenLeavesTheFileAsItWas) {
     std::string kept;
     std::getline(in, kept);
     EXPECT_EQ(kept, "before");
-    // A device is written, never replaced.
-    EXPECT_NE(history::save_csv("/dev/full", {{"a"}, {{"1"}}}).find("No space left"), std::string::npos);
+    // A device is never replaced.
+    EXPECT_NE(history::save_csv("/dev/full", {{"a"}, {{"1"}}}).find("not a regular file"), std::string::npos);
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
