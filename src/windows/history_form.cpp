@@ -211,7 +211,8 @@ void HistoryForm::refresh() {
         default: counters_->show(history::counters_table(reader_->counters(), reader_->services())); break;
         }
         message_->setText(writer_ && writer_->off() ? "The history is off: this session is not being recorded."
-                                                    : QString::number(runs_->rowCount()) + " runs");
+                                                    : QString::number(runs_->rowCount()) +
+                                                          (runs_->rowCount() == 1 ? " run" : " runs"));
     } catch (const std::exception& e) {
         message_->setText(QString::fromStdString("The history " + path_ + " cannot be read: " + e.what()));
     }
