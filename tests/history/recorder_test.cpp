@@ -192,6 +192,22 @@ TEST_F(InFolder, SessionsCutOffAreClosedAsInterruptedAtTheirLastSight) {
               "1 5000 interrupted 9|3 - - 0");
 }
 
+// Told as the program tells it: the status note, which the alarm line holds as a warning.
+TEST(HistoryOff, IsAWarningOnTheAlarmLine) {
+    SimRig r;
+    history::Writer writer("/dev/full");
+    history::Recorder recorder{r.machine.events(), writer, {"1.0.0", "Simulated card", epoch}, r.clock.now(),
+                               [&r](const std::string& t) { r.machine.set_status_note(t); }};
+    r.machine.after_each_handler([&] { recorder.seen(r.clock.now()); });
+    writer.flush();
+    r.machine.show(Window::Traj_form);
+    r.run_for(1s);
+    const auto& alarms = r.machine.alarm_line().alarms();
+    ASSERT_EQ(alarms.size(), 1u);
+    EXPECT_EQ(alarms[0].message.severity, machine::Severity::Warning);
+    EXPECT_EQ(alarms[0].message.text, "history off: /dev/full: not a regular file");
+}
+
 TEST_F(InFolder, AFileThatCannotBeUsedIsToldOnce) {
     std::ofstream(db) << "";
     ::chmod(db.c_str(), 0444);
