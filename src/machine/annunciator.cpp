@@ -37,6 +37,7 @@ Annunciator::Annunciator(EventStream& events)
           events.subscribe<ChipHealthChanged>([this](const ChipHealthChanged& e, Duration at) { health(e, at); }),
           events.subscribe<SerialFaultChanged>([this](const SerialFaultChanged& e, Duration at) {
               if (!e.fault.empty()) {
+                  line_.clear(serial_condition);  // a fault in other words is a new one
                   line_.raise(Severity::Warning, e.fault, at, std::string(serial_condition));
               } else if (line_.holds(serial_condition)) {
                   line_.clear(serial_condition);
