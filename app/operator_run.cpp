@@ -1,11 +1,13 @@
 #include <QApplication>
 #include <QSocketNotifier>
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
 #include "hardware/bus.h"
+#include "journal/stamps.h"
 #include "hardware/crash_guard.h"
 #include "hardware/linux_port.h"
 #include "machine/machine.h"
@@ -19,6 +21,7 @@
 #include "simulator/card.h"
 #include "trace_file.h"
 #include "windows/monitor_window.h"
+#include "windows/tuning_window.h"
 #include "windows/qt_view.h"
 
 namespace app {
@@ -62,6 +65,12 @@ int run_operator(const Options& o, int& argc, char** argv, platform::ExitSignals
     view.attach(machine);
     windows::MonitorWindow monitor(machine, bus, clock, card.get());
     view.set_monitor_opener([&monitor] { monitor.open(); });
+    // The captures' labels: the time of day, to the second.
+    windows::TuningWindow tuning(machine, bus, clock, card.get(), [](platform::Duration) {
+        return journal::local_stamp(std::chrono::system_clock::now()).substr(11, 8);
+    });
+    view.set_tuning_opener([&tuning] { tuning.open(); });
+    monitor.set_tuning_opener([&tuning] { tuning.open(); });
     if (o.monitor) monitor.open();
     // Taken between two handlers, never inside one; once the program has ended, further signals change nothing.
     QSocketNotifier on_signal(exit_signals.fd(), QSocketNotifier::Read);

@@ -1,11 +1,13 @@
 #include <QApplication>
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "hardware/bus.h"
+#include "journal/stamps.h"
 #include "hardware/crash_guard.h"
 #include "machine/machine.h"
 #include "platform/capabilities.h"
@@ -19,6 +21,7 @@
 #include "simulator/card.h"
 #include "trace_file.h"
 #include "windows/monitor_window.h"
+#include "windows/tuning_window.h"
 #include "windows/qt_view.h"
 
 namespace app {
@@ -74,10 +77,18 @@ int run_script(const Options& o, int& argc, char** argv, platform::ExitSignals& 
     journal.start(machine, "Simulated card", clock.now());
     windows::MonitorWindow monitor(machine, bus, clock, &card);
     view.set_monitor_opener([&monitor] { monitor.open(); });
+    // The captures' labels: the session's time as its journal stamps it (the time of day on the real clock).
+    windows::TuningWindow tuning(machine, bus, clock, &card, [real = o.real_time](platform::Duration at) {
+        const std::string stamp =
+            real ? journal::local_stamp(std::chrono::system_clock::now()) : journal::virtual_stamp(at);
+        return stamp.substr(11, 8);
+    });
+    view.set_tuning_opener([&tuning] { tuning.open(); });
+    monitor.set_tuning_opener([&tuning] { tuning.open(); });
     if (o.monitor) monitor.open();
     machine.Main();
     script::Session session{machine, o.real_time ? static_cast<script::Pace&>(real_pace) : virtual_pace, card, o.show,
-                            &exit_signals};
+                            &exit_signals, &tuning};
     const int status = script::play(*script, session);
     traced.flush();
     // A trace that could not be written fails the session, which still ran to its end.

@@ -119,6 +119,7 @@ platform::Duration Chips::stop_bound(Byte chip) const {
 void Chips::Load_Trajectory(Byte chip, Long acceleration, Long velocity, Long position) {
     Motion& m = motion_[chip & 1];
     m.loaded = {std::max<std::int64_t>(std::llabs(acceleration), 1), std::llabs(velocity), position};
+    m.buffer = {acceleration, velocity, position};
     m.mode = 0;
 
     command_with_word(chip, code::LTRJ, trajectory::Absolute_Load);
@@ -131,6 +132,7 @@ void Chips::Load_Trajectory(Byte chip, Long acceleration, Long velocity, Long po
 }
 
 void Chips::Load_Filter(Byte chip, Byte interval, Long kp, Long ki, Long kd, Long il) {
+    motion_[chip & 1].filter = {interval, kp, ki, kd, il};
     command_with_word(chip, code::LFIL, unsigned{interval} << 8 | filter::All_Follow);
     bus_.Write_Data_Word(chip, kp);
     bus_.Write_Data_Word(chip, ki);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "controller/defaults.h"
 #include "hardware/bus.h"
 
 namespace controller {
@@ -123,6 +124,13 @@ public:
         Long target = 0;
     };
     const Move& last_move(Byte chip) const { return motion_[chip & 1].started; }
+    // What the chip's buffers hold as far as the commands sent tell, exactly as sent:
+    // the last filter and trajectory loaded since its reset (zero after one).
+    const Filter& loaded_filter(Byte chip) const { return motion_[chip & 1].filter; }
+    const Trajectory& loaded_trajectory(Byte chip) const { return motion_[chip & 1].buffer; }
+    // Takes on what `other` knows of its chips' motion: for a second set of chips that
+    // drives a copy of the same card.
+    void take_motion(const Chips& other) { motion_ = other.motion_; }
     static constexpr platform::Duration sample_period = std::chrono::microseconds(512);
     static constexpr int stop_safety_factor = 2;
     static constexpr platform::Duration stop_margin = std::chrono::milliseconds(500);
@@ -146,6 +154,8 @@ private:
         unsigned mode = 0;             // stop or motor-off bits loaded for the next start
         std::int64_t top_velocity = 0;  // the fastest it may be going; 0 at rest
         std::int64_t braking = std::numeric_limits<std::int64_t>::max();  // the gentlest acceleration in force
+        Filter filter{};
+        Trajectory buffer{};
         void at_rest();
     };
     std::array<Motion, 2> motion_{};

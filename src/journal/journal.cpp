@@ -1,5 +1,6 @@
 #include "journal/journal.h"
 
+#include "machine/test_words.h"
 #include "machine/alarm_words.h"
 
 #include <algorithm>
@@ -93,6 +94,12 @@ Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp, std:
                                            : (e.on ? "rotary drive on" : "rotary drive off");
             write(at, what + " by hand (" + machine_.clicked() + ")");
         }));
+    subscriptions_.push_back(events.subscribe<machine::TestStarted>(
+        [this](const machine::TestStarted& e, Duration at) { write(at, machine::test_started_line(e)); }));
+    subscriptions_.push_back(events.subscribe<machine::TestEnded>(
+        [this](const machine::TestEnded& e, Duration at) { write(at, machine::test_ended_line(e)); }));
+    subscriptions_.push_back(events.subscribe<machine::GainsUsed>(
+        [this](const machine::GainsUsed& e, Duration at) { write(at, machine::gains_used_line(e)); }));
     subscriptions_.push_back(events.subscribe<machine::FilterLoaded>([this](const machine::FilterLoaded& e, Duration at) {
         write(at, machine::loaded_words(e.axis, e.filter) + " (" + e.by + ")");
     }));

@@ -1,6 +1,7 @@
 #include "machine/annunciator.h"
 
 #include "machine/alarm_words.h"
+#include "machine/test_words.h"
 
 namespace machine {
 
@@ -49,6 +50,12 @@ Annunciator::Annunciator(EventStream& events)
               [this](const FilterLoaded& e, Duration at) { line_.inform(loaded_words(e.axis, e.filter), at); }),
           events.subscribe<TrajectoryLoaded>(
               [this](const TrajectoryLoaded& e, Duration at) { line_.inform(loaded_words(e.axis, e.trajectory), at); }),
+          // A tuning test's trip is an alarm as a run's is; gains put in use are confirmed.
+          events.subscribe<TestEnded>([this](const TestEnded& e, Duration at) {
+              if (e.how == TestEnd::Following_Error || e.how == TestEnd::Chip_Not_Responding)
+                  line_.raise(Severity::Alarm, test_ended_line(e), at);
+          }),
+          events.subscribe<GainsUsed>([this](const GainsUsed& e, Duration at) { line_.inform(gains_used_line(e), at); }),
       } {}
 
 void Annunciator::health(const ChipHealthChanged& e, Duration at) {

@@ -19,8 +19,10 @@
 #include "hardware/bus.h"
 #include "controller/defaults.h"
 #include "hardware/bus_trace.h"
+#include "controller/defaults.h"
 #include "machine/alarm_line.h"
 #include "machine/decisions.h"
+#include "machine/test_plan.h"
 #include "platform/clock.h"
 
 namespace machine {
@@ -97,6 +99,32 @@ struct BusTransaction {
     hardware::BusEvent bus;
 };
 
+// A tuning test began on the machine: its first command goes out now.
+struct TestStarted {
+    Axis axis;
+    TestKind kind;
+    controller::Filter gains;  // the filter the test runs with
+    Long from;                 // the real position it starts from
+};
+// A tuning test on the machine ended; its last command has gone out.
+struct TestEnded {
+    Axis axis;
+    TestEnd how;
+    std::optional<std::int64_t> following_error;  // the error that tripped it
+    std::int64_t error_limit;
+    std::int64_t peak_error;  // the largest read during the test, by magnitude
+    // The move in progress at the end (the last of the test, if it got there): where it
+    // started from, its target and when it began.
+    Long move_from;
+    Long move_target;
+    platform::Duration move_began;
+};
+// The tuning bench's gains became the axis's settings and were loaded into its chip.
+struct GainsUsed {
+    Axis axis;
+    controller::Filter before;
+    controller::Filter after;
+};
 // The operator had an axis's own settings loaded into its chip from a window (an update
 // button, a direction box); `by` names the control ("PID_form.Update_PID_Filter_Main").
 struct FilterLoaded {
@@ -126,7 +154,8 @@ struct ExitBegun {
 
 using EventKind = std::variant<RunStarted, StrokeCounted, RunEnded, PositionsRead, OutputSwitched, ChipHealthChanged,
                                HomingPhaseChanged, HomingTripped, SerialFaultChanged, BusTransaction, ExitBegun,
-                               FilterLoaded, TrajectoryLoaded, AlarmRaised, AlarmAcknowledged>;
+                               FilterLoaded, TrajectoryLoaded, AlarmRaised, AlarmAcknowledged, TestStarted, TestEnded,
+                               GainsUsed>;
 
 struct Event {
     platform::Duration at;  // on the program's clock

@@ -29,6 +29,7 @@
 #include "machine/stroke_runs.h"
 #include "machine/status_line.h"
 #include "machine/test_window.h"
+#include "machine/tuning_tests.h"
 #include "platform/random.h"
 
 namespace machine {
@@ -54,6 +55,7 @@ struct Machine::Impl {
          std::string card);
 
     hardware::Bus& bus;
+    platform::Timers& timers;
     View& view;
     State state;
     controller::Chips chips;
@@ -85,6 +87,10 @@ struct Machine::Impl {
                                 return screens.timer_enabled(Window::Traj_form, t).value_or(false);
                             },
                             [this](Byte chip) { homing.end_homing(chip); }}};
+    TuningTests tuning{{bus, chips, state, events, timers, settings, axis_commands,
+                        [this](const std::function<void()>& tick) { handle(tick); },
+                        [this] { manual.rotary_drive_off(); },
+                        [this](std::string_view t) { return screens.timer_enabled(Window::Traj_form, t).value_or(false); }}};
     Lifecycle lifecycle{{bus, chips, state, screens, view, events, settings, stroke_runs, manual,
                          [this] { refresh_status(); }}};
 

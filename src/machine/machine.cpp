@@ -5,12 +5,13 @@
 
 namespace machine {
 
-Machine::Impl::Impl(hardware::Bus& bus_, platform::Timers& timers, platform::ModemLinesFactory& serial, View& view_,
+Machine::Impl::Impl(hardware::Bus& bus_, platform::Timers& timers_, platform::ModemLinesFactory& serial, View& view_,
                     std::string card_)
     : bus(bus_),
+      timers(timers_),
       view(view_),
       chips(bus_),
-      screens(view_, timers, serial),
+      screens(view_, timers_, serial),
       events(bus_),
       publisher(bus_, events),
       status_line(events, std::move(card_)),
@@ -63,7 +64,10 @@ bool Machine::click(Window w, std::string_view control) {
     m.lifecycle.exit_cause = std::string(name_of(w)) + "." + std::string(control);
     if (const Action* a = action(w, control)) {
         m.clicked = m.lifecycle.exit_cause;
-        m.handle([&] { a->run(m); });
+        m.handle([&] {
+            if (m.tuning.running() && commands_chips(w, control)) m.tuning.take_over();
+            a->run(m);
+        });
         m.clicked.clear();
         return true;
     }
@@ -96,5 +100,25 @@ State& Machine::state() { return impl_->state; }
 const RunRecord& Machine::main_run() const { return impl_->status_line.main_run(); }
 
 Machine::Impl& Machine::impl() { return *impl_; }
+
+std::string Machine::start_test(const TestRequest& r) {
+    std::string refusal = "the program has ended";
+    impl_->handle([&] { refusal = impl_->tuning.start(r); });
+    return refusal;
+}
+
+void Machine::stop_test() { impl_->handle([&] { impl_->tuning.stop(); }); }
+
+bool Machine::testing() const { return impl_->tuning.running(); }
+
+std::string Machine::use_gains(Byte chip, const controller::Filter& gains) {
+    std::string refusal = "the program has ended";
+    impl_->handle([&] { refusal = impl_->tuning.use_gains(chip, gains); });
+    return refusal;
+}
+
+void Machine::read_test_positions_in_bursts(platform::Duration burst) { impl_->tuning.read_in_bursts(burst); }
+
+const controller::Chips& Machine::chips() const { return impl_->chips; }
 
 }  // namespace machine

@@ -8,12 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "controller/commands.h"
 #include "hardware/bus.h"
 #include "machine/alarm_line.h"
 #include "machine/events.h"
 #include "machine/run_progress.h"
 #include "machine/screens.h"
 #include "machine/state.h"
+#include "machine/test_plan.h"
 #include "machine/view.h"
 #include "machine/window.h"
 #include "platform/modem_lines.h"
@@ -68,6 +70,18 @@ public:
     const RunRecord& main_run() const;
     // A machine-state variable by its name (flags as -1 / 0), or nullopt.
     std::optional<long long> variable(std::string_view name) const;
+
+    // The tuning bench's actions, each run as a handler. A test on the machine runs with the
+    // request's gains, the axis's own trajectory and following-error limit, and ends with its
+    // own events; start_test and use_gains return why they cannot act (empty when they did).
+    std::string start_test(const TestRequest& r);
+    void stop_test();
+    bool testing() const;
+    std::string use_gains(Byte chip, const controller::Filter& gains);
+    // On a card whose samples cannot be seen, a test's ticks read positions back to back this long.
+    void read_test_positions_in_bursts(platform::Duration burst);
+    // What the program has told the chips (a private copy of the card takes it on).
+    const controller::Chips& chips() const;
 
     // Everything inside: the handlers by their own names (tests call them directly).
     struct Impl;

@@ -1,5 +1,7 @@
 #include "machine/status_line.h"
 
+#include "machine/test_words.h"
+
 namespace machine {
 
 namespace {
@@ -44,6 +46,12 @@ StatusLine::StatusLine(EventStream& events, std::string card)
               [this](const ChipHealthChanged& h, Duration) { health_[h.chip & 1] = h.health; }),
           events.subscribe<SerialFaultChanged>(
               [this](const SerialFaultChanged& f, Duration) { serial_fault_ = f.fault; }),
+          events.subscribe<TestStarted>([this](const TestStarted&, Duration) { tuning_.clear(); }),
+          events.subscribe<TestEnded>([this](const TestEnded& e, Duration) {
+              const bool tripped = e.how == TestEnd::Following_Error || e.how == TestEnd::Chip_Not_Responding;
+              tuning_ = tripped ? test_ended_line(e) : std::string();
+          }),
+          events.subscribe<GainsUsed>([this](const GainsUsed& e, Duration) { tuning_ = gains_used_line(e); }),
       } {}
 
 std::string StatusLine::text(Duration now, std::int64_t strokes, std::int64_t total) const {
@@ -63,6 +71,7 @@ std::string StatusLine::text(Duration now, std::int64_t strokes, std::int64_t to
         if (!homing_trip_[axis].empty())
             text += " | " + trip_line(axis == 0 ? "main homing" : "polish homing", homing_trip_[axis]);
     if (!serial_fault_.empty()) text += " | " + serial_fault_;
+    if (!tuning_.empty()) text += " | " + tuning_;
     return text;
 }
 

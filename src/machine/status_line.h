@@ -24,10 +24,11 @@ private:
     RunRecord main_run_;
     std::array<hardware::ChipHealth, 2> health_{};
     std::string serial_fault_;
+    std::string tuning_;  // a tuning test's trip, or the gains last put in use; until the next test
     std::string polish_trip_;               // how the last polish run tripped, if it did
     std::array<std::string, 2> homing_trip_;  // per axis, how its last homing tripped, if it did
     // Only the kinds it shows: a bus transaction, published at every port access, is none of them.
-    std::array<Subscription, 8> subscriptions_;
+    std::array<Subscription, 11> subscriptions_;
 };
 
 }  // namespace machine

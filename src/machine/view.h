@@ -43,6 +43,8 @@ public:
     virtual void quit() = 0;
     // Open the machine monitor (View > Monitor); a view without one ignores it.
     virtual void open_monitor() {}
+    // Open the tuning bench (View > Tuning bench, Ctrl+T); a view without one ignores it.
+    virtual void open_tuning() {}
 };
 
 }  // namespace machine

@@ -25,11 +25,11 @@ Monitor::Monitor(machine::Machine& m, hardware::Bus& bus, platform::Clock& clock
       subscription_(m.events().subscribe([this](const machine::Event& e) { event(e); })) {
     for (std::size_t i = 0; i < axis_count; ++i) busy_timeouts_[i] = std::as_const(bus_).health(static_cast<Byte>(i)).busy_timeouts;
     if (card_)
-        card_->watch_samples([this](std::span<const simulator::Card::Sample> s) { samples(s); });
+        watcher_ = card_->watch_samples([this](std::span<const simulator::Card::Sample> s) { samples(s); });
 }
 
 Monitor::~Monitor() {
-    if (card_) card_->watch_samples({});
+    if (card_) card_->unwatch_samples(watcher_);
 }
 
 void Monitor::add(std::size_t i, platform::Duration t, std::int64_t desired, std::int64_t real) {

@@ -85,6 +85,7 @@ private:
     hardware::Bus& bus_;
     platform::Clock& clock_;
     simulator::Card* card_;
+    unsigned watcher_ = 0;
     std::array<AxisSignals, axis_count> signals_;
     BusLog log_;
     controller::BusReader reader_;

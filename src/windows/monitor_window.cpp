@@ -15,6 +15,7 @@ void MonitorWindow::open() {
     if (!model_) {
         model_ = std::make_unique<monitor::Monitor>(machine_, bus_, clock_, card_);
         form_ = std::make_unique<MonitorForm>(*model_);
+        form_->set_tuning_opener(open_tuning_);
     }
     form_->show();
     form_->raise();

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "hardware/bus.h"
@@ -27,6 +28,8 @@ public:
 
     void open();
     MonitorForm* form() const { return form_.get(); }
+    // What Ctrl+T runs in the monitor, as in every window.
+    void set_tuning_opener(std::function<void()> open) { open_tuning_ = std::move(open); }
     monitor::Monitor* model() const { return model_.get(); }
 
 private:
@@ -36,6 +39,7 @@ private:
     simulator::Card* card_;
     std::unique_ptr<monitor::Monitor> model_;
     std::unique_ptr<MonitorForm> form_;
+    std::function<void()> open_tuning_;
 };
 
 }  // namespace windows

@@ -14,7 +14,7 @@
 #include "windows/machine_drawing.h"
 #include "windows/monitor_form.h"
 #include "windows/monitor_window.h"
-#include "windows/qt_view.h"
+#include "own_windows.h"
 
 namespace {
 
@@ -22,22 +22,7 @@ using namespace std::chrono_literals;
 using machine::Window;
 using simulator::Axis;
 
-struct Monitored {
-    platform::VirtualClock clock;
-    simulator::Card card{clock};
-    hardware::Bus bus{card, clock};
-    platform::VirtualTimers timers{clock};
-    windows::QtView view;
-    machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
-    windows::MonitorWindow monitor{machine, bus, clock, &card};
-
-    Monitored() {
-        view.attach(machine);
-        view.set_monitor_opener([this] { monitor.open(); });
-        machine.Main();
-        machine.show(Window::Traj_form);
-    }
-    void run_for(platform::Duration d) { timers.run_until(clock.now() + d); }
+struct Monitored : windows_test::OwnWindows {
     windows::MonitorForm& form() { return *monitor.form(); }
 };
 
