@@ -9,6 +9,7 @@
 #include "hardware/bus.h"
 #include "journal/stamps.h"
 #include "hardware/crash_guard.h"
+#include "machine/describe.h"
 #include "machine/machine.h"
 #include "platform/capabilities.h"
 #include "platform/clock.h"
@@ -20,6 +21,7 @@
 #include "script/player.h"
 #include "simulator/card.h"
 #include "trace_file.h"
+#include "monitor/model_signals.h"
 #include "windows/monitor_window.h"
 #include "windows/tuning_window.h"
 #include "windows/qt_view.h"
@@ -70,12 +72,14 @@ int run_script(const Options& o, int& argc, char** argv, platform::ExitSignals& 
     script::VirtualPace virtual_pace(virtual_clock, virtual_timers);
     script::RealPace real_pace(real_clock, exit_signals.fd());
     windows::QtView view;
-    machine::Machine machine(bus, timers, card.serial(), view, "Simulated card");
+    const std::string card_name = machine::card_name(machine::Card::Simulated);
+    machine::Machine machine(bus, timers, card.serial(), view, card_name);
     view.attach(machine);
     machine.after_each_handler([&traced, &real_clock] { traced.after_handler(real_clock.now()); });
     SessionJournal journal(o, !o.real_time);  // after the machine: its subscriptions end before the machine does
-    journal.start(machine, "Simulated card", clock.now());
-    windows::MonitorWindow monitor(machine, bus, clock, &card);
+    journal.start(machine, card_name, clock.now());
+    monitor::ModelSignals signal_source(card);
+    windows::MonitorWindow monitor(machine, clock, signal_source);
     view.set_monitor_opener([&monitor] { monitor.open(); });
     // The captures' labels: the session's time as its journal stamps it (the time of day on the real clock).
     windows::TuningWindow tuning(machine, bus, clock, &card, [real = o.real_time](platform::Duration at) {

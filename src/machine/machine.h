@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "hardware/bus.h"
 #include "machine/alarm_line.h"
 #include "machine/events.h"
@@ -23,6 +23,15 @@
 #include "platform/timer.h"
 
 namespace machine {
+
+// Everything inside the machine (parts.h).
+struct Parts;
+class Machine;
+namespace testing {
+// For tests and benchmarks only (declared again in testing.h): the parts, to call
+// their handlers by their own names.
+Parts& parts(Machine& m);
+}  // namespace testing
 
 class Machine {
 public:
@@ -59,15 +68,17 @@ public:
     // A note the status lines carry at their end (empty: none), e.g. "journal off: <reason>".
     // Takes effect when the current or next handler ends.
     void set_status_note(std::string note);
-    // While the click on a control is handled, that control ("Traj_form.Apply_Abrasive"); else empty.
-    const std::string& clicked() const;
 
     Screens& screens();
     // What the machine does, as typed events (see events.h).
     EventStream& events();
+    // The queries below are for between events: a subscriber that asks while it is told throws.
     State& state();
-    // The last main run, for its progress.
-    const RunRecord& main_run() const;
+    // The last run of each axis (the main run's progress, the settings each ran with).
+    const RunRecord& run(Axis axis) const;
+    // The outputs as the machine last switched them, for a subscriber's start (it follows
+    // OutputSwitched from then on).
+    Outputs outputs() const;
     // A machine-state variable by its name (flags as -1 / 0), or nullopt.
     std::optional<long long> variable(std::string_view name) const;
 
@@ -82,13 +93,11 @@ public:
     void read_test_positions_in_bursts(platform::Duration burst);
     // What the program has told the chips (a private copy of the card takes it on).
     const controller::Chips& chips() const;
-
-    // Everything inside: the handlers by their own names (tests call them directly).
-    struct Impl;
-    Impl& impl();
-
 private:
-    std::unique_ptr<Impl> impl_;
+    friend Parts& testing::parts(Machine& m);
+    // Throws while an event is delivered.
+    void not_while_told() const;
+    std::unique_ptr<Parts> parts_;
 };
 
 // Every name Machine::variable knows, for checking scripts before any machine exists.

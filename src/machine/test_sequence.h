@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "machine/test_plan.h"
 #include "platform/timer.h"
 

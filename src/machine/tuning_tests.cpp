@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "machine/axes.h"
-#include "machine/test_words.h"
+#include "machine/describe.h"
 
 namespace machine {
 
@@ -22,14 +22,14 @@ TuningTests::TuningTests(Context c)
                      c_.events.publish(TestStarted{description(r.chip).axis, r.kind, r.gains, sequence_.from()});
                  },
                  .read = [this](Long desired, Long real) {
-                     c_.events.publish(PositionsRead{description(sequence_.request().chip).axis, desired, real});
+                     c_.readings.read(description(sequence_.request().chip).axis, desired, real);
                  },
                  .ended = [this](TestEnd how, std::optional<std::int64_t> error) { ended(how, error); }}) {}
 
 std::string TuningTests::start(TestRequest r) {
     for (const AxisDescription* d : {&main_axis_description, &polish_axis_description}) {
-        if (c_.timer_on(d->stroke_timer)) return "the " + axis_words(d->axis) + " run is going";
-        if (c_.state.axes[d->chip].Seek_Home_Flag == True) return "the " + axis_words(d->axis) + " is homing";
+        if (c_.window.timer_on(d->stroke_timer)) return "the " + axis_name(d->axis) + " run is going";
+        if (c_.state.axes[d->chip].Seek_Home_Flag == True) return "the " + axis_name(d->axis) + " is homing";
     }
     return sequence_.start(as_run(r, c_.state));
 }

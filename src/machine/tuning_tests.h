@@ -1,20 +1,23 @@
 #pragma once
 // The tuning bench's actions on the machine: a test move on the live card (never
 // while a run or a homing is active, taken back by any control that commands the
-// chips), and "use these gains". It needs the chips, the state, the event stream,
-// timers for the test's ticks, a way to run a tick as a handler, the PID window's
-// readouts and the filter load of the PID window's Update, the rotary drive's switch, and whether a run's timer is on.
+// chips), and "use these gains". It needs the chips, the state, the event stream and
+// the positions' readings, timers for the test's ticks, a way to run a tick as a
+// handler, the PID window's readouts and the filter load of the PID window's Update,
+// the rotary drive's switch, and whether a run's timer is on.
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "machine/axis_commands.h"
 #include "machine/events.h"
+#include "machine/position_readings.h"
 #include "machine/settings.h"
 #include "machine/state.h"
 #include "machine/test_sequence.h"
+#include "machine/window_controls.h"
 #include "platform/timer.h"
 
 namespace machine {
@@ -26,12 +29,13 @@ public:
         controller::Chips& chips;
         State& state;
         EventStream& events;
+        PositionReadings& readings;
         platform::Timers& timers;
         Settings& settings;
         AxisCommands& axis_commands;
+        const WindowControls& window;  // the operator window's: whether a run's timer is on
         std::function<void(const std::function<void()>&)> handle;
         std::function<void()> rotary_drive_off;  // only if it is on
-        std::function<bool(std::string_view)> timer_on;
     };
     explicit TuningTests(Context c);
 

@@ -29,8 +29,6 @@ constexpr bool in_block(std::uint16_t address, std::uint16_t base) { return addr
 // All of `mask`'s lines asserted (low).
 constexpr bool asserted(std::uint8_t lines, std::uint8_t mask) { return (lines & mask) == 0; }
 
-std::size_t index(Axis axis) { return axis == Axis::Main ? 0 : 1; }
-
 // What of the control lines can make an edge that counts, one bit each: a chip's strobe
 // (its chip select and the strobe both asserted), the reset and the read latch asserted.
 namespace state {
@@ -352,7 +350,7 @@ bool Card::fault(Fault f) const { return impl_->has(f); }
 
 void Card::push(Axis axis, std::int32_t counts) {
     impl_->advance();
-    const std::size_t i = index(axis);
+    const std::size_t i = hardware::chip_of(axis);
     impl_->axes[i].plant.push(counts);
     impl_->sense_encoder(impl_->chips[i], impl_->axes[i], impl_->has(encoder_lost[i]));
 }
@@ -376,37 +374,37 @@ platform::Duration Card::rotary_switched_at() {
 
 std::int32_t Card::real_position(Axis axis) {
     impl_->advance();
-    return impl_->chips[index(axis)].real_position();
+    return impl_->chips[hardware::chip_of(axis)].real_position();
 }
 std::int32_t Card::desired_position(Axis axis) {
     impl_->advance();
-    return impl_->chips[index(axis)].desired_position();
+    return impl_->chips[hardware::chip_of(axis)].desired_position();
 }
 bool Card::home_switch(Axis axis) {
     impl_->advance();
-    return impl_->axes[index(axis)].home_switch.closed();
+    return impl_->axes[hardware::chip_of(axis)].home_switch.closed();
 }
 
 double Card::machine_position(Axis axis) {
     impl_->advance();
-    return impl_->axes[index(axis)].plant.position() - AxisPlant::start_position;
+    return impl_->axes[hardware::chip_of(axis)].plant.position() - AxisPlant::start_position;
 }
 
 bool Card::motor_on(Axis axis) {
     impl_->advance();
-    return impl_->chips[index(axis)].motor_on();
+    return impl_->chips[hardware::chip_of(axis)].motor_on();
 }
 
 double Card::home_switch_place(Axis axis) {
     impl_->advance();
-    const std::size_t i = index(axis);
+    const std::size_t i = hardware::chip_of(axis);
     const double from_load = machine_parameters[i].switch_position - (impl_->axes[i].plant.position() - AxisPlant::start_position);
     return impl_->chips[i].real_position() + from_load;
 }
 
 std::int64_t Card::samples_stepped(Axis axis) {
     impl_->advance();
-    return impl_->stepped[index(axis)];
+    return impl_->stepped[hardware::chip_of(axis)];
 }
 
 unsigned Card::watch_samples(std::function<void(std::span<const Sample>)> watch) {

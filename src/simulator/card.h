@@ -7,13 +7,14 @@
 #include <span>
 #include <string_view>
 
+#include "hardware/axis.h"
 #include "hardware/port.h"
 #include "platform/clock.h"
 #include "platform/modem_lines.h"
 
 namespace simulator {
 
-enum class Axis { Main, Polish };  // chip 0, chip 1
+using hardware::Axis;
 
 // Faults the simulated card and machine can be told to show.
 enum class Fault {

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "machine/test_words.h"
+#include "machine/describe.h"
 
 namespace tuning {
 
@@ -46,7 +46,7 @@ std::string figures_csv(std::span<const Capture> captures) {
     for (const Capture& c : captures) {
         const Figures& f = c.figures;
         const controller::Filter& g = c.gains;
-        out += std::to_string(++n) + "," + machine::axis_words(c.axis) + "," + (c.on_model ? "model" : "machine") + "," +
+        out += std::to_string(++n) + "," + machine::axis_name(c.axis) + "," + (c.on_model ? "model" : "machine") + "," +
                cell(c.when) + "," + std::to_string(g.kp) + "," + std::to_string(g.ki) + "," + std::to_string(g.kd) + "," +
                std::to_string(g.il) + "," + std::to_string(g.interval) + "," +
                cell(machine::test_words(c.kind, static_cast<hardware::Long>(c.step), c.strokes)) + "," +

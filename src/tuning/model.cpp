@@ -95,8 +95,7 @@ std::variant<Capture, std::string> try_on_model(const Live& live, const machine:
     clock.advance_to(live.now);
     if (live.card) {
         card.take_state_of(*live.card);
-        bus.Control_Byte = live.bus.Control_Byte;
-        bus.Aux_Output_Byte = live.bus.Aux_Output_Byte;
+        bus.take_images(live.bus);
     } else {
         bring_up(card, bus, chips, live, r.chip);
     }
@@ -112,7 +111,7 @@ std::variant<Capture, std::string> try_on_model(const Live& live, const machine:
     timers.run_until(clock.now() + longest_test, [&] { return done; });
     if (!done) sequence.end(machine::TestEnd::Stopped);
     card.unwatch_samples(watcher);
-    c.axis = r.chip == 0 ? machine::Axis::Main : machine::Axis::Polish;
+    c.axis = hardware::axis_of(r.chip);
     c.on_model = true;
     c.gains = r.gains;
     c.kind = r.kind;

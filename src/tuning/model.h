@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "hardware/bus.h"
 #include "machine/state.h"
 #include "machine/test_plan.h"

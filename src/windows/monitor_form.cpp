@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "machine/describe.h"
 #include "windows/bus_list.h"
 #include "windows/charts.h"
 #include "windows/machine_drawing.h"
@@ -121,7 +122,7 @@ QWidget* MonitorForm::build_axis(std::size_t i) {
 
     c.error_chart = chart_with_axes(c.error_x, c.error_y, QStringLiteral("time (s)"), QStringLiteral("error (counts)"));
     c.error = line(c.error_chart, QStringLiteral("error"), QColor(200, 30, 30));
-    const QString limit = QString::number(monitor::error_limits[i]);
+    const QString limit = QString::number(monitor::error_limit(i));
     c.upper = line(c.error_chart, QStringLiteral("+") + limit, QColor(90, 90, 90), 1, Qt::DashLine);
     c.lower = line(c.error_chart, QStringLiteral("-") + limit, QColor(90, 90, 90), 1, Qt::DashLine);
     for (QLineSeries* s : {c.error, c.upper, c.lower}) attach(s, c.error_x, c.error_y);
@@ -240,7 +241,7 @@ void MonitorForm::draw_plots() {
 
         std::int64_t lo = 0, hi = 0;
         c.error->replace(zigzag(sig.error.columns(from, to, width), lo, hi));
-        const double limit = static_cast<double>(monitor::error_limits[i]);
+        const double limit = static_cast<double>(monitor::error_limit(i));
         c.upper->replace({{seconds(from), limit}, {seconds(to), limit}});
         c.lower->replace({{seconds(from), -limit}, {seconds(to), -limit}});
         c.error_x->setRange(seconds(from), seconds(to));
@@ -249,7 +250,7 @@ void MonitorForm::draw_plots() {
         const auto peak = sig.error.peak(from, to);
         c.peak->setText(peak ? QStringLiteral("peak of the visible span: %1 counts (limit ±%2)")
                                    .arg(static_cast<long long>(*peak))
-                                   .arg(monitor::error_limits[i])
+                                   .arg(monitor::error_limit(i))
                              : QStringLiteral("peak of the visible span: no samples"));
 
         std::int64_t plo = std::numeric_limits<std::int64_t>::max(), phi = std::numeric_limits<std::int64_t>::min();

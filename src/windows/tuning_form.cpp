@@ -21,7 +21,7 @@
 #include <array>
 #include <cmath>
 
-#include "machine/test_words.h"
+#include "machine/describe.h"
 #include "windows/charts.h"
 #include "windows/tuning_key.h"
 

@@ -6,6 +6,7 @@
 
 #include "hardware/bus.h"
 #include "machine/machine.h"
+#include "monitor/model_signals.h"
 #include "platform/clock.h"
 #include "platform/virtual_timers.h"
 #include "simulator/card.h"
@@ -22,7 +23,8 @@ struct OwnWindows {
     platform::VirtualTimers timers{clock};
     windows::QtView view;
     machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
-    windows::MonitorWindow monitor{machine, bus, clock, &card};
+    monitor::ModelSignals signal_source{card};
+    windows::MonitorWindow monitor{machine, clock, signal_source};
     windows::TuningWindow tuning{machine, bus, clock, &card, [](platform::Duration) { return std::string("now"); }};
 
     OwnWindows() {
