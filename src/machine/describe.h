@@ -23,6 +23,8 @@ enum class Card { Simulated, Interface };
 std::string card_name(Card c);
 // "main axis", "polish axis"
 std::string axis_name(Axis a);
+// "main", "polish", as in "main homing ended"
+std::string axis_word(Axis a);
 // "chip 0 (main axis)"
 std::string chip_name(Byte chip);
 
@@ -132,5 +134,16 @@ std::string describe(const GainsUsed& e);
 std::string describe(const ExitBegun& e);
 // "program started: Simulated card, polisher 1.0.0"
 std::string program_started(std::string_view card, std::string_view version);
+
+// Recipes. The status line's part: "recipe: 12-inch bar", "recipe: 12-inch bar (changed)",
+// "built-in defaults", "built-in defaults (changed)".
+std::string in_force_words(const SettingsInForce& s);
+// "recipe opened: 12-inch bar (/home/op/.config/polisher/recipes/12-inch bar.recipe)",
+// "recipe saved: ...", "recipe not opened: <problem>", "recipe not saved: <problem>"
+std::string recipe_words(const RecipeFiled& f);
+// Why no recipe is opened while the machine is busy: "stop the run before opening a recipe".
+std::string busy_words(bool homing);
+// The journal's line for a recipe opened or saved; one that could not be is the alarm line's warning.
+std::string describe(const RecipeFiled& e);
 
 }  // namespace machine
