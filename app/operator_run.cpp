@@ -66,7 +66,7 @@ int run_operator(const Options& o, int& argc, char** argv) {
     windows::QtView view;
     machine::Machine machine(bus, timers, serial, view, o.hardware ? "Interface card" : "Simulated card");
     view.attach(machine);
-    windows::MonitorWindow monitor(machine, bus, clock, card.get());
+    windows::MonitorWindow monitor(machine, bus, clock, card.get(), false);
     view.set_monitor_opener([&monitor] { monitor.open(); });
     if (o.monitor) monitor.open();
     // Taken between two handlers, never inside one; once the program has ended, further signals change nothing.

@@ -77,7 +77,7 @@ int run_script(const Options& o, int& argc, char** argv) {
     machine.after_each_handler([&traced, &real_clock] { traced.after_handler(real_clock.now()); });
     SessionJournal journal(o, true, !o.real_time);  // after the machine: its subscriptions end before the machine does
     journal.start(machine, "Simulated card", clock.now());
-    windows::MonitorWindow monitor(machine, bus, clock, &card);
+    windows::MonitorWindow monitor(machine, bus, clock, &card, !o.real_time);
     view.set_monitor_opener([&monitor] { monitor.open(); });
     if (o.monitor) monitor.open();
     machine.Main();

@@ -26,7 +26,7 @@ struct OperatorProgram {
     platform::QtTimers timers;
     windows::QtView view;
     machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
-    windows::MonitorWindow monitor{machine, bus, clock, &card};
+    windows::MonitorWindow monitor{machine, bus, clock, &card, false};
 
     OperatorProgram() {
         view.attach(machine);

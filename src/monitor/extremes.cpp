@@ -1,6 +1,7 @@
 #include "monitor/extremes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace monitor {
@@ -17,6 +18,8 @@ Duration floor_to(Duration t, Duration width) {
 void widen(Bucket& into, const Bucket& b) {
     into.min = std::min(into.min, b.min);
     into.max = std::max(into.max, b.max);
+    into.squares += b.squares;
+    into.count += b.count;
 }
 
 }  // namespace
@@ -26,11 +29,11 @@ Extremes::Extremes(std::vector<Level> levels) {
 }
 
 Extremes::Extremes()
-    : Extremes({{20ms, 600}, {200ms, 600}, {2s, 600}, {5s, 2048}}) {}
+    : Extremes({{5ms, 6400}, {20ms, 6400}, {80ms, 6400}, {320ms, 6400}, {1280ms, 6400}, {5120ms, 6400}}) {}
 
 void Extremes::Store::next(const Bucket& b) {
     if (open_end != Duration::min()) buckets.push_back(open);
-    open = {floor_to(b.start, level.width), b.min, b.max};
+    open = {floor_to(b.start, level.width), b.min, b.max, b.squares, b.count};
     open_end = open.start + level.width;
     if (size() <= level.capacity) return;
     if (!grows) {
@@ -43,7 +46,7 @@ void Extremes::Store::next(const Bucket& b) {
     for (const Bucket& old : buckets) {
         const Duration s = floor_to(old.start, level.width);
         if (!merged.empty() && merged.back().start == s) widen(merged.back(), old);
-        else merged.push_back({s, old.min, old.max});
+        else merged.push_back({s, old.min, old.max, old.squares, old.count});
     }
     // The open bucket stays the newest: it takes in a merged one that now starts where it does.
     open.start = floor_to(open.start, level.width);
@@ -55,11 +58,12 @@ void Extremes::Store::next(const Bucket& b) {
     open_end = open.start + level.width;
 }
 
-void Extremes::start_bucket(Duration t, std::int64_t min, std::int64_t max) {
+void Extremes::start_bucket(const Bucket& b) {
     if (pending_)
         for (Store& s : stores_) s.merge(*pending_);
-    pending_ = Bucket{floor_to(t, stores_.front().level.width), min, max};
-    pending_end_ = bucket_end(t);
+    pending_ = b;
+    pending_->start = floor_to(b.start, stores_.front().level.width);
+    pending_end_ = pending_->start + stores_.front().level.width;
 }
 
 Duration Extremes::bucket_end(Duration t) const {
@@ -74,28 +78,38 @@ const Extremes::Store& Extremes::store_for(Duration from) const {
     return stores_.back();
 }
 
-template <class F>
-void Extremes::each_bucket(Duration from, Duration to, F&& f) const {
-    const Store& s = store_for(from);
-    const Duration width = s.level.width;
-    for (const Bucket& b : s.buckets)
-        if (b.start + width > from && b.start < to) f(b, width);
-    if (s.open_end != Duration::min() && s.open_end > from && s.open.start < to) f(s.open, width);
-    // The filling bucket is newer than every stored one.
-    if (pending_ && pending_->start + stores_.front().level.width > from && pending_->start < to)
-        f(*pending_, stores_.front().level.width);
+const Extremes::Store& Extremes::store_for(Duration from, Duration width) const {
+    const Store* found = &store_for(from);
+    for (const Store& s : stores_)
+        if (s.level.width <= width && s.level.width > found->level.width && (s.whole || s.front() <= from)) found = &s;
+    return *found;
 }
 
-std::vector<std::optional<Bucket>> Extremes::columns(Duration from, Duration to, std::size_t n) const {
+Duration Extremes::resolution(Duration from, Duration width) const { return store_for(from, width).level.width; }
+
+template <class F>
+void Extremes::each_bucket(const Store& s, Duration from, Duration to, F&& f) const {
+    const auto begin = std::partition_point(s.buckets.begin(), s.buckets.end(), [&](const Bucket& b) { return b.start < from; });
+    for (auto b = begin; b != s.buckets.end() && b->start < to; ++b) f(*b);
+    if (s.open_end != Duration::min() && s.open.start >= from && s.open.start < to) f(s.open);
+    // The filling bucket is newer than every stored one; it counts as part of this level's bucket that holds it.
+    if (!pending_) return;
+    Bucket filling = *pending_;
+    filling.start = floor_to(filling.start, s.level.width);
+    if (filling.start >= from && filling.start < to) f(filling);
+}
+
+std::vector<std::optional<Bucket>> Extremes::columns(Duration first, Duration width, std::size_t n) const {
     std::vector<std::optional<Bucket>> out(n);
-    if (n == 0 || to <= from) return out;
-    const Duration span = to - from;
-    each_bucket(from, to, [&](const Bucket& b, Duration) {
-        const Duration at = std::max(b.start, from) - from;
-        const auto i = std::min(n - 1, static_cast<std::size_t>(static_cast<double>(at.count()) /
-                                                                 static_cast<double>(span.count()) * static_cast<double>(n)));
-        if (!out[i]) out[i] = Bucket{from + span * static_cast<std::int64_t>(i) / static_cast<std::int64_t>(n), b.min, b.max};
-        else widen(*out[i], b);
+    if (n == 0 || width <= Duration{}) return out;
+    each_bucket(store_for(first, width), first, first + width * static_cast<std::int64_t>(n), [&](const Bucket& b) {
+        const auto i = static_cast<std::size_t>((b.start - first) / width);
+        if (!out[i]) {
+            out[i] = b;
+            out[i]->start = first + width * static_cast<std::int64_t>(i);
+        } else {
+            widen(*out[i], b);
+        }
     });
     return out;
 }
@@ -105,11 +119,28 @@ std::optional<std::int64_t> Extremes::peak(Duration from, Duration to) const {
     const auto consider = [&](std::int64_t v) {
         if (!peak || std::llabs(v) > std::llabs(*peak)) peak = v;
     };
-    each_bucket(from, to, [&](const Bucket& b, Duration) {
+    each_bucket(store_for(from), from, to, [&](const Bucket& b) {
         consider(b.min);
         consider(b.max);
     });
     return peak;
+}
+
+std::optional<double> Extremes::rms(Duration from, Duration to) const {
+    double squares = 0;
+    std::uint64_t count = 0;
+    each_bucket(store_for(from), from, to, [&](const Bucket& b) {
+        squares += b.squares;
+        count += b.count;
+    });
+    if (count == 0) return std::nullopt;
+    return std::sqrt(squares / static_cast<double>(count));
+}
+
+std::vector<Bucket> Extremes::history(Duration from, Duration to, Duration width) const {
+    std::vector<Bucket> out;
+    each_bucket(store_for(from, width), from, to, [&](const Bucket& b) { out.push_back(b); });
+    return out;
 }
 
 std::optional<Duration> Extremes::first() const {

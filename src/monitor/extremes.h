@@ -21,6 +21,8 @@ struct Bucket {
     Duration start;
     std::int64_t min;
     std::int64_t max;
+    double squares = 0;       // sum of the samples' squares, for the RMS of a span
+    std::uint64_t count = 0;  // samples in it
 };
 
 struct Level {
@@ -32,12 +34,15 @@ class Extremes {
 public:
     // Levels from the finest; the last one grows coarser instead of forgetting.
     explicit Extremes(std::vector<Level> levels);
-    // The default levels: 20 ms for 12 s, 200 ms for 2 min, 2 s for 20 min, and the whole
-    // session from 5 s up (a 1-hour span has at least 360 buckets until the session passes 10 h).
+    // The default levels, each four times the one before, hold 6400 buckets: for any span
+    // drawn on up to 1600 columns one of them is no coarser than a column and reaches back
+    // over the whole span (5 ms for 32 s ... 1.28 s for 2.3 h; the whole session from 5.12 s up).
     Extremes();
 
     // Samples come in time order.
-    void add(Duration t, std::int64_t value) { add({t, t, value, value, value}); }
+    void add(Duration t, std::int64_t value) {
+        add({t, t, value, value, value, static_cast<double>(value) * static_cast<double>(value), 1});
+    }
 
     // Samples from `first` to `last` that the caller has gathered itself: all in the
     // finest bucket that holds `first` (they end before bucket_end(first)).
@@ -45,6 +50,8 @@ public:
         Duration first, last;
         std::int64_t min, max;
         std::int64_t last_value;
+        double squares = 0;
+        std::uint64_t count = 0;
     };
     // The common case touches the filling bucket only; coarser levels take a bucket when it closes.
     void add(const Run& r) {
@@ -53,17 +60,28 @@ public:
         if (r.first < pending_end_) {
             if (r.min < pending_->min) pending_->min = r.min;
             if (r.max > pending_->max) pending_->max = r.max;
+            pending_->squares += r.squares;
+            pending_->count += r.count;
             return;
         }
-        start_bucket(r.first, r.min, r.max);
+        start_bucket({r.first, r.min, r.max, r.squares, r.count});
     }
     // Where the finest bucket that holds `t` ends.
     Duration bucket_end(Duration t) const;
 
-    // Min and max per column of [from, to), `columns` equal columns; an empty column has no value.
-    std::vector<std::optional<Bucket>> columns(Duration from, Duration to, std::size_t columns) const;
+    // The bucket width columns of `width` from `from` on are drawn from: the coarsest level no
+    // coarser than a column that reaches back to `from`, else the finest one that does.
+    Duration resolution(Duration from, Duration width) const;
+    // Min and max per column: column i takes the buckets of that level that start in
+    // [first + i * width, first + (i + 1) * width), so it is exactly the min and max of their
+    // samples; an empty column has no value. The buckets' `start` is the column's.
+    std::vector<std::optional<Bucket>> columns(Duration first, Duration width, std::size_t n) const;
     // The value furthest from zero in [from, to), if any sample lies there.
     std::optional<std::int64_t> peak(Duration from, Duration to) const;
+    // The root mean square of the samples in [from, to), from the finest level that holds it.
+    std::optional<double> rms(Duration from, Duration to) const;
+    // The buckets of the level columns of `width` are drawn from that start in [from, to), oldest first.
+    std::vector<Bucket> history(Duration from, Duration to, Duration width) const;
     std::optional<Duration> first() const;
     std::optional<Duration> last() const { return last_; }
     std::optional<std::int64_t> last_value() const { return last_value_; }
@@ -88,6 +106,8 @@ private:
             }
             open.min = std::min(open.min, b.min);
             open.max = std::max(open.max, b.max);
+            open.squares += b.squares;
+            open.count += b.count;
         }
         void next(const Bucket& b);
         std::size_t size() const { return buckets.size() + (open_end != Duration::min()); }
@@ -96,9 +116,11 @@ private:
     // The finest level whose buckets reach back to `from` or that holds everything
     // there is (a history shorter than the span is still drawn finely).
     const Store& store_for(Duration from) const;
-    void start_bucket(Duration t, std::int64_t min, std::int64_t max);
+    const Store& store_for(Duration from, Duration width) const;
+    void start_bucket(const Bucket& b);
+    // Every bucket of `s` (and the filling one) that starts in [from, to), oldest first.
     template <class F>
-    void each_bucket(Duration from, Duration to, F&& f) const;
+    void each_bucket(const Store& s, Duration from, Duration to, F&& f) const;
 
     std::vector<Store> stores_;
     std::optional<Bucket> pending_;  // the finest bucket still filling

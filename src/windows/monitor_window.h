@@ -5,6 +5,7 @@
 #include "machine/machine.h"
 #include "platform/clock.h"
 #include "simulator/card.h"
+#include "windows/clock_face.h"
 
 namespace monitor {
 class Monitor;
@@ -19,8 +20,10 @@ class MonitorForm;
 // Closing the window only hides it.
 class MonitorWindow {
 public:
-    // `card` is the simulated card, or nullptr on the real one.
-    MonitorWindow(machine::Machine& m, hardware::Bus& bus, platform::Clock& clock, simulator::Card* card);
+    // `card` is the simulated card, or nullptr on the real one. Built at the program's start:
+    // its times count from then. `virtual_time`: the clock is a scripted session's.
+    MonitorWindow(machine::Machine& m, hardware::Bus& bus, platform::Clock& clock, simulator::Card* card,
+                  bool virtual_time);
     ~MonitorWindow();
     MonitorWindow(const MonitorWindow&) = delete;
     MonitorWindow& operator=(const MonitorWindow&) = delete;
@@ -34,6 +37,7 @@ private:
     hardware::Bus& bus_;
     platform::Clock& clock_;
     simulator::Card* card_;
+    ClockFace face_;
     std::unique_ptr<monitor::Monitor> model_;
     std::unique_ptr<MonitorForm> form_;
 };
