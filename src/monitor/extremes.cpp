@@ -139,7 +139,11 @@ std::optional<double> Extremes::rms(Duration from, Duration to) const {
 
 std::vector<Bucket> Extremes::history(Duration from, Duration to, Duration width) const {
     std::vector<Bucket> out;
-    each_bucket(store_for(from, width), from, to, [&](const Bucket& b) { out.push_back(b); });
+    // The filling bucket may fall in the level's newest one: they are one bucket.
+    each_bucket(store_for(from, width), from, to, [&](const Bucket& b) {
+        if (!out.empty() && out.back().start == b.start) widen(out.back(), b);
+        else out.push_back(b);
+    });
     return out;
 }
 

@@ -23,6 +23,7 @@ struct Bucket {
     std::int64_t max;
     double squares = 0;       // sum of the samples' squares, for the RMS of a span
     std::uint64_t count = 0;  // samples in it
+    bool operator==(const Bucket&) const = default;
 };
 
 struct Level {

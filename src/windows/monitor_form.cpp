@@ -265,7 +265,11 @@ QWidget* MonitorForm::build_side() {
     return side;
 }
 
-void MonitorForm::set_window(int index) { window_choice_->setCurrentIndex(index); }
+void MonitorForm::set_window(int index) {
+    zoomed_.reset();
+    window_choice_->setCurrentIndex(index);
+    refresh();
+}
 void MonitorForm::set_paused(bool paused) { pause_->setChecked(paused); }
 void MonitorForm::set_error_scale(Plot::Scale s) { scale_choice_->setCurrentIndex(s == Plot::Scale::Fit ? 0 : 1); }
 void MonitorForm::set_bus_search(const QString& text) { bus_search_->setText(text); }
@@ -288,9 +292,9 @@ TimeView MonitorForm::wanted_view() const {
     if (whole && !end_) {
         v.first = floor_div(std::min(monitor_.run_start(), monitor_.now()).count(), v.column.count());
     } else {
-        // The column that holds the right edge is the last one; nothing before the start is shown.
-        const Duration right = end_.value_or(monitor_.now());
-        v.first = floor_div((right - Duration{1}).count(), v.column.count()) + 1 - width;
+        // Live, the column that holds the newest time is the last one; paused, the view ends where it ended.
+        const Duration right = end_.value_or((monitor_.now() / v.column + 1) * v.column);
+        v.first = -floor_div(-right.count(), v.column.count()) - width;
     }
     v.first = std::max(v.first, floor_div(v.zero.count(), v.column.count()));
     return v;

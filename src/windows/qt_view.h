@@ -40,7 +40,7 @@ public:
     void paint_now() override;
     void quit() override;
     void open_monitor() override;
-    // What View > Monitor runs.
+    // What View > Monitor and Ctrl+M in any window run.
     void set_monitor_opener(std::function<void()> open) { open_monitor_ = std::move(open); }
 
 private:

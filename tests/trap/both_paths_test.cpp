@@ -103,7 +103,7 @@ Played play(const std::string& file, Path path) {
     view.attach(machine);
     std::optional<windows::MonitorWindow> monitor;
     if (path.monitor) {
-        monitor.emplace(machine, bus, clock, nullptr);  // as on the real card: no model to read
+        monitor.emplace(machine, bus, clock, nullptr, true);  // as on the real card: no model to read
         monitor->open();
     }
     machine.Main();
