@@ -4,6 +4,7 @@
 
 #include "options.h"
 #include "runs.h"
+#include "script/names.h"
 
 int main(int argc, char** argv) {
     auto parsed = app::parse(argc, argv);
@@ -13,6 +14,10 @@ int main(int argc, char** argv) {
     }
     if (std::holds_alternative<app::Version>(parsed)) {
         std::cout << "polisher " POLISHER_VERSION "\n";
+        return 0;
+    }
+    if (std::holds_alternative<app::ListNames>(parsed)) {
+        std::cout << script::name_list();
         return 0;
     }
     if (const auto* bad = std::get_if<app::UsageError>(&parsed)) {

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "platform/nearest_names.h"
+
 namespace app {
 
 const char* const usage =
@@ -26,13 +28,19 @@ const char* const usage =
     "  --real-time       play a script on the real clock and the window system's\n"
     "                    timers, as the program runs, instead of the virtual clock\n"
     "  --fault NAME      switch on a fault of the simulated card before start-up\n"
-    "                    (repeatable; the names are in the README)\n"
+    "                    (repeatable; the names and what each does are under FAULTS\n"
+    "                    in the manual page, man polisher)\n"
     "  --journal FILE    keep the journal of what happened in FILE (default\n"
     "                    $XDG_STATE_HOME/polisher/journal.log; a script keeps none\n"
     "                    unless this is given)\n"
     "  --no-journal      keep no journal\n"
+    "  --list-names      list every window, control, timer, variable and fault a\n"
+    "                    script may name, and exit\n"
     "  --help            show this text and exit\n"
-    "  --version         show the version and exit\n";
+    "  --version         show the version and exit\n"
+    "\n"
+    "The manual page (man polisher) describes the script language, the faults\n"
+    "(FAULTS), the status line, the journal and the exit statuses.\n";
 
 namespace {
 
@@ -65,14 +73,27 @@ bool take_value(std::string_view arg, std::string_view name, int& i, int argc, c
     return true;
 }
 
+// Every option, for the nearest ones to an unknown one.
+constexpr std::string_view option_names[] = {
+    "--hardware", "--serial",     "--trace",      "--script", "--show", "--monitor", "--real-time",
+    "--fault",    "--journal",    "--no-journal", "--list-names", "--help", "--version",
+};
+
+std::string fault_hint(std::string_view fault) {
+    std::vector<std::string_view> names;
+    for (const simulator::FaultName& f : simulator::fault_names()) names.push_back(f.name);
+    return platform::nearest_hint(fault, names);
+}
+
 }  // namespace
 
-std::variant<Options, Help, Version, UsageError> parse(int argc, char** argv) {
+std::variant<Options, Help, Version, ListNames, UsageError> parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") return Help{};
         if (arg == "--version") return Version{};
+        if (arg == "--list-names") return ListNames{};
         if (const auto flag = std::find_if(std::begin(flags), std::end(flags), [&](const Flag& f) { return arg == f.name; });
             flag != std::end(flags)) {
             o.*(flag->member) = true;
@@ -83,7 +104,7 @@ std::variant<Options, Help, Version, UsageError> parse(int argc, char** argv) {
         if (!take_value(arg, "--fault", i, argc, argv, fault, matched)) return UsageError{"--fault needs a value"};
         if (matched) {
             const auto f = simulator::fault_named(fault);
-            if (!f) return UsageError{"unknown fault '" + fault + "'"};
+            if (!f) return UsageError{"unknown fault '" + fault + "'" + fault_hint(fault)};
             o.faults.push_back(*f);
             continue;
         }
@@ -93,7 +114,9 @@ std::variant<Options, Help, Version, UsageError> parse(int argc, char** argv) {
                 return UsageError{std::string(name) + " needs a value"};
             if (matched) break;
         }
-        if (!matched) return UsageError{"unknown option '" + std::string(arg) + "'"};
+        if (!matched)
+            return UsageError{"unknown option '" + std::string(arg) + "'" +
+                              platform::nearest_hint(arg.substr(0, arg.find('=')), option_names)};
     }
     if (o.hardware && !o.script.empty())
         return UsageError{"--script plays on the simulated card; it cannot be used with --hardware"};

@@ -22,12 +22,13 @@ struct Options {
 
 struct Help {};
 struct Version {};
+struct ListNames {};  // every name a script may use
 struct UsageError {
     std::string message;
 };
 
-// The command line, or a request for help or the version, or what is wrong with it.
-std::variant<Options, Help, Version, UsageError> parse(int argc, char** argv);
+// The command line, or a request for help, the version or the names, or what is wrong with it.
+std::variant<Options, Help, Version, ListNames, UsageError> parse(int argc, char** argv);
 
 extern const char* const usage;
 

@@ -46,6 +46,29 @@ void RunRecord::start(Duration now, std::int64_t strokes) {
     strokes_at_start_ = strokes;
 }
 
+void RunRecord::stroke(Duration now, std::int64_t count) {
+    if (!running_) return;
+    if (count == strokes_at_start_ + 1) first_stroke_ = now;
+    else if (count == strokes_at_start_ + 2) second_stroke_ = now;
+}
+
+RunProgress RunRecord::progress(Duration now, std::int64_t strokes, std::int64_t total) const {
+    const Duration elapsed = now - started_;
+    if (!second_stroke_) {
+        RunProgress p = run_progress(strokes, strokes_at_start_, total, elapsed);
+        if (first_stroke_) p.left.reset();  // a half stroke or a whole one: the second tells
+        return p;
+    }
+    // Well under the second's time: a stroke from mid-travel. (The second may be short too: a pass over
+    // the home switch redefines zero, shifting the stroke ends; a default run from home takes 3.6 s,
+    // 4.4 s, then 5.4 s a stroke.) Dither changes a whole stroke's time by a few per cent only.
+    const bool half = (*first_stroke_ - started_) * 20 < (*second_stroke_ - *first_stroke_) * 17;
+    if (!half) return run_progress(strokes, strokes_at_start_, total, elapsed);
+    RunProgress p = run_progress(strokes, strokes_at_start_ + 1, total, now - *first_stroke_);
+    p.elapsed = elapsed;
+    return p;
+}
+
 void RunRecord::observe(std::int64_t following_error) {
     if (!running_) return;
     last_error_ = following_error;
@@ -63,7 +86,7 @@ void RunRecord::end(Duration now, std::int64_t strokes, RunEndReason how, std::i
 
 std::string RunRecord::words(Duration now, std::int64_t strokes, std::int64_t total) const {
     if (!ever_) return {};
-    if (running_) return progress_words(run_progress(strokes, strokes_at_start_, total, now - started_));
+    if (running_) return progress_words(progress(now, strokes, total));
     std::string how;
     switch (how_) {
         case RunEndReason::Stroke_Limit: how = "stroke limit"; break;

@@ -32,6 +32,8 @@ std::string progress_words(const RunProgress& p);
 class RunRecord {
 public:
     void start(Duration now, std::int64_t strokes);
+    // The run counted a stroke; `count` is the counter after it.
+    void stroke(Duration now, std::int64_t count);
     // A stroke tick read this following error.
     void observe(std::int64_t following_error);
     // Ends a run in progress; a run already ended keeps how it ended.
@@ -42,6 +44,10 @@ public:
     Duration started() const { return started_; }
     std::int64_t strokes_at_start() const { return strokes_at_start_; }
     std::int64_t peak() const { return peak_; }
+    // How far the run has got. The time left comes from the mean stroke time of this run; a first
+    // stroke from mid-travel (from home, say) is shorter than the others and is left out once the
+    // second stroke shows it; no time left before that.
+    RunProgress progress(Duration now, std::int64_t strokes, std::int64_t total) const;
     // The status-line words: progress while running, how it ended after; empty before the first run.
     std::string words(Duration now, std::int64_t strokes, std::int64_t total) const;
 
@@ -52,6 +58,7 @@ private:
     Duration ended_{};
     std::int64_t strokes_at_start_ = 0;
     std::int64_t strokes_at_end_ = 0;
+    std::optional<Duration> first_stroke_, second_stroke_;  // when the run's first two strokes ended
     std::int64_t peak_ = 0;  // largest magnitude
     std::int64_t last_error_ = 0;
     RunEndReason how_ = RunEndReason::Operator;

@@ -21,6 +21,9 @@ StatusLine::StatusLine(EventStream& events, std::string card)
               if (s.axis == Axis::Main) main_run_.start(at, s.strokes);
               else polish_stroke_missed_ = false;
           }),
+          events.subscribe<StrokeCounted>([this](const StrokeCounted& c, Duration at) {
+              if (c.axis == Axis::Main) main_run_.stroke(at, c.count);
+          }),
           events.subscribe<PositionsRead>([this](const PositionsRead& p, Duration) {
               if (p.axis == Axis::Main) main_run_.observe(std::int64_t{p.real} - p.desired);
           }),

@@ -25,7 +25,7 @@ private:
     std::string serial_fault_;
     bool polish_stroke_missed_ = false;  // the last polish run ended by its stroke deadline
     // Only the kinds it shows: a bus transaction, published at every port access, is none of them.
-    std::array<Subscription, 5> subscriptions_;
+    std::array<Subscription, 6> subscriptions_;
 };
 
 }  // namespace machine

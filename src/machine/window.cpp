@@ -20,7 +20,13 @@ constexpr std::array windows{
     Named{Window::Save_As_File_Form, "Save_As_File_Form"},
 };
 
+constexpr std::array every_window{Window::xMain,     Window::Traj_form,      Window::PID_form,
+                                  Window::xtestform, Window::Open_File_Form, Window::Save_As_File_Form};
+static_assert(every_window.size() == windows.size());
+
 }  // namespace
+
+std::span<const Window> all_windows() { return every_window; }
 
 std::string_view name_of(Window w) {
     for (const Named& n : windows)

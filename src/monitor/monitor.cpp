@@ -160,8 +160,7 @@ std::optional<machine::RunProgress> Monitor::run_progress() const {
     const machine::RunRecord& r = machine_.main_run();
     if (!r.running()) return std::nullopt;
     const machine::State& s = machine_.state();
-    return machine::run_progress(s.Stroke_Counter, r.strokes_at_start(), std::int64_t{s.Run_Duration} + 1,
-                                 clock_.now() - r.started());
+    return r.progress(clock_.now(), s.Stroke_Counter, std::int64_t{s.Run_Duration} + 1);
 }
 
 std::string Monitor::run_words() const {

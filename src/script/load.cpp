@@ -5,9 +5,10 @@
 
 #include "machine/layout.h"
 #include "machine/machine.h"
-#include "machine/timers.h"
 #include "monitor/monitor.h"
+#include "platform/nearest_names.h"
 #include "script/duration.h"
+#include "script/names.h"
 #include "script/player.h"
 #include "script/script.h"
 #include "script/source.h"
@@ -31,7 +32,7 @@ std::string quoted(std::string_view s) { return "'" + excerpt(s) + "'"; }
 
 Window window_word(std::string_view name) {
     const auto w = machine::window_named(name);
-    if (!w) fail("unknown window " + quoted(name));
+    if (!w) fail("unknown window " + quoted(name) + platform::nearest_hint(name, window_names(false)));
     return *w;
 }
 
@@ -48,10 +49,22 @@ Part dotted(std::string_view word) {
     return {window_word(word.substr(0, dot)), std::string(word.substr(dot + 1))};
 }
 
+// The same name on other windows, then this window's nearest controls.
+std::string control_hint(const Part& p) {
+    std::vector<std::string> near;
+    for (const Window w : machine::all_windows())
+        if (w != p.window && machine::layout::control(w, p.name))
+            near.push_back(std::string(machine::name_of(w)) + "." + p.name);
+    for (const std::string_view n : platform::nearest_names(p.name, control_names(p.window))) near.emplace_back(n);
+    std::string hint;
+    for (std::size_t i = 0; i < near.size() && i < 3; ++i) hint += (i ? ", " : "; nearest: ") + near[i];
+    return hint;
+}
+
 const machine::layout::Control& control_of(const Part& p, std::initializer_list<Kind> kinds, std::string_view what) {
     const auto* c = machine::layout::control(p.window, p.name);
     const std::string full = std::string(machine::name_of(p.window)) + "." + p.name;
-    if (!c) fail(std::string(machine::name_of(p.window)) + " has no control " + quoted(p.name));
+    if (!c) fail(std::string(machine::name_of(p.window)) + " has no control " + quoted(p.name) + control_hint(p));
     if (std::find(kinds.begin(), kinds.end(), c->kind) == kinds.end()) fail(full + " is not " + std::string(what));
     return *c;
 }
@@ -114,18 +127,29 @@ public:
             return Screenshot{std::string(word(1)), std::string(word(2))};
         }
         if (verb == "sim") return simulation();
+        if (verb == "repeat") return repetition();
         if (verb.starts_with("expect")) return expectation(verb);
-        fail("unknown command " + quoted(verb));
+        unknown_command(verb);
     }
 
 private:
+    // repeat N LINE: LINE is any other line, a repeat included.
+    Command repetition() {
+        if (words_.size() < 3 || words_[1].quoted) fail("usage: repeat N LINE");
+        const auto times = integer<std::uint32_t>(word(1), "a number of times");
+        if (times < 1 || times > most_repeats)
+            fail(quoted(word(1)) + " is not a number of times from 1 to " + std::to_string(most_repeats));
+        auto line = std::make_shared<const Command>(LineParser({words_.begin() + 2, words_.end()}).parse());
+        return Repeat{times, std::move(line)};
+    }
+
     Command simulation() {
         if (words_.size() < 2) fail("usage: sim fault NAME on|off, or sim move main|polish COUNTS");
         const std::string_view what = word(1);
         if (what == "fault") {
             expect_words(4, "sim fault NAME on|off");
             const auto f = simulator::fault_named(word(2));
-            if (!f) fail("unknown fault " + quoted(word(2)));
+            if (!f) fail("unknown fault " + quoted(word(2)) + platform::nearest_hint(word(2), fault_names()));
             return SetFault{*f, choice(word(3), "on", "off")};
         }
         if (what == "move") {
@@ -224,7 +248,7 @@ private:
             if (words_.size() - 3 != n) fail(std::to_string(n) + " lines expected, " + std::to_string(words_.size() - 3) + " given");
             e.what = PrintedLinesAre{w, texts(3)};
         } else {
-            fail("unknown command " + quoted(verb));
+            unknown_command(verb);
         }
         return e;
     }
@@ -233,11 +257,15 @@ private:
                                                               Kind::CheckBox, Kind::TextBox,        Kind::Shape,
                                                               Kind::DirList, Kind::DriveList,      Kind::FileList};
 
+    [[noreturn]] static void unknown_command(std::string_view verb) {
+        fail("unknown command " + quoted(verb) + platform::nearest_hint(verb, commands()));
+    }
+
     static void timer_of(const Part& p) {
-        const auto designs = machine::timer_designs();
-        if (std::none_of(designs.begin(), designs.end(),
-                         [&](const machine::TimerDesign& t) { return t.window == p.window && t.name == p.name; }))
-            fail(std::string(machine::name_of(p.window)) + " has no timer " + quoted(p.name));
+        const auto names = timer_names(p.window);
+        if (std::find(names.begin(), names.end(), p.name) == names.end())
+            fail(std::string(machine::name_of(p.window)) + " has no timer " + quoted(p.name) +
+                 platform::nearest_hint(p.name, names));
     }
 
     int twips(std::size_t i) const { return integer<int>(word(i), "a number of twips"); }
@@ -268,7 +296,8 @@ private:
 
     static VariableIs variable(std::string_view name, std::string_view value) {
         const auto names = machine::variable_names();
-        if (std::find(names.begin(), names.end(), name) == names.end()) fail("unknown variable " + quoted(name));
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            fail("unknown variable " + quoted(name) + platform::nearest_hint(name, names));
         const bool flag = name.ends_with("_Flag");
         if (value == "true" || value == "false") {
             if (!flag) fail(std::string(name) + " is not a flag");
@@ -311,14 +340,18 @@ private:
     std::vector<Word> words_;
 };
 
-// The virtual time a line may let pass.
+}  // namespace
+
 Duration time_taken(const Command& c) {
     if (const auto* w = std::get_if<Wait>(&c)) return w->time;
     if (const auto* e = std::get_if<Expect>(&c)) return e->within.value_or(Duration{0});
+    if (const auto* r = std::get_if<Repeat>(&c)) {
+        const Duration once = time_taken(*r->line);
+        if (once > Duration{0} && r->times > Duration::max() / once) return Duration::max();
+        return once * r->times;
+    }
     return Duration{0};
 }
-
-}  // namespace
 
 std::shared_ptr<const Script> load(const std::string& file, std::vector<std::string>& errors) {
     std::string text;

@@ -154,6 +154,20 @@ private:
         return {};
     }
 
+    // Each repetition as a line of its own: the windows painted after it, a signal or the program's end taken
+    // between two; a failure says which repetition it was.
+    Failure run(const Repeat& r) {
+        for (std::uint32_t i = 1; i <= r.times; ++i) {
+            const auto which = [&] { return "repetition " + std::to_string(i) + " of " + std::to_string(r.times) + ": "; };
+            if (signalled()) return {};
+            if (s_.machine.ended()) return which() + "not run: the program ended";
+            if (Failure f = std::visit([this](const auto& c) { return run(c); }, *r.line); !f.empty())
+                return which() + f;
+            if (i < r.times) paint();
+        }
+        return {};
+    }
+
     Failure run(const Expect& e) {
         Verdict v = check(e.what, s_);
         if (!v.held && e.within) {

@@ -1,6 +1,7 @@
 #pragma once
 // A parsed script: every line as a command whose names are already checked.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -142,7 +143,18 @@ struct Expect {
     std::string within_text;  // as written, for the failure message
 };
 
-using Command = std::variant<Click, Press, Close, Wait, SetFault, MoveAxis, Screenshot, Expect>;
+struct Repeat;
+using Command = std::variant<Click, Press, Close, Wait, SetFault, MoveAxis, Screenshot, Expect, Repeat>;
+
+// One line played `times` times over.
+inline constexpr std::uint32_t most_repeats = 1'000'000;
+struct Repeat {
+    std::uint32_t times;  // 1 to most_repeats
+    std::shared_ptr<const Command> line;
+};
+
+// The virtual time a line may let pass; Duration::max() for more than a duration holds.
+Duration time_taken(const Command& c);
 
 struct Line {
     int number;

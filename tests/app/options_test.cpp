@@ -8,7 +8,7 @@
 
 namespace {
 
-std::variant<app::Options, app::Help, app::Version, app::UsageError> parse(std::vector<std::string> args) {
+std::variant<app::Options, app::Help, app::Version, app::ListNames, app::UsageError> parse(std::vector<std::string> args) {
     args.insert(args.begin(), "polisher");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -32,9 +32,12 @@ TEST(Options, RefusedWithTheReason) {
         {{"--hardware", "--script", "x"}, "cannot be used with --hardware"},
         {{"--serial", "/dev/ttyS0"}, "use it with --hardware"},
         {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--monitr"}, "unknown option '--monitr'; nearest: --monitor"},
+        {{"--jornal=j.log"}, "unknown option '--jornal=j.log'; nearest: --journal"},
         {{"--journal", ""}, "--journal needs a value"},
         {{"--journal", "j.log", "--no-journal"}, "contradict each other"},
         {{"--fault", "melted"}, "unknown fault 'melted'"},
+        {{"--fault", "main-jamed"}, "unknown fault 'main-jamed'; nearest: main-jammed"},
         {{"--fault="}, "--fault needs a value"},
         {{"--hardware", "--fault", "card-absent"}, "--fault acts on the simulated card"},
         {{"--real-time"}, "use it with --script"},

@@ -39,6 +39,36 @@ TEST(RunProgress, TimeLeftFromTheMeanStrokeTimeOfThisRun) {
     EXPECT_DOUBLE_EQ(machine::run_progress(233, 0, 1611, 1s).fraction(), 233.0 / 1611);
 }
 
+// The mean leaves out a first stroke that took under 85 % of the second's time.
+TEST(RunProgress, TimeLeftSkipsAFirstHalfStroke) {
+    struct Case {
+        const char* name;
+        Duration first, second;  // when the first two strokes ended, from the start at 10 s
+        std::int64_t done;
+        Duration now;
+        std::optional<Duration> left;
+    };
+    const Case cases[] = {
+        {"before the second stroke", 2700ms, 0s, 1, 4s, std::nullopt},
+        {"a first stroke from home", 3600ms, 8000ms, 2, 8000ms, Duration{4400ms} * 1609},
+        {"later on", 3600ms, 8000ms, 101, 543600ms, Duration{5400ms} * 1510},
+        {"a whole first stroke", 5400ms, 10800ms, 2, 10800ms, Duration{5400ms} * 1609},
+        {"whole but dithered", 5000ms, 10600ms, 2, 10600ms, Duration{5300ms} * 1609},
+    };
+    for (const Case& c : cases) {
+        RunRecord r;
+        r.start(10s, 0);
+        r.stroke(10s + c.first, 1);
+        if (c.done > 1) r.stroke(10s + c.second, 2);
+        const auto p = r.progress(10s + c.now, c.done, 1611);
+        EXPECT_EQ(p.elapsed, c.now) << c.name;
+        ASSERT_EQ(p.left.has_value(), c.left.has_value()) << c.name;
+        if (c.left) {
+            EXPECT_NEAR(static_cast<double>(p.left->count()), static_cast<double>(c.left->count()), 1e3) << c.name;
+        }
+    }
+}
+
 TEST(RunProgress, DurationsInWords) {
     const std::pair<Duration, const char*> cases[] = {
         {0s, "0 s"}, {45s, "45 s"}, {59499ms, "59 s"}, {60s, "1 min"}, {21min + 20s, "21 min"},

@@ -38,6 +38,13 @@ for f in usr/bin/polisher usr/share/applications/polisher.desktop usr/share/appl
   [ -s "$root/$f" ] || fail "/$f is missing"
 done
 [ -x "$root/usr/bin/polisher" ] || fail "/usr/bin/polisher is not executable"
+# Every file the installed README links to is installed beside it, where the link points.
+doc=$root/usr/share/doc/polisher
+links=$(grep -o '](\([^)#:]*\))' "$doc/README.md" | sed 's/^](//; s/)$//' | sort -u)
+[ -n "$links" ] || fail "the installed README links to no picture"
+for link in $links; do
+  [ -s "$doc/$link" ] || fail "the installed README links to $link, which is not installed"
+done
 grep -q '<svg' "$root/usr/share/icons/hicolor/scalable/apps/polisher.svg" || fail "the icon is not an SVG picture"
 zcat "$root/usr/share/man/man1/polisher.1.gz" | grep -q "^\.TH POLISHER 1 .*polisher $version" || fail "the manual page is not polisher(1) of $version"
 
@@ -54,4 +61,4 @@ status=0
 QT_QPA_PLATFORM=offscreen "$program" --script "$script" >"$work/out.txt" 2>"$work/err.txt" || status=$?
 [ "$status" -eq 0 ] || { cat "$work/err.txt"; fail "the unpacked polisher played $script with exit status $status"; }
 [ ! -s "$work/err.txt" ] || { cat "$work/err.txt"; fail "the unpacked polisher's passing script wrote to stderr"; }
-echo "package: $(basename "$deb") holds the program, both menu entries, the icon and the manual page; it runs"
+echo "package: $(basename "$deb") holds the program, both menu entries, the icon, the manual page and the README's pictures; it runs"

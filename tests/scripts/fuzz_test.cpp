@@ -103,10 +103,7 @@ private:
 
 platform::Duration session_time(const script::Script& s) {
     platform::Duration total{0};
-    for (const script::Line& l : s.lines) {
-        if (const auto* w = std::get_if<script::Wait>(&l.command)) total += w->time;
-        if (const auto* e = std::get_if<script::Expect>(&l.command)) total += e->within.value_or(platform::Duration{0});
-    }
+    for (const script::Line& l : s.lines) total += script::time_taken(l.command);
     return total;
 }
 

@@ -159,6 +159,22 @@ TEST_F(Load, ReportsEveryErrorWithItsLine) {
         {"expect-interval Traj_form.Run_Main 5", "Traj_form has no timer 'Run_Main'"},
         {"expect-port ajar", "'ajar' is neither open nor closed"},
         {"expect-printed-lines Traj_form 2 \"1\"", "2 lines expected, 1 given"},
+        // Unknown names with the nearest known ones.
+        {"clik xMain.Command2", "unknown command 'clik'; nearest: click"},
+        {"click Traj_from.Run_Main", "unknown window 'Traj_from'; nearest: Traj_form"},
+        {"click xMain.Run_Main", "xMain has no control 'Run_Main'; nearest: Traj_form.Run_Main"},
+        {"click Traj_form.Decrement_Run_Time", "Traj_form has no control 'Decrement_Run_Time'; nearest: Decrement_Runtime"},
+        {"expect-var Seek_Home_Main true", "unknown variable 'Seek_Home_Main'; nearest: Seek_Home_Main_Flag"},
+        {"expect-timer Traj_form.Run_Stroke_Man on", "Traj_form has no timer 'Run_Stroke_Man'; nearest: Run_Stroke_Main"},
+        {"sim fault main-jamed on", "unknown fault 'main-jamed'; nearest: main-jammed"},
+        {"repeat 3", "usage: repeat N LINE"},
+        {"repeat \"3\" wait 1s", "usage: repeat N LINE"},
+        {"repeat 0 wait 1s", "'0' is not a number of times from 1 to 1000000"},
+        {"repeat 1000001 wait 1s", "is not a number of times from 1"},
+        {"repeat many wait 1s", "'many' is not a number of times"},
+        {"repeat 2 frobnicate", "unknown command 'frobnicate'"},
+        {"repeat 2 click xMain.Command9", "xMain has no control 'Command9'"},
+        {"repeat 1000000 repeat 1000000 wait 1h", "waits would add up to more than 10000h"},
     };
     std::string text = "click xMain.Command2\n";
     for (const Case& c : cases) text += c.line + "\n";
@@ -221,6 +237,19 @@ TEST_F(Load, SizesAreBounded) {
     errors.clear();
     EXPECT_FALSE(script::load("/dev/zero", errors));
     EXPECT_EQ(errors, std::vector<std::string>{"/dev/zero: larger than 16 MiB"});
+}
+
+TEST_F(Load, RepeatHoldsItsLineParsedAsAnyOther) {
+    const auto s = load("repeat 16 click Traj_form.Decrement_Runtime\nrepeat 2 repeat 3 expect-var Stroke_Counter 0 within 1s\n");
+    ASSERT_TRUE(s) << errors.front();
+    const auto& outer = std::get<script::Repeat>(s->lines[0].command);
+    EXPECT_EQ(outer.times, 16u);
+    EXPECT_EQ(std::get<script::Click>(*outer.line).control, "Decrement_Runtime");
+    const auto& nested = std::get<script::Repeat>(s->lines[1].command);
+    EXPECT_EQ(std::get<script::Repeat>(*nested.line).times, 3u);
+    // Its waits count as often as it repeats them: 9999h plus six 1h waits is too long.
+    EXPECT_FALSE(load("wait 9999h\nrepeat 2 repeat 3 wait 1h\n"));
+    EXPECT_TRUE(load("wait 9994h\nrepeat 2 repeat 3 wait 1h\n"));
 }
 
 TEST_F(Load, AByteOrderMarkStartsTheFileOnly) {
