@@ -45,12 +45,14 @@ struct AxisPicture {
     std::int64_t stroke_end = 0;           // a run strokes between -stroke_end and +stroke_end
     std::optional<std::int32_t> target;    // the position last loaded
     std::optional<bool> motor_on;
+    bool operator==(const AxisPicture&) const = default;
 };
 
 struct MachinePicture {
     std::array<AxisPicture, axis_count> axes;
     bool valve_open = false;
     bool rotary_on = false;
+    bool operator==(const MachinePicture&) const = default;
 };
 
 class Monitor {

@@ -49,10 +49,11 @@ void BusList::rebuild() {
 bool BusList::refresh() {
     if (log_.changes() == seen_) return false;
     seen_ = log_.changes();
-    // Dropped from the front.
+    // Dropped from the front: taken out a good many at a time, since every removal makes
+    // the view paint all it shows (until then they show empty, far above the newest).
     std::size_t gone = 0;
     while (gone < rows_.size() && rows_[gone] < log_.dropped()) ++gone;
-    if (gone > 0) {
+    if (gone > 0 && (gone >= removal_batch || gone == rows_.size())) {
         beginRemoveRows({}, 0, static_cast<int>(gone) - 1);
         rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(gone));
         endRemoveRows();

@@ -13,6 +13,7 @@ namespace windows {
 class BusList final : public QAbstractTableModel {
 public:
     enum class Filter { All, Chip0, Chip1, Outputs };
+    static constexpr std::size_t removal_batch = 1000;
     using TimeText = std::function<std::string(platform::Duration)>;
     BusList(const monitor::BusLog& log, TimeText time_text, QObject* parent = nullptr);
 

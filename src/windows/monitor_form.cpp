@@ -33,6 +33,7 @@
 #include "monitor/export.h"
 #include "windows/bus_list.h"
 #include "windows/machine_drawing.h"
+#include "windows/text_panel.h"
 
 namespace windows {
 
@@ -53,6 +54,11 @@ QPushButton* button(const QString& text, const QString& name) {
     auto* b = new QPushButton(text);
     b->setObjectName(name);
     return b;
+}
+
+// A label given its own text again would lay out the window again.
+void set_text(QLabel* label, const QString& text) {
+    if (label->text() != text) label->setText(text);
 }
 
 bool write_file(const QString& path, const QByteArray& bytes, QString& error) {
@@ -103,6 +109,7 @@ MonitorForm::MonitorForm(monitor::Monitor& m, const ClockFace& clock, QWidget* p
     });
 
     timer_ = new QTimer(this);
+    timer_->setObjectName(QStringLiteral("Redraw_Timer"));
     // A coarse timer may fire up to 5 % early: more than ten redraws a second.
     timer_->setTimerType(Qt::PreciseTimer);
     timer_->setInterval(redraw_interval_ms);
@@ -150,6 +157,7 @@ QWidget* MonitorForm::build_top() {
     row->addWidget(export_button);
     span_words_ = new QLabel;
     span_words_->setObjectName(QStringLiteral("Span_Words"));
+    span_words_->setAutoFillBackground(true);
     row->addWidget(span_words_, 1);
     return top;
 }
@@ -191,11 +199,8 @@ QWidget* MonitorForm::build_side() {
     progress_->setRange(0, 1000);
     progress_->setTextVisible(true);
     run_layout->addWidget(progress_);
-    progress_words_ = new QLabel;
+    progress_words_ = new TextPanel(3);
     progress_words_->setObjectName(QStringLiteral("Run_Words"));
-    progress_words_->setWordWrap(true);
-    progress_words_->setMinimumHeight(2 * progress_words_->fontMetrics().lineSpacing());
-    progress_words_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     run_layout->addWidget(progress_words_);
     layout->addWidget(run);
 
@@ -342,11 +347,10 @@ void MonitorForm::draw_plots() {
     drawn_ = true;
     const int width = plots_[0].error->columns();
     const Duration from = v.from(), to = from + v.column * width;
-    const Duration step = monitor::time_step(to - from, 8);
-    span_words_->setText(QStringLiteral("%1 to %2 since start%3")
-                             .arg(QString::fromStdString(monitor::clock_text(from - v.zero, step)),
-                                  QString::fromStdString(monitor::clock_text(to - v.zero, step)),
-                                  pause_->isChecked() ? QStringLiteral(", paused") : QString()));
+    set_text(span_words_, QStringLiteral("%1 shown%2")
+                             .arg(QString::fromStdString(monitor::clock_text(to - from, monitor::time_step(to - from, 8))),
+                                  pause_->isChecked() ? QStringLiteral(", paused (drag or wheel to look around)")
+                                                      : QStringLiteral(" (wheel: zoom, drag: look back)")));
     const auto& runs = monitor_.runs();
     for (std::size_t i = 0; i < monitor::axis_count; ++i) {
         const AxisPlots& p = plots_[i];
@@ -378,7 +382,7 @@ void MonitorForm::draw_plots() {
                                                     [&](const monitor::Stroke& s) { return s.end <= from; });
             for (auto s = first; s != strokes.end() && s->start < to; ++s) {
                 if (s->end - s->start < v.column * 4) continue;
-                if (const auto peak = error.peak(s->start, s->end))
+                if (const auto peak = stroke_peak(*s))
                     bands.push_back({s->start, s->end, *peak, QStringLiteral("stroke %1: peak %2").arg(s->count).arg(*peak)});
             }
             if (!bands.empty()) header += QStringLiteral("; ") + bands.back().text;
@@ -387,6 +391,19 @@ void MonitorForm::draw_plots() {
         p.error->set_header(header);
         p.position->set_header(QStringLiteral("position"));
     }
+}
+
+// Taken once, while the finest history still holds the stroke, so that it stays the same
+// as the history coarsens.
+std::optional<std::int64_t> MonitorForm::stroke_peak(const monitor::Stroke& s) {
+    if (const auto found = stroke_peaks_.find(s.start); found != stroke_peaks_.end()) return found->second;
+    const monitor::Extremes& error = monitor_.axis(0).error;
+    if (!error.last() || *error.last() < s.end) return std::nullopt;
+    const auto peak = error.peak(s.start, s.end);
+    if (!peak) return std::nullopt;
+    if (stroke_peaks_.size() >= monitor::Runs::capacity) stroke_peaks_.erase(stroke_peaks_.begin());
+    stroke_peaks_.emplace(s.start, *peak);
+    return peak;
 }
 
 void MonitorForm::draw_progress() {
@@ -400,7 +417,7 @@ void MonitorForm::draw_progress() {
                                 : QStringLiteral("ended: %1 of %2 strokes").arg(shown->done).arg(shown->total));
     QString words = QString::fromStdString(monitor_.run_words());
     if (p) words += QStringLiteral("\nelapsed %1").arg(QString::fromStdString(machine::duration_words(p->elapsed)));
-    progress_words_->setText(words.isEmpty() ? QStringLiteral("No main run yet.") : words);
+    progress_words_->set_text(words.isEmpty() ? QStringLiteral("No main run yet.") : words);
 }
 
 void MonitorForm::draw_bus() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 #include <array>
+#include <map>
 #include <optional>
 
 #include "monitor/monitor.h"
@@ -20,6 +21,7 @@ namespace windows {
 
 class BusList;
 class MachineDrawing;
+class TextPanel;
 
 // The machine monitor: per axis the following error against its trip limits and the
 // desired and real positions over one time axis (a preset span, zoomed with the wheel,
@@ -78,6 +80,7 @@ private:
     TimeView wanted_view() const;
     Duration span() const;
     void draw_plots();
+    std::optional<std::int64_t> stroke_peak(const monitor::Stroke& s);
     void draw_progress();
     void draw_bus();
     void copy_bus_rows();
@@ -92,7 +95,7 @@ private:
     QPushButton* pause_ = nullptr;
     QLabel* span_words_ = nullptr;
     QProgressBar* progress_ = nullptr;
-    QLabel* progress_words_ = nullptr;
+    TextPanel* progress_words_ = nullptr;
     MachineDrawing* drawing_ = nullptr;
     BusList* bus_list_ = nullptr;
     QTableView* bus_view_ = nullptr;
@@ -106,6 +109,7 @@ private:
     std::optional<Duration> zoomed_;  // the span the wheel chose, instead of the preset's
     std::optional<Duration> end_;     // while paused: the right edge of the view
     std::optional<machine::RunProgress> last_progress_;
+    std::map<Duration, std::int64_t> stroke_peaks_;  // by the stroke's start
 };
 
 }  // namespace windows

@@ -1,6 +1,7 @@
 #include "windows/plot.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
@@ -93,16 +94,29 @@ monitor::Scale Plot::wanted_scale() const {
 
 bool Plot::limits_shown() const { return limit_ && scale_.lo <= -*limit_ && *limit_ <= scale_.hi; }
 
-void Plot::fetch(std::int64_t from_column) {
+std::optional<std::int64_t> Plot::fetch(std::int64_t from_column) {
     const std::int64_t end = view_.first + columns();
+    std::optional<std::int64_t> changed;
     for (std::size_t t = 0; t < traces_.size(); ++t) {
         auto& cache = cache_[t];
         const auto n = static_cast<std::size_t>(std::max<std::int64_t>(0, end - from_column));
         const auto got = traces_[t].signal->columns(view_.column * from_column, view_.column, n);
         const auto at = static_cast<std::size_t>(from_column - view_.first);
+        const std::size_t had = cache.size();
         cache.resize(at + n);
-        for (std::size_t i = 0; i < n; ++i) cache[at + i] = got[i];
+        bool seen = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            auto& c = cache[at + i];
+            // A column new to the cache changes the drawing only if it holds something.
+            if (!seen && (at + i < had ? !same(c, got[i]) : got[i].has_value())) {
+                seen = true;
+                const std::int64_t column = view_.first + static_cast<std::int64_t>(at + i);
+                changed = std::min(changed.value_or(column), column);
+            }
+            c = got[i];
+        }
     }
+    return changed;
 }
 
 void Plot::show_view(const TimeView& view) {
@@ -113,7 +127,6 @@ void Plot::show_view(const TimeView& view) {
     if (!whole && (shift < 0 || shift >= n)) whole = true;
     // The newest columns fetched may have grown since: they are fetched again.
     std::int64_t refetch = view.first;
-    std::vector<std::deque<std::optional<monitor::Bucket>>> before;
     if (whole) {
         for (auto& c : cache_) c.clear();
     } else {
@@ -127,28 +140,13 @@ void Plot::show_view(const TimeView& view) {
                 }
         }
         refetch = view.first + std::max<std::int64_t>(0, filled - 2);
-        before = cache_;
     }
     view_ = view;
     have_view_ = true;
-    fetch(refetch);
-
     // The first column whose drawing changed.
-    std::optional<std::int64_t> dirty;
-    if (whole) {
-        dirty = view.first;
-    } else {
-        for (std::size_t t = 0; t < cache_.size(); ++t)
-            for (std::size_t i = static_cast<std::size_t>(refetch - view.first); i < cache_[t].size(); ++i) {
-                const bool had = i < before[t].size();
-                if (!had || !same(before[t][i], cache_[t][i])) {
-                    const std::int64_t at = view.first + static_cast<std::int64_t>(i);
-                    if (had || cache_[t][i]) dirty = std::min(dirty.value_or(at), at);
-                    break;
-                }
-            }
-        if (shift > 0) dirty = std::min(dirty.value_or(view.first + n - shift), view.first + n - shift);
-    }
+    std::optional<std::int64_t> dirty = fetch(refetch);
+    if (whole) dirty = view.first;
+    else if (shift > 0) dirty = std::min(dirty.value_or(view.first + n - shift), view.first + n - shift);
     const monitor::Scale wanted = wanted_scale();
     if (wanted.lo != scale_.lo || wanted.hi != scale_.hi || wanted.step != scale_.step) {
         scale_ = wanted;
@@ -165,7 +163,30 @@ void Plot::show_view(const TimeView& view) {
         traces_picture_.scroll(static_cast<int>(-shift), 0, traces_picture_.rect());
     }
     if (dirty) paint_traces(*dirty);
-    if (whole || shift > 0 || dirty) update();
+    if (whole || cursor_) {
+        update();
+        return;
+    }
+    // Everything over the time axis moves with it: the window system moves what is on the
+    // screen and paints the strip it uncovers; then the columns that changed are painted.
+    if (shift > 0) scroll(static_cast<int>(-shift), 0, moving());
+    if (dirty) {
+        // From the first column that changed to the newest one drawn, with what wide pens reach.
+        std::int64_t newest = 0;
+        for (const auto& c : cache_)
+            for (auto i = static_cast<std::int64_t>(c.size()) - 1; i > newest; --i)
+                if (c[static_cast<std::size_t>(i)]) {
+                    newest = i;
+                    break;
+                }
+        const int x = area().left() + std::max(0, static_cast<int>(*dirty - view.first) - 3);
+        update(QRect(x, area().top(), std::max(0, area().left() + static_cast<int>(newest) + 3 - x), area().height()));
+    }
+}
+
+QRect Plot::moving() const {
+    const QRect a = area();
+    return QRect(a.left(), a.top(), a.width(), height() - a.top());
 }
 
 void Plot::paint_static() {
@@ -313,13 +334,17 @@ QString Plot::readout(int x) const {
     return text;
 }
 
-void Plot::paintEvent(QPaintEvent*) {
+void Plot::paintEvent(QPaintEvent* event) {
+    // Most paints are a narrow strip: what lies outside it is not even laid out.
+    const QRegion& region = event->region();
     QPainter p(this);
     p.setFont(font());
     p.drawPixmap(0, 0, static_);
     const QRect a = area();
     const QFontMetrics m(font());
-    // The time axis: its ticks move with the view, so they are drawn each time.
+    // The time axis moves with the view: its ticks and labels are cut where the plot
+    // ends, so that what the window system moves along stays right.
+    p.setClipRect(moving());
     for (const Duration t : time_ticks()) {
         const int x = x_of(t);
         if (x < a.left() || x > a.right()) continue;
@@ -327,12 +352,17 @@ void Plot::paintEvent(QPaintEvent*) {
         p.drawLine(x, a.top(), x, a.bottom());
         p.setPen(palette().color(QPalette::WindowText));
         p.drawLine(x, a.bottom() + 1, x, a.bottom() + 4);
+        // The widest label the axis writes reaches this far either side of its tick.
+        const int reach = m.horizontalAdvance(QStringLiteral("00:00:00.000")) / 2;
+        if (!region.intersects(QRect(x - reach, a.bottom() + 5, 2 * reach, m.height()))) continue;
         const QString label = tick_text(t);
         const int w = m.horizontalAdvance(label);
-        p.drawText(QRect(std::clamp(x - w / 2, 0, width() - w), a.bottom() + 5, w, m.height()), Qt::AlignCenter, label);
+        p.drawText(QRect(x - w / 2, a.bottom() + 5, w, m.height()), Qt::AlignCenter, label);
     }
+    p.setClipping(false);
     // How the time axis counts, under the value axis.
-    p.drawText(QRect(0, a.bottom() + 5, a.left() - 6, m.height()), Qt::AlignRight | Qt::AlignVCenter,
+    if (region.intersects(QRect(0, a.bottom() + 5, a.left() - 6, m.height())))
+        p.drawText(QRect(0, a.bottom() + 5, a.left() - 6, m.height()), Qt::AlignRight | Qt::AlignVCenter,
                QString::fromStdString(monitor::clock_format(view_.from() + view_.column * columns() - view_.zero, tick_step())));
     p.drawPixmap(a.topLeft(), traces_picture_);
     p.setClipRect(a.adjusted(0, 0, 1, 1));
@@ -346,10 +376,12 @@ void Plot::paintEvent(QPaintEvent*) {
         if (x < a.left() || x > a.right()) continue;
         p.setPen(QPen(mark_colour, 1, Qt::DotLine));
         p.drawLine(x, a.top(), x, a.bottom());
+        const QRect text(x + 3, a.top() + 1, m.horizontalAdvance(mk.text) + 2, m.height());
+        if (!region.intersects(text)) continue;
         p.setPen(mark_colour);
-        p.drawText(QRect(x + 3, a.top() + 1, m.horizontalAdvance(mk.text) + 2, m.height()), Qt::AlignLeft, mk.text);
+        p.drawText(text, Qt::AlignLeft, mk.text);
     }
-    p.setClipping(false);
+    p.setClipRect(moving());
     // The run marks on the time axis itself.
     for (const Mark& mk : marks_) {
         const int x = x_of(mk.at);
@@ -359,11 +391,13 @@ void Plot::paintEvent(QPaintEvent*) {
         const QPoint tip(x, a.bottom() + 1);
         p.drawPolygon(QPolygon({tip, tip + QPoint(-4, 6), tip + QPoint(4, 6)}));
     }
+    p.setClipping(false);
     p.setBrush(Qt::NoBrush);
     p.setPen(palette().color(QPalette::WindowText));
     const int header_width = std::max(0, width() - right_margin - legend_width_ - a.left());
-    p.drawText(QRect(a.left(), 0, header_width, top_margin), Qt::AlignLeft | Qt::AlignVCenter,
-               m.elidedText(header_, Qt::ElideRight, header_width));
+    if (region.intersects(QRect(a.left(), 0, header_width, top_margin)))
+        p.drawText(QRect(a.left(), 0, header_width, top_margin), Qt::AlignLeft | Qt::AlignVCenter,
+                   m.elidedText(header_, Qt::ElideRight, header_width));
     if (cursor_ && *cursor_ >= 0 && *cursor_ < a.width()) {
         const int x = a.left() + *cursor_;
         p.setPen(QPen(Qt::black, 1, Qt::DotLine));

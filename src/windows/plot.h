@@ -101,11 +101,14 @@ protected:
 
 private:
     QRect area() const;
+    // The plot area and the time axis under it: what moves with time.
+    QRect moving() const;
     double y_of(double value) const;
     int x_of(Duration t) const;
     monitor::Scale wanted_scale() const;
     Duration tick_step() const;
-    void fetch(std::int64_t from_column);
+    // Fetches the columns from `from_column` on; the first one whose drawing changed.
+    std::optional<std::int64_t> fetch(std::int64_t from_column);
     void paint_static();
     void paint_traces(std::int64_t from_column);
 
