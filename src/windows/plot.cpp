@@ -169,7 +169,8 @@ void Plot::show_view(const TimeView& view) {
     }
     // Everything over the time axis moves with it: the window system moves what is on the
     // screen and paints the strip it uncovers; then the columns that changed are painted.
-    if (shift > 0) scroll(static_cast<int>(-shift), 0, moving());
+    if (shift > 0)
+        for (const QRect& r : {area(), axis_strip()}) scroll(static_cast<int>(-shift), 0, r);
     if (dirty) {
         // From the first column that changed to the newest one drawn, with what wide pens reach.
         std::int64_t newest = 0;
@@ -184,9 +185,10 @@ void Plot::show_view(const TimeView& view) {
     }
 }
 
-QRect Plot::moving() const {
+QRect Plot::axis_strip() const {
     const QRect a = area();
-    return QRect(a.left(), a.top(), a.width(), height() - a.top());
+    // Below the frame's bottom line, which does not move.
+    return QRect(a.left() - label_reach, a.bottom() + 2, a.width() + 2 * label_reach, height() - a.bottom() - 2);
 }
 
 void Plot::paint_static() {
@@ -344,36 +346,40 @@ void Plot::paintEvent(QPaintEvent* event) {
     const QFontMetrics m(font());
     // The time axis moves with the view: its ticks and labels are cut where the plot
     // ends, so that what the window system moves along stays right.
-    p.setClipRect(moving());
-    for (const Duration t : time_ticks()) {
-        const int x = x_of(t);
-        if (x < a.left() || x > a.right()) continue;
-        p.setPen(grid_colour);
-        p.drawLine(x, a.top(), x, a.bottom());
+    p.setClipRect(axis_strip());
+    // Ticks just outside the plot count too: their labels reach into the strip.
+    const Duration reach = view_.column * label_reach;
+    for (const Duration t : monitor::time_ticks(view_.from() - reach - view_.zero,
+                                                view_.from() + view_.column * columns() + reach - view_.zero, tick_step())) {
+        const int x = x_of(view_.zero + t);
+        if (x >= a.left() && x <= a.right()) {
+            p.setPen(grid_colour);
+            p.setClipRect(a);
+            p.drawLine(x, a.top(), x, a.bottom());
+            p.setClipRect(axis_strip());
+        }
         p.setPen(palette().color(QPalette::WindowText));
-        p.drawLine(x, a.bottom() + 1, x, a.bottom() + 4);
-        // The widest label the axis writes reaches this far either side of its tick.
-        const int reach = m.horizontalAdvance(QStringLiteral("00:00:00.000")) / 2;
-        if (!region.intersects(QRect(x - reach, a.bottom() + 5, 2 * reach, m.height()))) continue;
-        const QString label = tick_text(t);
+        p.drawLine(x, a.bottom() + 2, x, a.bottom() + 4);
+        if (!region.intersects(QRect(x - label_reach, a.bottom() + 5, 2 * label_reach, m.height()))) continue;
+        const QString label = tick_text(view_.zero + t);
         const int w = m.horizontalAdvance(label);
         p.drawText(QRect(x - w / 2, a.bottom() + 5, w, m.height()), Qt::AlignCenter, label);
     }
     p.setClipping(false);
     // How the time axis counts, under the value axis.
-    if (region.intersects(QRect(0, a.bottom() + 5, a.left() - 6, m.height())))
-        p.drawText(QRect(0, a.bottom() + 5, a.left() - 6, m.height()), Qt::AlignRight | Qt::AlignVCenter,
+    if (const QRect hint(0, a.bottom() + 5, a.left() - label_reach - 2, m.height()); region.intersects(hint))
+        p.drawText(hint, Qt::AlignLeft | Qt::AlignVCenter,
                QString::fromStdString(monitor::clock_format(view_.from() + view_.column * columns() - view_.zero, tick_step())));
     p.drawPixmap(a.topLeft(), traces_picture_);
     p.setClipRect(a.adjusted(0, 0, 1, 1));
     for (const Band& b : bands_) {
         const int y = a.top() + static_cast<int>(std::lround(y_of(static_cast<double>(b.value))));
         p.setPen(QPen(band_colour, 1));
-        p.drawLine(std::max(x_of(b.from), a.left()) + 1, y, std::min(x_of(b.to), a.right()) - 1, y);
+        p.drawLine(x_of(b.from) + 1, y, x_of(b.to) - 1, y);
     }
     for (const Mark& mk : marks_) {
         const int x = x_of(mk.at);
-        if (x < a.left() || x > a.right()) continue;
+        if (x > a.right()) continue;
         p.setPen(QPen(mark_colour, 1, Qt::DotLine));
         p.drawLine(x, a.top(), x, a.bottom());
         const QRect text(x + 3, a.top() + 1, m.horizontalAdvance(mk.text) + 2, m.height());
@@ -381,11 +387,10 @@ void Plot::paintEvent(QPaintEvent* event) {
         p.setPen(mark_colour);
         p.drawText(text, Qt::AlignLeft, mk.text);
     }
-    p.setClipRect(moving());
+    p.setClipRect(axis_strip());
     // The run marks on the time axis itself.
     for (const Mark& mk : marks_) {
         const int x = x_of(mk.at);
-        if (x < a.left() || x > a.right()) continue;
         p.setBrush(mark_colour);
         p.setPen(Qt::NoPen);
         const QPoint tip(x, a.bottom() + 1);

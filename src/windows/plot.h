@@ -52,7 +52,9 @@ class Plot final : public QWidget {
 
 public:
     enum class Scale { Fit, Limits };
-    static constexpr int left_margin = 62, right_margin = 10, top_margin = 20, bottom_margin = 28;
+    static constexpr int left_margin = 88, right_margin = 26, top_margin = 20, bottom_margin = 28;
+    // How far a time label reaches either side of its tick.
+    static constexpr int label_reach = 26;
 
     // `limit`: dashed lines at plus and minus it, and what the Limits scale shows.
     Plot(const QString& unit, std::vector<Trace> traces, std::optional<std::int64_t> limit, QWidget* parent = nullptr);
@@ -101,8 +103,9 @@ protected:
 
 private:
     QRect area() const;
-    // The plot area and the time axis under it: what moves with time.
-    QRect moving() const;
+    // The time axis's strip under the plot area, as wide as its labels reach: it moves
+    // with time as the plot area does.
+    QRect axis_strip() const;
     double y_of(double value) const;
     int x_of(Duration t) const;
     monitor::Scale wanted_scale() const;
