@@ -29,21 +29,42 @@ Extremes::Extremes(std::vector<Level> levels) {
 }
 
 Extremes::Extremes()
-    : Extremes({{5ms, 6400}, {20ms, 6400}, {80ms, 6400}, {320ms, 6400}, {1280ms, 6400}, {5120ms, 6400}}) {}
+    : Extremes({{20ms, 6400}, {80ms, 6400}, {320ms, 6400}, {1280ms, 6400}, {5120ms, 6400}}) {}
 
-void Extremes::Store::next(const Bucket& b) {
-    if (open_end != Duration::min()) buckets.push_back(open);
-    open = {floor_to(b.start, level.width), b.min, b.max, b.squares, b.count};
-    open_end = open.start + level.width;
-    if (size() <= level.capacity) return;
-    if (!grows) {
-        buckets.pop_front();
-        whole = false;
+void Extremes::Ring::push_back(const Bucket& b, std::size_t capacity) {
+    // Until full the block grows at its end (it has not gone round yet).
+    if (count_ < capacity) {
+        slots_.push_back(b);
+        ++count_;
         return;
     }
+    slots_[head_] = b;
+    head_ = head_ + 1 == slots_.size() ? 0 : head_ + 1;
+}
+
+void Extremes::Ring::assign(std::vector<Bucket> buckets) {
+    slots_ = std::move(buckets);
+    head_ = 0;
+    count_ = slots_.size();
+}
+
+void Extremes::Store::next(const Bucket& b) {
+    const bool had = open_end != Duration::min();
+    // A fixed level keeps its newest buckets; the growing one takes all until it merges.
+    if (had) {
+        if (!grows && buckets.size() + 1 >= level.capacity) whole = false;
+        buckets.push_back(open, grows ? level.capacity + 1 : level.capacity - 1);
+    }
+    // Mostly the very next bucket: no division needed.
+    const Duration start = had && b.start < open_end + level.width ? open_end : floor_to(b.start, level.width);
+    open = {start, b.min, b.max, b.squares, b.count};
+    open_end = open.start + level.width;
+    if (!grows || size() <= level.capacity) return;
     level.width *= 2;
-    std::deque<Bucket> merged;
-    for (const Bucket& old : buckets) {
+    std::vector<Bucket> merged;
+    merged.reserve(buckets.size() / 2 + 1);
+    for (std::size_t i = 0; i < buckets.size(); ++i) {
+        const Bucket& old = buckets[i];
         const Duration s = floor_to(old.start, level.width);
         if (!merged.empty() && merged.back().start == s) widen(merged.back(), old);
         else merged.push_back({s, old.min, old.max, old.squares, old.count});
@@ -54,20 +75,37 @@ void Extremes::Store::next(const Bucket& b) {
         widen(open, merged.back());
         merged.pop_back();
     }
-    buckets = std::move(merged);
+    buckets.assign(std::move(merged));
     open_end = open.start + level.width;
 }
 
 void Extremes::start_bucket(const Bucket& b) {
-    if (pending_)
-        for (Store& s : stores_) s.merge(*pending_);
+    // The filled bucket goes to the finest level; the bucket a level closes for it goes on up.
+    if (pending_) {
+        Bucket carry = *pending_;
+        for (Store& s : stores_) {
+            if (carry.start < s.open_end) {
+                widen(s.open, carry);
+                break;
+            }
+            const bool had = s.open_end != Duration::min();
+            const Bucket closed = s.open;
+            s.next(carry);
+            if (!had) break;
+            carry = closed;
+        }
+    }
+    const Duration width = stores_.front().level.width;
+    const bool next = pending_ && b.start >= pending_end_ && b.start < pending_end_ + width;
     pending_ = b;
-    pending_->start = floor_to(b.start, stores_.front().level.width);
-    pending_end_ = pending_->start + stores_.front().level.width;
+    pending_->start = next ? pending_end_ : floor_to(b.start, width);
+    pending_end_ = pending_->start + width;
 }
 
 Duration Extremes::bucket_end(Duration t) const {
     const Duration width = stores_.front().level.width;
+    // Samples come in order: mostly in the filling bucket or the next.
+    if (pending_ && t >= pending_->start && t < pending_end_ + width) return t < pending_end_ ? pending_end_ : pending_end_ + width;
     return floor_to(t, width) + width;
 }
 
@@ -89,14 +127,24 @@ Duration Extremes::resolution(Duration from, Duration width) const { return stor
 
 template <class F>
 void Extremes::each_bucket(const Store& s, Duration from, Duration to, F&& f) const {
-    const auto begin = std::partition_point(s.buckets.begin(), s.buckets.end(), [&](const Bucket& b) { return b.start < from; });
-    for (auto b = begin; b != s.buckets.end() && b->start < to; ++b) f(*b);
+    std::size_t lo = 0, hi = s.buckets.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (s.buckets[mid].start < from) lo = mid + 1;
+        else hi = mid;
+    }
+    for (std::size_t i = lo; i < s.buckets.size() && s.buckets[i].start < to; ++i) f(s.buckets[i]);
     if (s.open_end != Duration::min() && s.open.start >= from && s.open.start < to) f(s.open);
-    // The filling bucket is newer than every stored one; it counts as part of this level's bucket that holds it.
-    if (!pending_) return;
-    Bucket filling = *pending_;
-    filling.start = floor_to(filling.start, s.level.width);
-    if (filling.start >= from && filling.start < to) f(filling);
+    // Newer still, from the coarser to the finer, each in this level's bucket that holds it.
+    const auto newer = [&](Bucket b) {
+        b.start = floor_to(b.start, s.level.width);
+        if (b.start >= from && b.start < to) f(b);
+    };
+    for (auto finer = stores_.begin() + (&s - stores_.data()); finer != stores_.begin();) {
+        --finer;
+        if (finer->open_end != Duration::min()) newer(finer->open);
+    }
+    if (pending_) newer(*pending_);
 }
 
 std::vector<std::optional<Bucket>> Extremes::columns(Duration first, Duration width, std::size_t n) const {
@@ -148,8 +196,9 @@ std::vector<Bucket> Extremes::history(Duration from, Duration to, Duration width
 }
 
 std::optional<Duration> Extremes::first() const {
-    const Store& s = stores_.back();
-    if (s.size() > 0) return s.front();
+    // The coarsest level that holds anything holds the oldest.
+    for (auto s = stores_.rbegin(); s != stores_.rend(); ++s)
+        if (s->size() > 0) return s->front();
     if (pending_) return pending_->start;
     return std::nullopt;
 }

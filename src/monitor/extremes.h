@@ -3,10 +3,9 @@
 // per time bucket only the smallest and largest value, kept at several bucket
 // widths (fine ones for a short recent span, coarse ones for a long one). The
 // coarsest level covers the whole session: when full it merges neighbouring
-// buckets and doubles its width.
+// buckets and doubles its width. Each level takes the buckets the one below it closes.
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <span>
 #include <vector>
@@ -35,9 +34,10 @@ class Extremes {
 public:
     // Levels from the finest; the last one grows coarser instead of forgetting.
     explicit Extremes(std::vector<Level> levels);
-    // The default levels, each four times the one before, hold 6400 buckets: for any span
-    // drawn on up to 1600 columns one of them is no coarser than a column and reaches back
-    // over the whole span (5 ms for 32 s ... 1.28 s for 2.3 h; the whole session from 5.12 s up).
+    // The default levels, each four times the one before, hold 6400 buckets: for any span of
+    // at least 20 ms a column, drawn on up to 1600 columns, one of them is no coarser than a
+    // column and reaches back over the whole span (20 ms for 2 min 8 s, 80 ms for 8.5 min,
+    // 320 ms for 34 min, 1.28 s for 2.3 h; the whole session from 5.12 s up).
     Extremes();
 
     // Samples come in time order.
@@ -91,25 +91,35 @@ public:
     std::size_t buckets() const;
 
 private:
+    // The closed buckets of a level, oldest first, in one block that is written round and
+    // round once full: the newest bucket replaces the oldest without a memory allocation.
+    class Ring {
+    public:
+        std::size_t size() const { return count_; }
+        bool empty() const { return count_ == 0; }
+        const Bucket& operator[](std::size_t i) const {
+            const std::size_t at = head_ + i;
+            return slots_[at < slots_.size() ? at : at - slots_.size()];
+        }
+        const Bucket& front() const { return (*this)[0]; }
+        // Beyond `capacity` the oldest goes.
+        void push_back(const Bucket& b, std::size_t capacity);
+        // The buckets again, oldest first, from scratch.
+        void assign(std::vector<Bucket> buckets);
+
+    private:
+        std::vector<Bucket> slots_;
+        std::size_t head_ = 0, count_ = 0;
+    };
     struct Store {
         Level level;
         bool grows;
-        std::deque<Bucket> buckets;  // the closed ones, oldest first
+        Ring buckets;  // the closed ones, oldest first
         // The newest bucket, still taking finer ones, kept out of the deque (the common case
         // widens it in place); while open_end is min() there is none.
         Bucket open{};
         Duration open_end = Duration::min();
         bool whole = true;  // nothing dropped yet: it holds every sample so far
-        void merge(const Bucket& b) {
-            if (b.start >= open_end) {
-                next(b);
-                return;
-            }
-            open.min = std::min(open.min, b.min);
-            open.max = std::max(open.max, b.max);
-            open.squares += b.squares;
-            open.count += b.count;
-        }
         void next(const Bucket& b);
         std::size_t size() const { return buckets.size() + (open_end != Duration::min()); }
         Duration front() const { return buckets.empty() ? open.start : buckets.front().start; }
@@ -119,7 +129,8 @@ private:
     const Store& store_for(Duration from) const;
     const Store& store_for(Duration from, Duration width) const;
     void start_bucket(const Bucket& b);
-    // Every bucket of `s` (and the filling one) that starts in [from, to), oldest first.
+    // Every bucket of `s` that starts in [from, to), oldest first, with what the finer levels
+    // have not handed on yet (their open buckets, the filling one) as buckets of its width.
     template <class F>
     void each_bucket(const Store& s, Duration from, Duration to, F&& f) const;
 

@@ -313,8 +313,9 @@ TimeView MonitorForm::wanted_view() const {
 void MonitorForm::zoom(double factor, Duration at) {
     const int width = plots_[0].error->columns();
     const Duration from = view_.from(), shown = view_.column * width;
-    // No finer than the history's finest buckets there, no wider than the session so far.
-    const Duration finest = monitor_.axis(0).error.resolution(from, Duration{1}) * width;
+    // No finer than a quarter of the history's finest buckets there (each then a bar four
+    // columns from the next), no wider than the session so far.
+    const Duration finest = monitor_.axis(0).error.resolution(from, Duration{1}) * width / 4;
     const Duration widest = std::max(Duration{10s}, monitor_.now() - clock_.start());
     const Duration wanted = std::clamp(Duration{static_cast<Duration::rep>(static_cast<double>(shown.count()) * factor)},
                                        std::min(finest, widest), widest);

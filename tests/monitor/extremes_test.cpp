@@ -121,7 +121,7 @@ TEST(Extremes, ColumnsSplitTheSpanInTimeOrder) {
 // view draws a step the signal does not have. Also for a monitor opened a moment ago, whose
 // history is shorter than the span.
 TEST(Extremes, ColumnsAreTheRawSamplesExtremesAtEverySpan) {
-    constexpr Duration finest = 5ms;
+    constexpr Duration finest = 20ms;
     struct Case {
         Duration opened, session, window;
     };
@@ -179,7 +179,7 @@ TEST(Extremes, MemoryStaysBoundedOverTenHours) {
         e.add(t, 1);
         if (t == 1h) after_one_hour = e.buckets();
     }
-    EXPECT_LE(e.buckets(), 6 * 6400 + 1);
+    EXPECT_LE(e.buckets(), 5 * 6400 + 1);
     EXPECT_LE(e.buckets(), after_one_hour + 6400);
     // The whole session is still there, coarser.
     EXPECT_EQ(e.first(), Duration{});

@@ -252,7 +252,7 @@ TEST(Monitor, ZoomPanPauseAndTheCursorReadOut) {
     f.zoom(0.5, f.view().from());
     EXPECT_NEAR(span() / 1ms, 30000, width);
     EXPECT_LT(right() - m.clock.now(), f.view().column);
-    // No finer than the finest history there.
+    // No finer than a quarter of the finest history there.
     f.zoom(0.001, f.view().from());
     EXPECT_EQ(f.view().column, 5ms);
     f.set_window(1);  // a preset again: 1 min
