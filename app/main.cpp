@@ -1,32 +1,46 @@
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <variant>
 
 #include "options.h"
+#include "platform/exit_signals.h"
+#include "refusal.h"
 #include "runs.h"
 #include "script/names.h"
 
 int main(int argc, char** argv) {
-    auto parsed = app::parse(argc, argv);
-    if (std::holds_alternative<app::Help>(parsed)) {
-        std::cout << app::usage;
-        return 0;
-    }
-    if (std::holds_alternative<app::Version>(parsed)) {
-        std::cout << "polisher " POLISHER_VERSION "\n";
-        return 0;
-    }
-    if (std::holds_alternative<app::ListNames>(parsed)) {
-        std::cout << script::name_list();
-        return 0;
-    }
-    if (const auto* bad = std::get_if<app::UsageError>(&parsed)) {
-        std::cerr << "polisher: " << bad->message << "\nTry 'polisher --help'.\n";
-        return 2;
-    }
-    const app::Options& o = std::get<app::Options>(parsed);
+    // A write to a pipe whose reader has gone (a journal or trace FIFO, `| head`) is then a
+    // write error like a full disk, never the end of the program with the outputs as they were.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
-        return o.script.empty() ? app::run_operator(o, argc, argv) : app::run_script(o, argc, argv);
+        // From the first instruction on, a terminating signal waits in the pipe until the loop takes it.
+        platform::ExitSignals exit_signals;
+        auto parsed = app::parse(argc, argv);
+        if (std::holds_alternative<app::Help>(parsed)) {
+            std::cout << app::usage;
+            return 0;
+        }
+        if (std::holds_alternative<app::Version>(parsed)) {
+            std::cout << "polisher " POLISHER_VERSION "\n";
+            return 0;
+        }
+        if (std::holds_alternative<app::ListNames>(parsed)) {
+            std::cout << script::name_list();
+            return 0;
+        }
+        if (const auto* bad = std::get_if<app::UsageError>(&parsed)) {
+            std::cerr << "polisher: " << bad->message << "\nTry 'polisher --help'.\n";
+            return 2;
+        }
+        const app::Options& o = std::get<app::Options>(parsed);
+        // Every refusal is decided before any file is opened: a refused start changes nothing.
+        if (const std::string why = app::start_refusal(o); !why.empty()) {
+            std::cerr << "polisher: " << why << '\n';
+            return 2;
+        }
+        return o.script.empty() ? app::run_operator(o, argc, argv, exit_signals)
+                                : app::run_script(o, argc, argv, exit_signals);
     } catch (const std::exception& e) {
         std::cerr << "polisher: " << e.what() << '\n';
         return 1;

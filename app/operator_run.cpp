@@ -23,7 +23,7 @@
 
 namespace app {
 
-int run_operator(const Options& o, int& argc, char** argv) {
+int run_operator(const Options& o, int& argc, char** argv, platform::ExitSignals& exit_signals) {
     platform::RealClock clock;
     std::unique_ptr<simulator::Card> card;
     std::unique_ptr<hardware::LinuxPort> card_ports;
@@ -43,18 +43,12 @@ int run_operator(const Options& o, int& argc, char** argv) {
     // The ports, if wanted, are open: nothing from here on needs the program file's capability.
     if (std::string why; !platform::drop_capabilities(why)) throw std::runtime_error(why);
     hardware::Port& ports = o.hardware ? static_cast<hardware::Port&>(*card_ports) : *card;
-    TracedPort traced(ports, o.trace);
+    TracedPort traced(ports, o.trace, exit_signals.fd());
     if (!traced.ok()) {
         std::cerr << "polisher: " << traced.error() << '\n';
         return 2;
     }
-    if (const std::string why = SessionJournal(o, false, false).refusal(o); !why.empty()) {
-        std::cerr << "polisher: " << why << '\n';
-        return 2;
-    }
     hardware::CrashGuard crash_guard(o.hardware ? &hardware::LinuxPort::out_now : nullptr, traced.recorder());
-    // From here on a terminating signal waits in the pipe until the loop takes it.
-    platform::ExitSignals exit_signals;
 
     QApplication application(argc, argv);
     // Closing windows is the machine's decision, never Qt's.
@@ -75,7 +69,7 @@ int run_operator(const Options& o, int& argc, char** argv) {
         if (const int s = exit_signals.take()) machine.Shut_Down(platform::ExitSignals::name(s));
     });
     machine.after_each_handler([&traced, &clock] { traced.after_handler(clock.now()); });
-    SessionJournal journal(o, false, false);  // after the machine: its subscriptions end before the machine does
+    SessionJournal journal(o, false);  // after the machine: its subscriptions end before the machine does
     journal.start(machine, o.hardware ? "Interface card" : "Simulated card", clock.now());
     machine.Main();
     const int status = machine.ended() ? 0 : QApplication::exec();

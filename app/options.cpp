@@ -89,11 +89,22 @@ std::string fault_hint(std::string_view fault) {
 
 std::variant<Options, Help, Version, ListNames, UsageError> parse(int argc, char** argv) {
     Options o;
+    // Help and the version are given only for a command line that is right as a whole.
+    bool help = false, version = false, list_names = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") return Help{};
-        if (arg == "--version") return Version{};
-        if (arg == "--list-names") return ListNames{};
+        if (arg == "--help" || arg == "-h") {
+            help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            version = true;
+            continue;
+        }
+        if (arg == "--list-names") {
+            list_names = true;
+            continue;
+        }
         if (const auto flag = std::find_if(std::begin(flags), std::end(flags), [&](const Flag& f) { return arg == f.name; });
             flag != std::end(flags)) {
             o.*(flag->member) = true;
@@ -110,14 +121,20 @@ std::variant<Options, Help, Version, ListNames, UsageError> parse(int argc, char
         }
         for (auto [name, value] : {std::pair{"--serial", &o.serial}, std::pair{"--trace", &o.trace},
                                    std::pair{"--script", &o.script}, std::pair{"--journal", &o.journal}}) {
+            // A second value would quietly replace the first: the user meant one of them.
+            const bool given = !value->empty();
             if (!take_value(arg, name, i, argc, argv, *value, matched))
                 return UsageError{std::string(name) + " needs a value"};
+            if (matched && given) return UsageError{std::string(name) + " is given more than once"};
             if (matched) break;
         }
         if (!matched)
             return UsageError{"unknown option '" + std::string(arg) + "'" +
                               platform::nearest_hint(arg.substr(0, arg.find('=')), option_names)};
     }
+    if (help) return Help{};
+    if (version) return Version{};
+    if (list_names) return ListNames{};
     if (o.hardware && !o.script.empty())
         return UsageError{"--script plays on the simulated card; it cannot be used with --hardware"};
     if (o.hardware && !o.faults.empty())

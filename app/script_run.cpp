@@ -34,11 +34,11 @@ void quiet_qt(QtMsgType type, const QMessageLogContext& context, const QString& 
 
 }  // namespace
 
-int run_script(const Options& o, int& argc, char** argv) {
+int run_script(const Options& o, int& argc, char** argv, platform::ExitSignals& exit_signals) {
     // A script never touches the card's ports: the program file's capability is not needed at all.
     if (std::string why; !platform::drop_capabilities(why)) throw std::runtime_error(why);
     std::vector<std::string> errors;
-    const auto script = script::load(o.script, errors);
+    const auto script = script::load(o.script, errors, exit_signals.fd());
     if (!script) {
         for (const std::string& e : errors) std::cerr << e << '\n';
         return 2;
@@ -49,17 +49,12 @@ int run_script(const Options& o, int& argc, char** argv) {
     simulator::Card card(clock);
     for (const simulator::Fault f : o.faults) card.set_fault(f, true);
     script::set_opening_faults(*script, card);
-    TracedPort traced(card, o.trace, o.script);
+    TracedPort traced(card, o.trace, exit_signals.fd());
     if (!traced.ok()) {
         std::cerr << "polisher: " << traced.error() << '\n';
         return 2;
     }
-    if (const std::string why = SessionJournal(o, true, !o.real_time).refusal(o); !why.empty()) {
-        std::cerr << "polisher: " << why << '\n';
-        return 2;
-    }
     hardware::CrashGuard crash_guard(nullptr, traced.recorder());
-    platform::ExitSignals exit_signals;
 
     // Headless unless asked to show, whatever platform the environment names.
     if (!o.show) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -75,7 +70,7 @@ int run_script(const Options& o, int& argc, char** argv) {
     machine::Machine machine(bus, timers, card.serial(), view, "Simulated card");
     view.attach(machine);
     machine.after_each_handler([&traced, &real_clock] { traced.after_handler(real_clock.now()); });
-    SessionJournal journal(o, true, !o.real_time);  // after the machine: its subscriptions end before the machine does
+    SessionJournal journal(o, !o.real_time);  // after the machine: its subscriptions end before the machine does
     journal.start(machine, "Simulated card", clock.now());
     windows::MonitorWindow monitor(machine, bus, clock, &card, !o.real_time);
     view.set_monitor_opener([&monitor] { monitor.open(); });

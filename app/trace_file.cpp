@@ -1,6 +1,7 @@
 #include "trace_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,30 +13,36 @@ namespace app {
 
 namespace {
 
-bool same_file(int fd, const std::string& other) {
-    struct stat a {}, b {};
-    return !other.empty() && fstat(fd, &a) == 0 && stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+// Opened without blocking, so that a FIFO with no reader does not hold the program in open
+// where no signal can end it: the open is tried again every 10 ms until a reader comes or
+// `give_up` becomes readable. Then writes wait for the reader, as writes to a file do.
+int open_for_writing(const std::string& file, int give_up, std::string& error) {
+    for (;;) {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+        if (fd >= 0) {
+            const int flags = fcntl(fd, F_GETFL);
+            if (flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) return fd;
+            ::close(fd);
+        } else if (errno == ENXIO) {
+            pollfd wait{give_up, POLLIN, 0};
+            if (::poll(&wait, give_up >= 0 ? 1 : 0, 10) <= 0) continue;
+            error = "the trace FIFO " + file + " had no reader when a signal ended the program";
+            return -1;
+        }
+        error = "cannot write the trace file " + file + ": " + std::strerror(errno);
+        return -1;
+    }
 }
 
 }  // namespace
 
-TracedPort::TracedPort(hardware::Port& inner, const std::string& file, const std::string& script)
-    : inner_(inner), file_(file) {
+TracedPort::TracedPort(hardware::Port& inner, const std::string& file, int give_up) : inner_(inner), file_(file) {
     if (file.empty()) return;
-    // Opened without truncating, so that a trace that turns out to be the script leaves it whole.
-    fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
-        error_ = "cannot write the trace file " + file + ": " + std::strerror(errno);
-        return;
-    }
+    fd_ = open_for_writing(file, give_up, error_);
+    if (fd_ < 0) return;
     struct stat st {};
-    if (same_file(fd_, script)) {
-        error_ = "the trace file " + file + " is the script " + script + "; the trace needs a file of its own";
-    } else if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd_, 0) != 0) {
+    if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd_, 0) != 0) {
         error_ = "cannot write the trace file " + file + ": " + std::strerror(errno);
-    }
-    if (!error_.empty()) {
         ::close(fd_);
         fd_ = -1;
         return;

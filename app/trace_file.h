@@ -14,9 +14,10 @@ namespace app {
 // recorder in front of it that writes each access to FILE.
 class TracedPort {
 public:
-    // An empty `file` records nothing. When FILE cannot be written, or is the file
-    // `script` (however named), ok() is false and error() says why; FILE is then untouched.
-    TracedPort(hardware::Port& inner, const std::string& file, const std::string& script = {});
+    // An empty `file` records nothing. When FILE cannot be written, ok() is false and
+    // error() says why; FILE is then untouched. A FIFO with no reader yet is waited for,
+    // without blocking: readable `give_up` (the exit signals' pipe) ends the wait.
+    TracedPort(hardware::Port& inner, const std::string& file, int give_up = -1);
     ~TracedPort();
     TracedPort(const TracedPort&) = delete;
     TracedPort& operator=(const TracedPort&) = delete;

@@ -73,16 +73,15 @@ public:
     // Told of port accesses right after they are made (one watcher; empty to stop): of the
     // writes to the auxiliary port and of the first access after a hand-out of a chip's
     // health (see health_touches()).
-    void watch(std::function<void(const PortAccess&)> watcher) { watcher_ = std::move(watcher); }
+    void watch(std::function<void(const PortAccess&)> watcher) {
+        watcher_ = std::move(watcher);
+        see_to_attention();
+    }
     // Every port access from now on decoded into bus events for `sink`, after the watcher is
     // told of it (empty: no longer); decoding starts from the lines as last written.
     void decode(BusDecoder::Sink sink) {
-        if (!sink) {
-            decoder_.reset();
-            return;
-        }
-        decoder_.emplace(std::move(sink));
-        decoder_->resume(data_written_, control_written_);
+        if (sink) decoder_.emplace(std::move(sink));
+        else decoder_.reset();
     }
     // What was last written to the data port and to the control port (all ones before any write).
     Byte data_written() const { return data_written_; }
@@ -91,8 +90,14 @@ public:
     // std::logic_error before reaching the port. Seals nest.
     class Seal {
     public:
-        explicit Seal(Bus& bus) : bus_(bus) { ++bus_.seals_; }
-        ~Seal() { --bus_.seals_; }
+        explicit Seal(Bus& bus) : bus_(bus) {
+            ++bus_.seals_;
+            bus_.see_to_attention();
+        }
+        ~Seal() {
+            --bus_.seals_;
+            bus_.see_to_attention();
+        }
         Seal(const Seal&) = delete;
         Seal& operator=(const Seal&) = delete;
 
@@ -103,7 +108,7 @@ public:
 
     const ChipHealth& health(Byte chip) const { return health_[chip & 1]; }
     ChipHealth& health(Byte chip) {
-        ++health_touches_;
+        touch_health();
         return health_[chip & 1];
     }
     // Counts the hand-outs of a chip's health for changing (and the bus's own changes), so
@@ -131,25 +136,43 @@ private:
     Byte control_written_ = 0xFF;
     int seals_ = 0;
 
-    // Every port access goes through these two.
-    void out(std::uint16_t address, Byte value) {
-        if (seals_ > 0) refuse_sealed("port write while the bus is sealed");
+    // Anything to see to at an access besides the port, the images and the decoder: a seal,
+    // or a health hand-out the watcher has not heard of.
+    bool attention_ = false;
+    void see_to_attention() { attention_ = seals_ > 0 || (watcher_ && health_touches_ != touches_told_); }
+    void touch_health() {
+        ++health_touches_;
+        see_to_attention();
+    }
+
+    // Every port access goes through these two. The decoder hears only of the accesses that
+    // can make an event; the lines it needs are the images kept here.
+    [[gnu::always_inline]] void out(std::uint16_t address, Byte value) {
+        if (attention_) [[unlikely]]
+            return out_attended(address, value);
         port_.Out32(address, value);
+        const Byte before = control_written_;
         if (address == Data_Port) data_written_ = value;
         if (address == Control_Port) control_written_ = value;
-        if (watcher_ && (address == Aux_Port || watched())) watcher_({true, address, value});
-        if (decoder_) [[unlikely]] decode_write(address, value);
+        if (address == Aux_Port && watcher_) watcher_({true, address, value});
+        if (decoder_ && (address == Control_Port ? BusDecoder::makes_event(before, value) : address == Aux_Port)) [[unlikely]]
+            decode_write(address, value, before);
     }
-    Byte in(std::uint16_t address) {
-        if (seals_ > 0) refuse_sealed("port read while the bus is sealed");
+    [[gnu::always_inline]] Byte in(std::uint16_t address) {
+        if (attention_) [[unlikely]]
+            return in_attended(address);
         const Byte value = port_.Inp32(address);
-        if (watcher_ && watched()) watcher_({false, address, value});
-        if (decoder_) [[unlikely]] decode_read(address, value);
+        if (decoder_ && address == Data_Port) [[unlikely]]
+            decoder_->data_read(control_written_, value);
         return value;
     }
-    // Out of line, so that an access stays small enough to be inlined where nobody decodes.
-    [[gnu::noinline]] void decode_write(std::uint16_t address, Byte value) { decoder_->write(address, value); }
-    [[gnu::noinline]] void decode_read(std::uint16_t address, Byte value) { decoder_->read(address, value); }
+    // The same in full: a seal refuses, the watcher hears of the first access after a hand-out.
+    [[gnu::noinline]] void out_attended(std::uint16_t address, Byte value);
+    [[gnu::noinline]] Byte in_attended(std::uint16_t address);
+    [[gnu::noinline]] void decode_write(std::uint16_t address, Byte value, Byte before) {
+        if (address == Aux_Port) decoder_->aux_written(value);
+        else decoder_->control_written(before, value, data_written_);
+    }
     // Whether the watcher is told of this access (aux writes apart).
     bool watched() {
         if (health_touches_ == touches_told_) return false;
@@ -159,7 +182,10 @@ private:
     [[noreturn]] static void refuse_sealed(const char* what);
 
     // One line change: the bit to its level in the image, then the image to the port.
-    void drive(Byte mask, bool high);
+    [[gnu::always_inline]] void drive(Byte mask, bool high) {
+        Control_Byte = high ? static_cast<Byte>(Control_Byte | mask) : static_cast<Byte>(Control_Byte & ~mask);
+        out(Control_Port, Control_Byte);
+    }
     // A line setter: `low` clears the bit, `high` sets it, any other word leaves it;
     // the image is written in every case.
     void drive_word(Byte mask, std::string_view word, std::string_view low, std::string_view high);

@@ -1,8 +1,12 @@
 #include "journal/journal.h"
 
+#include "machine/alarm_words.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+
+#include "machine/run_progress.h"
 
 namespace journal {
 
@@ -13,7 +17,6 @@ using machine::HomingPhase;
 using platform::Duration;
 
 std::size_t index(Axis a) { return a == Axis::Main ? 0 : 1; }
-std::string axis_name(Axis a) { return a == Axis::Main ? "main axis" : "polish axis"; }
 std::string chip_name(std::size_t chip) { return "chip " + std::to_string(chip) + (chip == 0 ? " (main axis)" : " (polish axis)"); }
 
 // "2:25:21.042"
@@ -41,8 +44,8 @@ std::string reason(const machine::RunEnded& e) {
 
 }  // namespace
 
-Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp)
-    : machine_(machine), file_(file), stamp_(std::move(stamp)) {
+Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp, std::string mark)
+    : machine_(machine), file_(file), stamp_(std::move(stamp)), mark_("[" + std::move(mark) + "] ") {
     if (!file_.ok()) machine_.set_status_note("journal off: " + file_.reason());
     machine::EventStream& events = machine.events();
     subscriptions_.push_back(events.subscribe<machine::RunStarted>([this](const machine::RunStarted& e, Duration at) {
@@ -63,6 +66,14 @@ Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp)
             if (!text.empty()) write(at, text);
         }));
     subscriptions_.push_back(
+        events.subscribe<machine::HomingTripped>([this](const machine::HomingTripped& e, Duration at) {
+            // Said here, with its reason; the homing's end that follows says nothing more.
+            homing_[index(e.axis)] = HomingPhase::Idle;
+            write(at, "homing ended: " + axis_name(e.axis) + ", " +
+                          machine::trip_words(machine::RunEndReason::Following_Error, static_cast<machine::Byte>(index(e.axis)),
+                                              e.following_error, e.error_limit));
+        }));
+    subscriptions_.push_back(
         events.subscribe<machine::ChipHealthChanged>([this](const machine::ChipHealthChanged& e, Duration at) {
             const std::string text = health(e.chip, e.health);
             health_[e.chip] = e.health;
@@ -70,7 +81,8 @@ Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp)
         }));
     subscriptions_.push_back(
         events.subscribe<machine::SerialFaultChanged>([this](const machine::SerialFaultChanged& e, Duration at) {
-            write(at, e.fault.empty() ? "serial port 2 answers again" : "fault: " + e.fault);
+            // Its going is told as the warning it raises.
+            if (e.fault.empty()) write(at, "serial port 2 answers again");
         }));
     subscriptions_.push_back(
         events.subscribe<machine::OutputSwitched>([this](const machine::OutputSwitched& e, Duration at) {
@@ -81,6 +93,22 @@ Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp)
                                            : (e.on ? "rotary drive on" : "rotary drive off");
             write(at, what + " by hand (" + machine_.clicked() + ")");
         }));
+    subscriptions_.push_back(events.subscribe<machine::FilterLoaded>([this](const machine::FilterLoaded& e, Duration at) {
+        write(at, machine::loaded_words(e.axis, e.filter) + " (" + e.by + ")");
+    }));
+    subscriptions_.push_back(
+        events.subscribe<machine::TrajectoryLoaded>([this](const machine::TrajectoryLoaded& e, Duration at) {
+            write(at, machine::loaded_words(e.axis, e.trajectory) + " (" + e.by + ")");
+        }));
+    // Stamped when raised: the machine tells it once the handler that raised it is over.
+    subscriptions_.push_back(events.subscribe<machine::AlarmRaised>([this](const machine::AlarmRaised& e, Duration) {
+        write(e.alarm.at, std::string(machine::severity_word(e.alarm.severity)) + ": " + e.alarm.text);
+    }));
+    subscriptions_.push_back(
+        events.subscribe<machine::AlarmAcknowledged>([this](const machine::AlarmAcknowledged& e, Duration at) {
+            write(at, std::string(machine::severity_word(e.alarm.severity)) + " acknowledged (" + e.how + "): " +
+                          e.alarm.text);
+        }));
     subscriptions_.push_back(events.subscribe<machine::ExitBegun>(
         [this](const machine::ExitBegun& e, Duration at) {
             exiting_ = true;
@@ -90,7 +118,7 @@ Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp)
 
 void Journal::write(Duration at, const std::string& text) {
     if (!file_.ok()) return;
-    if (!file_.append(stamp_(at) + " " + text)) machine_.set_status_note("journal off: " + file_.reason());
+    if (!file_.append(stamp_(at) + " " + mark_ + text)) machine_.set_status_note("journal off: " + file_.reason());
 }
 
 std::string Journal::run_started(Axis axis) const {
@@ -136,12 +164,8 @@ std::string Journal::homing(Axis axis, HomingPhase phase) const {
 std::string Journal::health(std::size_t chip, const hardware::ChipHealth& now) const {
     const hardware::ChipHealth& before = health_[chip];
     const std::string name = chip_name(chip);
-    if (before.responding && !now.responding) return "fault: " + name + " not responding";
+    // What went wrong is told as the alarm or warning it raises.
     if (!before.responding && now.responding) return name + " responding again";
-    if (now.trajectory_timeouts > before.trajectory_timeouts)
-        return "fault: " + name + ": wait for trajectory complete timed out (" + std::to_string(now.trajectory_timeouts) +
-               " so far)";
-    if (now.command_error && !before.command_error) return "fault: " + name + " reported a command error";
     return {};
 }
 

@@ -17,9 +17,10 @@ class Journal {
 public:
     using Stamp = std::function<std::string(platform::Duration at)>;
 
-    // Writes into `file` from now on. A file that cannot be written never stops
-    // the machine: the journal goes off and the status lines say "journal off: <reason>".
-    Journal(machine::Machine& machine, JournalFile& file, Stamp stamp);
+    // Writes into `file` from now on, each line "STAMP [MARK] TEXT": `mark` tells this
+    // session's lines from those of others sharing the file. A file that cannot be written
+    // never stops the machine: the journal goes off and the status lines say "journal off: <reason>".
+    Journal(machine::Machine& machine, JournalFile& file, Stamp stamp, std::string mark);
 
     void write(platform::Duration at, const std::string& text);
 
@@ -37,6 +38,7 @@ private:
     machine::Machine& machine_;
     JournalFile& file_;
     Stamp stamp_;
+    std::string mark_;
     std::array<Run, 2> runs_{};
     std::array<machine::HomingPhase, 2> homing_{};
     std::array<hardware::ChipHealth, 2> health_{};

@@ -7,6 +7,9 @@ namespace journal {
 
 // The journal's file: opened for appending, each line written out at once, and
 // rotated when it would grow past a size (the old file becomes FILE.1, one kept).
+// Several sessions may share it: each line is appended, and the rotation decided on
+// the file's real size, under a lock on the file; a session whose file another one
+// renamed goes on in the new file of that name. A FIFO with no reader is not waited for.
 class JournalFile {
 public:
     static constexpr std::size_t rotate_at = 1024 * 1024;
@@ -27,11 +30,13 @@ public:
 private:
     bool open();
     bool fail(const std::string& what);
+    // Under the lock: the file the name now stands for, rotated first if `bytes` more would pass the limit.
+    bool hold_current(std::size_t bytes);
+    bool write_all(const std::string& text);
 
     std::string path_;
     std::size_t limit_;
     int fd_ = -1;
-    std::size_t size_ = 0;
     bool rotates_ = false;  // a regular file (not a device or a pipe)
     std::string reason_;
 };

@@ -1,4 +1,5 @@
-// Every clickable control of every window and what a click on it runs.
+// Every clickable control of every window and what a click on it runs. A click that loads
+// an axis's own settings into its chip says so on the alarm line and in the journal.
 #include <array>
 
 #include "machine/impl.h"
@@ -9,6 +10,7 @@ namespace {
 
 using W = Window;
 using M = Machine::Impl;
+using Load = M::Load;
 
 void nothing(M&) {}
 
@@ -20,10 +22,10 @@ constexpr std::array actions{
     Action{W::xMain, "Command3", [](M& m) { m.lifecycle.Shut_Down(); }},
 
     // Operator window.
-    Action{W::Traj_form, "Update_Traj_Main_Axis", [](M& m) { m.axis_commands.Update_Traj_Main_Axis_Click(); }},
-    Action{W::Traj_form, "Update_Traj_Polish_Axis", [](M& m) { m.axis_commands.Update_Traj_Polish_Axis_Click(); }},
-    Action{W::Traj_form, "Main_Direction", [](M& m) { m.axis_commands.Main_Direction_Click(); }},
-    Action{W::Traj_form, "Polish_Direction", [](M& m) { m.axis_commands.Polish_Direction_Click(); }},
+    Action{W::Traj_form, "Update_Traj_Main_Axis", [](M& m) { m.axis_commands.Update_Traj_Main_Axis_Click(); m.loaded(0, Load::Trajectory); }},
+    Action{W::Traj_form, "Update_Traj_Polish_Axis", [](M& m) { m.axis_commands.Update_Traj_Polish_Axis_Click(); m.loaded(1, Load::Trajectory); }},
+    Action{W::Traj_form, "Main_Direction", [](M& m) { m.axis_commands.Main_Direction_Click(); m.loaded(0, Load::Trajectory); }},
+    Action{W::Traj_form, "Polish_Direction", [](M& m) { m.axis_commands.Polish_Direction_Click(); m.loaded(1, Load::Trajectory); }},
     Action{W::Traj_form, "Apply_Abrasive", [](M& m) { m.abrasive.Apply_Abrasive_Click(); }},
     Action{W::Traj_form, "Set_Dither_Main_Flag", [](M& m) { m.stroke_runs.Set_Dither_Main_Flag_Click(); }},
     Action{W::Traj_form, "Apply_Abrasive_During_Run", [](M& m) { m.abrasive.Apply_Abrasive_During_Run_Click(); }},
@@ -34,9 +36,13 @@ constexpr std::array actions{
     Action{W::Traj_form, "Define_Home_Polish", [](M& m) { m.axis_commands.Define_Home_Polish_Click(); }},
     Action{W::Traj_form, "Seek_Home_Main", [](M& m) { m.homing.Seek_Home_Main_Click(); }},
     Action{W::Traj_form, "Seek_Home_Polish", [](M& m) { m.homing.Seek_Home_Polish_Click(); }},
-    Action{W::Traj_form, "Default_Traj", [](M& m) { m.settings.Default_Traj_Click(); }},
-    Action{W::Traj_form, "Start_Traj_Main", [](M& m) { m.axis_commands.Start_Traj_Main_Click(); }},
-    Action{W::Traj_form, "Start_Traj_Polish", [](M& m) { m.axis_commands.Start_Traj_Polish_Click(); }},
+    Action{W::Traj_form, "Default_Traj", [](M& m) {
+                                                  m.settings.Default_Traj_Click();
+                                                  m.loaded(0, Load::Both);
+                                                  m.loaded(1, Load::Both);
+                                              }},
+    Action{W::Traj_form, "Start_Traj_Main", [](M& m) { m.axis_commands.Start_Traj_Main_Click(); m.loaded(0, Load::Trajectory); }},
+    Action{W::Traj_form, "Start_Traj_Polish", [](M& m) { m.axis_commands.Start_Traj_Polish_Click(); m.loaded(1, Load::Trajectory); }},
     Action{W::Traj_form, "Run_Main", [](M& m) { m.stroke_runs.Run_Main_Click(); }},
     Action{W::Traj_form, "Run_Polish", [](M& m) { m.stroke_runs.Run_Polish_Click(); }},
     Action{W::Traj_form, "Run_Rotary_Drive", [](M& m) { m.manual.Run_Rotary_Drive_Click(); }},
@@ -53,8 +59,8 @@ constexpr std::array actions{
     Action{W::Traj_form, "mnuMonitor", [](M& m) { m.view.open_monitor(); }},
 
     // PID tuning window.
-    Action{W::PID_form, "Update_PID_Filter_Main", [](M& m) { m.axis_commands.Update_PID_Filter_Main_Click(); }},
-    Action{W::PID_form, "Update_PID_Filter_Polish", [](M& m) { m.axis_commands.Update_PID_Filter_Polish_Click(); }},
+    Action{W::PID_form, "Update_PID_Filter_Main", [](M& m) { m.axis_commands.Update_PID_Filter_Main_Click(); m.loaded(0, Load::Filter); }},
+    Action{W::PID_form, "Update_PID_Filter_Polish", [](M& m) { m.axis_commands.Update_PID_Filter_Polish_Click(); m.loaded(1, Load::Filter); }},
     Action{W::PID_form, "TrajFormShow", [](M& m) { m.lifecycle.show(W::Traj_form); }},
     Action{W::PID_form, "Command1", nothing},
     Action{W::PID_form, "Exit", [](M& m) { m.lifecycle.Shut_Down(); }},

@@ -17,7 +17,9 @@
 #include <variant>
 
 #include "hardware/bus.h"
+#include "controller/defaults.h"
 #include "hardware/bus_trace.h"
+#include "machine/alarm_line.h"
 #include "machine/decisions.h"
 #include "platform/clock.h"
 
@@ -75,6 +77,16 @@ struct ChipHealthChanged {
 struct HomingPhaseChanged {
     Axis axis;
     HomingPhase phase;
+    Long home_position;  // where the axis's last switch edge defined home (the real position read then)
+    // How long a seek may look for its switch: twice the time to cross the stroke travel
+    // (both ends of the axis's target) at the seek's velocity, plus a margin.
+    platform::Duration seek_bound;
+};
+// A homing ended because the axis's following error passed its limit (motor off, flags cleared).
+struct HomingTripped {
+    Axis axis;
+    std::int64_t following_error;  // real minus desired, as read
+    std::int64_t error_limit;
 };
 // The serial control's fault (home switches) changed; empty when it cleared.
 struct SerialFaultChanged {
@@ -85,13 +97,36 @@ struct BusTransaction {
     hardware::BusEvent bus;
 };
 
+// The operator had an axis's own settings loaded into its chip from a window (an update
+// button, a direction box); `by` names the control ("PID_form.Update_PID_Filter_Main").
+struct FilterLoaded {
+    Axis axis;
+    controller::Filter filter;
+    std::string by;
+};
+struct TrajectoryLoaded {
+    Axis axis;
+    controller::Trajectory trajectory;
+    std::string by;
+};
+// A warning or an alarm appeared on the alarm line.
+struct AlarmRaised {
+    Message alarm;
+};
+// The operator acknowledged it; `how` says by what ("Ctrl+K in Traj_form").
+struct AlarmAcknowledged {
+    Message alarm;
+    std::string how;
+};
+
 // The exit sequence begins; `how` says what asked for it ("Traj_form.Exit", "signal SIGTERM").
 struct ExitBegun {
     std::string how;
 };
 
 using EventKind = std::variant<RunStarted, StrokeCounted, RunEnded, PositionsRead, OutputSwitched, ChipHealthChanged,
-                               HomingPhaseChanged, SerialFaultChanged, BusTransaction, ExitBegun>;
+                               HomingPhaseChanged, HomingTripped, SerialFaultChanged, BusTransaction, ExitBegun,
+                               FilterLoaded, TrajectoryLoaded, AlarmRaised, AlarmAcknowledged>;
 
 struct Event {
     platform::Duration at;  // on the program's clock

@@ -5,6 +5,7 @@
 // cycle). The click and tick tables call the parts' handlers by the names their
 // controls and timers give them.
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "controller/commands.h"
 #include "hardware/bus.h"
 #include "machine/abrasive.h"
+#include "machine/annunciator.h"
 #include "machine/axes.h"
 #include "machine/axis_commands.h"
 #include "machine/events.h"
@@ -67,15 +69,22 @@ struct Machine::Impl {
     EventStream events;
     Publisher publisher;
     StatusLine status_line;
+    std::unique_ptr<platform::Timer> seek_watch;
+    Annunciator annunciator;
+    // Brings the alarm line up to date while a homing seeks (its seconds, its bound), when no
+    // window timer of its own may tick; it makes no port access.
+    std::unique_ptr<platform::Timer> alarm_watch;
     Homing homing{{bus, chips, state.axes, axis_commands, traj_controls, traj_controls, events,
-                   [this]() -> platform::MSComm& { return screens.MSComm1(); }, [this] { publish_homing(); }}};
+                   [this]() -> platform::MSComm& { return screens.MSComm1(); }, [this] { publish_homing(); },
+                   *seek_watch, [this] { return screens.exists(Window::Traj_form); }}};
     ManualCommands manual{{bus, chips, traj_controls, traj_controls,
                            [this](std::string_view readout) { screens.repaint(Window::Traj_form, readout); }}};
     StrokeRuns stroke_runs{{bus, chips, state, traj_controls, traj_controls, events, random, abrasive,
                             [this] { manual.Status_Click(); }, [this] { manual.rotary_drive_off(); },
                             [this](std::string_view t) {
                                 return screens.timer_enabled(Window::Traj_form, t).value_or(false);
-                            }}};
+                            },
+                            [this](Byte chip) { homing.end_homing(chip); }}};
     Lifecycle lifecycle{{bus, chips, state, screens, view, events, settings, stroke_runs, manual,
                          [this] { refresh_status(); }}};
 
@@ -96,8 +105,13 @@ struct Machine::Impl {
     // The homing phase of each axis, published when it changed.
     void publish_homing();
     std::string current_status() const;
+    // The alarm line follows the status line: its time-bound alarms, what it raised told to the journal.
+    void refresh_alarms();
     // Inside a wait for a stop: the status line says what is awaited, and the windows are painted.
     void show_stop_wait(Byte chip, platform::Duration waited);
+    // The clicked control loaded the axis's own settings into its chip (filter first when both).
+    enum class Load { Filter, Trajectory, Both };
+    void loaded(Byte chip, Load what);
     // A window timer ticked: the tick table runs its part's handler.
     void on_tick(Tick t);
 };

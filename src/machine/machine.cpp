@@ -13,7 +13,11 @@ Machine::Impl::Impl(hardware::Bus& bus_, platform::Timers& timers, platform::Mod
       screens(view_, timers, serial),
       events(bus_),
       publisher(bus_, events),
-      status_line(events, std::move(card_)) {
+      status_line(events, std::move(card_)),
+      seek_watch(timers.make([this] { handle([&] { homing.seek_watch_tick(); }); })),
+      annunciator(events),
+      alarm_watch(timers.make([this] { handle([] {}); })) {
+    alarm_watch->set_interval(1000);
     screens.set_hooks({
         .load = [this](Window w) { lifecycle.Form_Load(w); },
         .tick = [this](Tick t) { handle([&] { on_tick(t); }); },
@@ -34,6 +38,18 @@ void Machine::Shut_Down(std::string how) {
     impl_->lifecycle.exit_cause = std::move(how);
     impl_->handle([&] { impl_->lifecycle.Shut_Down(); });
 }
+
+bool Machine::acknowledge(const std::string& how) {
+    Impl& m = *impl_;
+    if (m.lifecycle.ended() || m.events.delivering()) return false;
+    const std::optional<Message> a = m.annunciator.line().acknowledge();
+    if (!a) return false;
+    m.events.publish(AlarmAcknowledged{*a, how});
+    m.refresh_alarms();
+    return true;
+}
+
+const AlarmLine& Machine::alarm_line() const { return impl_->annunciator.line(); }
 
 void Machine::set_status_note(std::string note) { impl_->status_note = std::move(note); }
 

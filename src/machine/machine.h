@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "hardware/bus.h"
+#include "machine/alarm_line.h"
 #include "machine/events.h"
 #include "machine/run_progress.h"
 #include "machine/screens.h"
@@ -49,6 +50,10 @@ public:
     // Called after every handler (start-up, a click, a tick, a serial event, the exit) has
     // run: the moment to write out what it did, e.g. the port trace.
     void after_each_handler(std::function<void()> f);
+    // The operator acknowledges the alarm or warning the alarm line shows; `how` says by what
+    // ("Ctrl+K in Traj_form"). False when none awaits acknowledgement. No port access.
+    bool acknowledge(const std::string& how);
+    const AlarmLine& alarm_line() const;
     // A note the status lines carry at their end (empty: none), e.g. "journal off: <reason>".
     // Takes effect when the current or next handler ends.
     void set_status_note(std::string note);

@@ -72,11 +72,11 @@ void Publisher::compare_health() {
     }
 }
 
-void Publisher::check_homing(Axis axis, HomingPhase phase) {
+void Publisher::check_homing(Axis axis, HomingPhase phase, Long home_position, platform::Duration seek_bound) {
     HomingPhase& last = homing_[axis == Axis::Main ? 0 : 1];
     if (phase == last) return;
     last = phase;
-    events_.publish(HomingPhaseChanged{axis, phase});
+    events_.publish(HomingPhaseChanged{axis, phase, home_position, seek_bound});
 }
 
 void Publisher::check_serial(const std::string& fault) {

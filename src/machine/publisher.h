@@ -22,7 +22,8 @@ public:
     void check_health() {
         if (bus_.health_touches() != health_touches_) compare_health();
     }
-    void check_homing(Axis axis, HomingPhase phase);
+    // `home_position` and `seek_bound` go with a change of phase (see HomingPhaseChanged).
+    void check_homing(Axis axis, HomingPhase phase, Long home_position, platform::Duration seek_bound);
     void check_serial(const std::string& fault);
 
 private:

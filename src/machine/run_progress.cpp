@@ -39,6 +39,18 @@ std::string progress_words(const RunProgress& p) {
     return text;
 }
 
+std::string trip_words(RunEndReason how, Byte chip, std::int64_t following_error, std::int64_t limit) {
+    switch (how) {
+        case RunEndReason::Following_Error:
+            return "following error " + std::to_string(following_error) + " over the limit " + std::to_string(limit);
+        case RunEndReason::Chip_Not_Responding: return "chip " + std::to_string(chip) + " not responding";
+        case RunEndReason::Stroke_Deadline: return "chip " + std::to_string(chip) + " did not complete its stroke";
+        default: return {};
+    }
+}
+
+std::string trip_line(std::string_view what, const std::string& trip) { return std::string(what) + " ended: " + trip; }
+
 void RunRecord::start(Duration now, std::int64_t strokes) {
     *this = RunRecord{};
     ever_ = running_ = true;
@@ -87,17 +99,13 @@ void RunRecord::end(Duration now, std::int64_t strokes, RunEndReason how, std::i
 std::string RunRecord::words(Duration now, std::int64_t strokes, std::int64_t total) const {
     if (!ever_) return {};
     if (running_) return progress_words(progress(now, strokes, total));
-    std::string how;
+    std::string how = trip_words(how_, 0, last_error_, limit_);
     switch (how_) {
         case RunEndReason::Stroke_Limit: how = "stroke limit"; break;
-        case RunEndReason::Following_Error:
-            how = "following error " + std::to_string(last_error_) + " over the limit " + std::to_string(limit_);
-            break;
-        case RunEndReason::Chip_Not_Responding: how = "chip 0 not responding"; break;
         case RunEndReason::Operator: how = "stopped by the operator"; break;
         case RunEndReason::Window_Closed: how = "operator window closed"; break;
         case RunEndReason::Exit: how = "program ended"; break;
-        case RunEndReason::Stroke_Deadline: how = "chip 0 did not complete its stroke"; break;
+        default: break;  // a trip, worded above
     }
     std::string text = "run ended at stroke " + std::to_string(strokes_at_end_) + " (" + how + "), " +
                        duration_words(ended_ - started_);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "hardware/types.h"
 #include "machine/events.h"
@@ -27,6 +28,13 @@ RunProgress run_progress(std::int64_t done, std::int64_t done_at_start, std::int
 std::string duration_words(Duration d);
 // "run: 233 of 1611 strokes, about 1 h 52 min left"
 std::string progress_words(const RunProgress& p);
+// How a run or a homing that tripped ended, in the same words for either axis:
+// "following error 8123 over the limit 8000", "chip 1 not responding", "chip 0 did not
+// complete its stroke"; empty for an end that is no trip (the operator, the stroke limit).
+std::string trip_words(RunEndReason how, Byte chip, std::int64_t following_error, std::int64_t limit);
+// A polish run's or a homing's trip on the status line: "polish run ended: <trip words>",
+// "main homing ended: following error 8123 over the limit 8000".
+std::string trip_line(std::string_view what, const std::string& trip);
 
 // One main run from its start to its end, as the status line reports it.
 class RunRecord {

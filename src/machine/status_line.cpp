@@ -4,6 +4,8 @@ namespace machine {
 
 namespace {
 
+Byte axis_index(Axis a) { return a == Axis::Main ? 0 : 1; }
+
 const char* chip_name(std::size_t chip) { return chip == 0 ? "chip 0 (main axis)" : "chip 1 (polish axis)"; }
 
 // "1.2 s": tenths cut, whatever the locale.
@@ -19,7 +21,7 @@ StatusLine::StatusLine(EventStream& events, std::string card)
       subscriptions_{
           events.subscribe<RunStarted>([this](const RunStarted& s, Duration at) {
               if (s.axis == Axis::Main) main_run_.start(at, s.strokes);
-              else polish_stroke_missed_ = false;
+              else polish_trip_.clear();
           }),
           events.subscribe<StrokeCounted>([this](const StrokeCounted& c, Duration at) {
               if (c.axis == Axis::Main) main_run_.stroke(at, c.count);
@@ -29,7 +31,14 @@ StatusLine::StatusLine(EventStream& events, std::string card)
           }),
           events.subscribe<RunEnded>([this](const RunEnded& n, Duration at) {
               if (n.axis == Axis::Main) main_run_.end(at, n.strokes, n.reason, n.error_limit);
-              else polish_stroke_missed_ = n.reason == RunEndReason::Stroke_Deadline;
+              else polish_trip_ = trip_words(n.reason, 1, n.following_error.value_or(0), n.error_limit);
+          }),
+          events.subscribe<HomingPhaseChanged>([this](const HomingPhaseChanged& h, Duration) {
+              if (h.phase == HomingPhase::Seeking) homing_trip_[axis_index(h.axis)].clear();
+          }),
+          events.subscribe<HomingTripped>([this](const HomingTripped& t, Duration) {
+              homing_trip_[axis_index(t.axis)] =
+                  trip_words(RunEndReason::Following_Error, axis_index(t.axis), t.following_error, t.error_limit);
           }),
           events.subscribe<ChipHealthChanged>(
               [this](const ChipHealthChanged& h, Duration) { health_[h.chip & 1] = h.health; }),
@@ -49,7 +58,10 @@ std::string StatusLine::text(Duration now, std::int64_t strokes, std::int64_t to
                     " timed out";
         if (h.command_error) text += std::string(" | ") + chip_name(chip) + " reported a command error";
     }
-    if (polish_stroke_missed_) text += " | polish run ended: chip 1 did not complete its stroke";
+    if (!polish_trip_.empty()) text += " | " + trip_line("polish run", polish_trip_);
+    for (std::size_t axis = 0; axis < homing_trip_.size(); ++axis)
+        if (!homing_trip_[axis].empty())
+            text += " | " + trip_line(axis == 0 ? "main homing" : "polish homing", homing_trip_[axis]);
     if (!serial_fault_.empty()) text += " | " + serial_fault_;
     return text;
 }

@@ -8,7 +8,8 @@
 namespace machine {
 
 // The status line of every window: the card in use, the main run's progress or
-// how it ended, and what has gone wrong; kept from the event stream.
+// how it ended, a polish run's or a homing's trip, and what has gone wrong; kept
+// from the event stream.
 class StatusLine {
 public:
     StatusLine(EventStream& events, std::string card);
@@ -23,9 +24,10 @@ private:
     RunRecord main_run_;
     std::array<hardware::ChipHealth, 2> health_{};
     std::string serial_fault_;
-    bool polish_stroke_missed_ = false;  // the last polish run ended by its stroke deadline
+    std::string polish_trip_;               // how the last polish run tripped, if it did
+    std::array<std::string, 2> homing_trip_;  // per axis, how its last homing tripped, if it did
     // Only the kinds it shows: a bus transaction, published at every port access, is none of them.
-    std::array<Subscription, 6> subscriptions_;
+    std::array<Subscription, 8> subscriptions_;
 };
 
 }  // namespace machine

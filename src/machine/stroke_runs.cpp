@@ -75,6 +75,7 @@ void StrokeRuns::run_toggle(const AxisDescription& a, RunEndReason reason, std::
 void StrokeRuns::end_run(const AxisDescription& a, RunEndReason reason, std::int64_t error) {
     run_toggle(a, reason, error);
     c_.chips.Motor_Off(a.chip);
+    c_.end_homing(a.chip);
     if (a.end_switches_outputs_off) {
         c_.bus.Set_Abrasive("off");
         c_.rotary_drive_off();
@@ -127,6 +128,7 @@ void StrokeRuns::stop_sequence(void (controller::Chips::*chip_operation)(Byte)) 
         c_.window.timer(a->stroke_timer).set_enabled(false);
         c_.window.colour(a->run_button, Colour::Face);
         (c_.chips.*chip_operation)(a->chip);
+        c_.end_homing(a->chip);
     }
     c_.window.colour("Run_Rotary_Drive", Colour::Face);
     c_.bus.Set_Rotary_Drive("off");

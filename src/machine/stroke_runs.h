@@ -39,6 +39,7 @@ public:
         std::function<void()> rotary_drive_off;  // only if it is on
         // Whether a timer of the operator window is on, without making the window.
         std::function<bool(std::string_view)> timer_on;
+        std::function<void(Byte chip)> end_homing;  // a trip or a stop leaves no move of the axis pending
     };
     explicit StrokeRuns(Context c) : c_(std::move(c)) {}
 

@@ -1,7 +1,10 @@
 #pragma once
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "machine/alarm_line.h"
 #include "machine/window.h"
 
 namespace machine {
@@ -28,6 +31,11 @@ public:
     virtual void print(Window w, const std::string& text, bool end_line) = 0;
     // The status line at the bottom of the window: card in use and faults.
     virtual void status(Window w, const std::string& text) = 0;
+    // The alarm line above it: what it shows (nothing: hidden) and how many alarms and
+    // warnings await acknowledgement in all.
+    virtual void alarm(Window w, const std::optional<Message>& shown, std::size_t waiting) {
+        (void)w, (void)shown, (void)waiting;
+    }
     // The program is inside a long wait: paint every change made so far, now,
     // without serving any event (no handler may run meanwhile).
     virtual void paint_now() {}

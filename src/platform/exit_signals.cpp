@@ -38,6 +38,12 @@ ExitSignals::ExitSignals() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;  // system calls the loop is in go on; the pipe wakes it
     for (std::size_t i = 0; i < caught.size(); ++i) ::sigaction(caught[i], &action, &previous_[i]);
+    // Blocked by whoever started the program, they would never arrive; one already
+    // waiting comes now, into the pipe.
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int s : caught) sigaddset(&set, s);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 ExitSignals::~ExitSignals() {

@@ -8,7 +8,8 @@ namespace platform {
 // SIGTERM, SIGINT and SIGHUP (terminal closed, session logged out, system
 // shutting down, Ctrl+C) taken into the program's own loop: the handler only
 // writes the signal's number into a pipe, and the loop, between two handlers,
-// sees fd() become readable and runs the orderly exit. One instance at a time.
+// sees fd() become readable and runs the orderly exit. One instance at a time,
+// made first thing in main so that no signal finds the program without it.
 class ExitSignals {
 public:
     static constexpr std::array<int, 3> caught{SIGTERM, SIGINT, SIGHUP};

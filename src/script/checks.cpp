@@ -74,6 +74,10 @@ std::string place_words(int left, int top, int width, int height) {
     return std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(width) + " " + std::to_string(height);
 }
 
+std::string alarm_words(machine::Severity s, const std::string& text, bool acknowledged) {
+    return std::string(machine::severity_word(s)) + " " + quote(text) + (acknowledged ? " acknowledged" : " unacknowledged");
+}
+
 Verdict held_if(bool held, std::string got) { return {held, std::move(got)}; }
 
 struct Checker {
@@ -168,6 +172,22 @@ struct Checker {
         const bool open = comm && comm->PortOpen();
         return held_if(open == e.open, open ? "open" : "closed");
     }
+    Verdict operator()(const AlarmIs& e) const {
+        const machine::AlarmLine& line = s.machine.alarm_line();
+        if (e.severity == machine::Severity::Information) {
+            const auto& info = line.information();
+            if (!info) return held_if(false, "no information");
+            return held_if(info->text.find(e.text) != std::string::npos, "information " + quote(info->text));
+        }
+        bool held = !e.severity && line.alarms().empty();
+        std::string got;
+        for (const machine::Alarm& a : line.alarms()) {
+            held = held || (a.message.severity == e.severity && a.message.text.find(e.text) != std::string::npos &&
+                            (!e.acknowledged || *e.acknowledged == a.acknowledged));
+            got += (got.empty() ? "" : ", ") + alarm_words(a.message.severity, a.message.text, a.acknowledged);
+        }
+        return held_if(held, got.empty() ? "none" : got);
+    }
     Verdict operator()(const PrintedLinesAre& e) const {
         if (!screens().exists(e.window)) return held_if(false, missing(e.window));
         const std::vector<std::string>& all = screens().printed(e.window);
@@ -207,6 +227,12 @@ struct Describer {
         return "interval of " + name(e.window, e.timer) + " " + std::to_string(e.ms);
     }
     std::string operator()(const PortIs& e) const { return std::string("serial port ") + (e.open ? "open" : "closed"); }
+    std::string operator()(const AlarmIs& e) const {
+        if (!e.severity) return "no alarm";
+        if (*e.severity == machine::Severity::Information) return "information " + quote(e.text);
+        return "alarm line holding " + std::string(machine::severity_word(*e.severity)) + " " + quote(e.text) +
+               (e.acknowledged ? (*e.acknowledged ? " acknowledged" : " unacknowledged") : "");
+    }
     std::string operator()(const PrintedLinesAre& e) const {
         return "last printed on " + name(e.window) + " " + quote_all(e.lines);
     }

@@ -128,6 +128,10 @@ public:
         }
         if (verb == "sim") return simulation();
         if (verb == "repeat") return repetition();
+        if (verb == "acknowledge") {
+            expect_words(1, "acknowledge");
+            return Acknowledge{};
+        }
         if (verb.starts_with("expect")) return expectation(verb);
         unknown_command(verb);
     }
@@ -241,6 +245,8 @@ private:
         } else if (verb == "expect-port") {
             expect_words(2, "expect-port open|closed");
             e.what = PortIs{choice(word(1), "open", "closed")};
+        } else if (verb == "expect-alarm") {
+            e.what = alarm();
         } else if (verb == "expect-printed-lines") {
             expect_at_least(3, "expect-printed-lines WINDOW N \"TEXT\"...");
             const Window w = window_word(word(1));
@@ -251,6 +257,27 @@ private:
             unknown_command(verb);
         }
         return e;
+    }
+
+    // expect-alarm none, or expect-alarm alarm|warning|information "TEXT" [acknowledged|unacknowledged]
+    AlarmIs alarm() const {
+        constexpr std::string_view usage =
+            "usage: expect-alarm none, or expect-alarm alarm|warning|information \"TEXT\" [acknowledged|unacknowledged]";
+        if (words_.size() == 2 && !words_[1].quoted && word(1) == "none") return {};
+        if (words_.size() < 3 || words_.size() > 4) fail(std::string(usage));
+        plain_words();
+        AlarmIs a;
+        const std::string_view s = word(1);
+        if (s == "alarm") a.severity = machine::Severity::Alarm;
+        else if (s == "warning") a.severity = machine::Severity::Warning;
+        else if (s == "information") a.severity = machine::Severity::Information;
+        else fail(quoted(s) + " is not none, alarm, warning or information");
+        a.text = text(2);
+        if (words_.size() == 4) {
+            if (a.severity == machine::Severity::Information) fail("information is not acknowledged");
+            a.acknowledged = choice(word(3), "acknowledged", "unacknowledged");
+        }
+        return a;
     }
 
     static constexpr std::initializer_list<Kind> placed_kinds{Kind::Button,  Kind::GraphicalButton, Kind::Label,
@@ -327,7 +354,8 @@ private:
         if (verb == "expect-menu") return i >= 2;
         if (verb == "expect-printed-lines") return i >= 3;
         return i == 2 && (verb == "expect" || verb == "expect-printed" || verb == "screenshot" || verb == "expect-title" ||
-                          verb == "expect-font" || verb == "expect-status" || verb == "expect-status-has");
+                          verb == "expect-font" || verb == "expect-status" || verb == "expect-status-has" ||
+                          verb == "expect-alarm");
     }
 
     std::string_view word(std::size_t i) const { return words_[i].text; }
@@ -353,9 +381,9 @@ Duration time_taken(const Command& c) {
     return Duration{0};
 }
 
-std::shared_ptr<const Script> load(const std::string& file, std::vector<std::string>& errors) {
+std::shared_ptr<const Script> load(const std::string& file, std::vector<std::string>& errors, int give_up) {
     std::string text;
-    if (const auto problem = read_script(file, text)) {
+    if (const auto problem = read_script(file, text, give_up)) {
         errors.push_back(file + ": " + *problem);
         return nullptr;
     }

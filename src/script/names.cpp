@@ -21,7 +21,7 @@ constexpr std::array command_words{
     "click"sv, "key"sv, "close"sv, "wait"sv, "repeat"sv, "screenshot"sv, "sim"sv, "expect"sv, "expect-colour"sv,
     "expect-var"sv, "expect-timer"sv, "expect-window"sv, "expect-output"sv, "expect-printed"sv, "expect-printed-lines"sv,
     "expect-title"sv, "expect-place"sv, "expect-font"sv, "expect-back"sv, "expect-checked"sv, "expect-menu"sv, "expect-status"sv,
-    "expect-status-has"sv, "expect-interval"sv, "expect-port"sv,
+    "expect-status-has"sv, "expect-interval"sv, "expect-port"sv, "expect-alarm"sv, "acknowledge"sv,
 };
 
 std::string_view kind_word(Kind k) {

@@ -154,6 +154,11 @@ private:
         return {};
     }
 
+    Failure run(const Acknowledge&) {
+        if (!s_.machine.acknowledge("a script line")) return "cannot acknowledge: no alarm or warning awaits acknowledgement";
+        return {};
+    }
+
     // Each repetition as a line of its own: the windows painted after it, a signal or the program's end taken
     // between two; a failure says which repetition it was.
     Failure run(const Repeat& r) {

@@ -132,10 +132,18 @@ struct PrintedLinesAre {  // the last lines printed, oldest first
     machine::Window window;
     std::vector<std::string> lines;
 };
+// The alarm line holds an alarm or warning of this severity whose words contain `text`
+// (in that acknowledgement state, if given), or for information shows it newest; no
+// severity: no alarm or warning awaits acknowledgement or holds.
+struct AlarmIs {
+    std::optional<machine::Severity> severity;
+    std::string text;
+    std::optional<bool> acknowledged;
+};
 
 using Expectation = std::variant<CaptionIs, ColourIs, VariableIs, TimerIs, WindowIs, OutputIs, PrintedIs, TitleIs,
                                  PlaceIs, FontIs, BackIs, CheckedIs, MenuIs, StatusIs, IntervalIs, PortIs,
-                                 PrintedLinesAre>;
+                                 PrintedLinesAre, AlarmIs>;
 
 struct Expect {
     Expectation what;
@@ -143,8 +151,11 @@ struct Expect {
     std::string within_text;  // as written, for the failure message
 };
 
+// The operator acknowledges the alarm or warning the alarm line shows.
+struct Acknowledge {};
+
 struct Repeat;
-using Command = std::variant<Click, Press, Close, Wait, SetFault, MoveAxis, Screenshot, Expect, Repeat>;
+using Command = std::variant<Click, Press, Close, Wait, SetFault, MoveAxis, Screenshot, Expect, Acknowledge, Repeat>;
 
 // One line played `times` times over.
 inline constexpr std::uint32_t most_repeats = 1'000'000;

@@ -73,6 +73,8 @@ public:
     bool motor_on(Axis axis);
     // Where the home switch is, in counts of the axis's real position as the chip counts it now.
     double home_switch_place(Axis axis);
+    // The samples the model has stepped the axis through so far (skipped idle ones not counted).
+    std::int64_t samples_stepped(Axis axis);
 
     // Both axes at the end of a sample, main first.
     struct Sample {

@@ -63,6 +63,9 @@ void QtView::created(Window w) {
             static const std::vector<std::string> none;
             return machine_ ? machine_->screens().printed(w) : none;
         },
+        .acknowledge = [this, w](const std::string& how) {
+            if (machine_ && !ended_) machine_->acknowledge(how + " in " + std::string(machine::name_of(w)));
+        },
     };
     windows_[index_of(w)] = std::make_unique<WindowWidget>(machine::layout::design(w), std::move(hooks),
                                                             screen->logicalDotsPerInchX(),
@@ -131,6 +134,10 @@ void QtView::print(Window w, const std::string&, bool) {
 
 void QtView::status(Window w, const std::string& text) {
     if (WindowWidget* widget = window(w)) widget->set_status(QString::fromStdString(text));
+}
+
+void QtView::alarm(Window w, const std::optional<machine::Message>& shown, std::size_t waiting) {
+    if (WindowWidget* widget = window(w)) widget->alarm_bar()->set_message(shown, waiting);
 }
 
 // A synchronous repaint of each shown window: no event is dispatched.

@@ -37,6 +37,7 @@ public:
     void repaint(machine::Window w, std::string_view control) override;
     void print(machine::Window w, const std::string& text, bool end_line) override;
     void status(machine::Window w, const std::string& text) override;
+    void alarm(machine::Window w, const std::optional<machine::Message>& shown, std::size_t waiting) override;
     void paint_now() override;
     void quit() override;
     void open_monitor() override;

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "windows/appearance.h"
@@ -37,6 +38,12 @@ WindowWidget::WindowWidget(const Design& design, Hooks hooks, double dpi_x, doub
     if (design.window == machine::Window::Open_File_Form) couple_file_lists(surface_);
     surface_->setMinimumSize(extent);
     column->addWidget(surface_, 1);
+
+    alarm_ = new AlarmBar([this] { hooks_.acknowledge("a click on the alarm line"); }, this);
+    column->addWidget(alarm_);
+    // A shortcut, not a control: the window's design stays as it is.
+    auto* acknowledge = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
+    connect(acknowledge, &QShortcut::activated, this, [this] { hooks_.acknowledge("Ctrl+K"); });
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("status_line"));

@@ -41,6 +41,13 @@ TEST(Options, RefusedWithTheReason) {
         {{"--fault="}, "--fault needs a value"},
         {{"--hardware", "--fault", "card-absent"}, "--fault acts on the simulated card"},
         {{"--real-time"}, "use it with --script"},
+        // What is wrong is told whatever else is asked for.
+        {{"--version", "--bogus"}, "unknown option '--bogus'"},
+        {{"--help", "--trace"}, "--trace needs a value"},
+        {{"--script", "a", "--script=b"}, "--script is given more than once"},
+        {{"--trace", "a", "--version", "--trace", "a"}, "--trace is given more than once"},
+        {{"--journal=a", "--journal", "b"}, "--journal is given more than once"},
+        {{"--hardware", "--serial", "a", "--serial", "b"}, "--serial is given more than once"},
     };
     for (const Case& c : cases) {
         const auto parsed = parse(c.args);
@@ -59,6 +66,11 @@ TEST(Options, ValuesInEitherForm) {
     EXPECT_TRUE(o->show);
     EXPECT_TRUE(o->monitor);
     EXPECT_TRUE(o->real_time);
+}
+
+TEST(Options, HelpAndVersionWhereverTheyStand) {
+    EXPECT_TRUE(std::holds_alternative<app::Help>(parse({"--trace", "t", "--help"})));
+    EXPECT_TRUE(std::holds_alternative<app::Version>(parse({"--show", "--version"})));
 }
 
 TEST(Options, FaultsRepeat) {

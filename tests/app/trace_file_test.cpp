@@ -1,9 +1,13 @@
 // Where --trace may write, and what it writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/clock.h"
 #include "support/scripted_port.h"
@@ -25,34 +29,19 @@ protected:
     void SetUp() override {
         fs::remove_all(dir);
         fs::create_directories(dir);
-        std::ofstream(script) << "wait 1s\n";
     }
     void TearDown() override { fs::remove_all(dir); }
 
     const fs::path dir = fs::temp_directory_path() / ("trace_file_test_" + std::to_string(getpid()));
-    const fs::path script = dir / "session.script";
     platform::VirtualClock clock;
     test_support::ScriptedPort card{clock};
 };
-
-// However the script is named, the trace may not overwrite it; the script stays whole.
-TEST_F(TraceFile, TheScriptItselfIsRefused) {
-    fs::create_hard_link(script, dir / "hard");
-    fs::create_symlink(script, dir / "soft");
-    fs::create_directories(dir / "sub");
-    for (const fs::path& trace : {script, dir / "sub" / ".." / "session.script", dir / "hard", dir / "soft"}) {
-        app::TracedPort traced(card, trace.string(), script.string());
-        EXPECT_FALSE(traced.ok()) << trace;
-        EXPECT_NE(traced.error().find("is the script"), std::string::npos) << traced.error();
-        EXPECT_EQ(contents(script), "wait 1s\n") << trace;
-    }
-}
 
 TEST_F(TraceFile, AnotherFileIsReplacedByTheTrace) {
     const fs::path trace = dir / "old.trace";
     std::ofstream(trace) << "an older and longer trace\n";
     {
-        app::TracedPort traced(card, trace.string(), script.string());
+        app::TracedPort traced(card, trace.string());
         ASSERT_TRUE(traced.ok()) << traced.error();
         traced.port().Out32(0x1A0, 0x05);
         traced.flush();
@@ -65,17 +54,47 @@ TEST_F(TraceFile, AnotherFileIsReplacedByTheTrace) {
 
 TEST_F(TraceFile, AFileThatCannotBeOpenedIsRefused) {
     for (const fs::path& trace : {dir / "missing" / "x.trace", dir}) {
-        app::TracedPort traced(card, trace.string(), script.string());
+        app::TracedPort traced(card, trace.string());
         EXPECT_FALSE(traced.ok()) << trace;
         EXPECT_EQ(traced.error().find("cannot write the trace file " + trace.string() + ": "), 0u) << traced.error();
     }
+}
+
+// A FIFO is waited for until a reader comes, and something readable on the give-up descriptor
+// (a signal in the exit signals' pipe) ends the wait instead of leaving the program stuck in open.
+TEST_F(TraceFile, AFifoIsWaitedForUntilAReaderOrASignalComes) {
+    const fs::path fifo = dir / "t.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int signal_pipe[2];
+    ASSERT_EQ(pipe(signal_pipe), 0);
+    {
+        std::thread reader([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const int in = open(fifo.c_str(), O_RDONLY);
+            char line[16] = {};
+            EXPECT_EQ(read(in, line, sizeof line), 9);
+            EXPECT_STREQ(line, "W 1A0 05\n");
+            close(in);
+        });
+        app::TracedPort traced(card, fifo.string(), signal_pipe[0]);
+        ASSERT_TRUE(traced.ok()) << traced.error();
+        traced.port().Out32(0x1A0, 0x05);
+        traced.flush();
+        reader.join();
+    }
+    ASSERT_EQ(write(signal_pipe[1], "x", 1), 1);
+    app::TracedPort traced(card, fifo.string(), signal_pipe[0]);
+    EXPECT_FALSE(traced.ok());
+    EXPECT_EQ(traced.error(), "the trace FIFO " + fifo.string() + " had no reader when a signal ended the program");
+    close(signal_pipe[0]);
+    close(signal_pipe[1]);
 }
 
 // After a handler the file gets what was recorded, at most every flush period of real time.
 TEST_F(TraceFile, HandlersWriteOutAtMostEveryFlushPeriod) {
     using namespace std::chrono_literals;
     const fs::path trace = dir / "paced.trace";
-    app::TracedPort traced(card, trace.string(), script.string());
+    app::TracedPort traced(card, trace.string());
     ASSERT_TRUE(traced.ok()) << traced.error();
     const platform::Duration start = 1h;
     traced.port().Out32(0x1A0, 0x01);

@@ -15,7 +15,7 @@ using controller::Chips;
 using Kind = controller::BusLine::Kind;
 using test_support::BusRig;
 
-std::vector<BusLine> read_lines(const std::string& trace) {
+std::vector<BusLine> read_lines(std::string_view trace) {
     std::vector<BusLine> lines;
     controller::BusReader reader([&](BusLine l) { lines.push_back(std::move(l)); });
     for (const hardware::BusEvent& e : hardware::decode(trace)) reader.take(e);
@@ -25,7 +25,7 @@ std::vector<BusLine> read_lines(const std::string& trace) {
 
 // The lines other than status reads (each command opens with a wait for ready),
 // with the position each carries after "=".
-std::vector<std::string> command_lines(const std::string& trace) {
+std::vector<std::string> command_lines(std::string_view trace) {
     std::vector<std::string> texts;
     for (const BusLine& l : read_lines(trace))
         if (l.kind != Kind::Status)

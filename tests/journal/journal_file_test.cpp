@@ -47,6 +47,22 @@ TEST(JournalFile, AppendsAndKeepsOneOldFileAtTheLimit) {
     fs::remove_all(dir);
 }
 
+// Sessions sharing one file: each rotates on the file's real size, not on what it wrote
+// itself, and one whose file another renamed goes on in the new one.
+TEST(JournalFile, SharedBySessions) {
+    const fs::path dir = fs::temp_directory_path() / ("journal_file_shared_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    const fs::path path = dir / "journal.log";
+    journal::JournalFile a(path.string(), 33), b(path.string(), 33);
+    for (journal::JournalFile* f : {&a, &b, &a}) EXPECT_TRUE(f->append(f == &a ? "a 3456789" : "b 3456789"));
+    EXPECT_TRUE(b.append("b 3456789"));  // 40 bytes would pass 33
+    EXPECT_EQ(contents(path.string() + ".1"), "a 3456789\nb 3456789\na 3456789\n");
+    EXPECT_EQ(contents(path), "b 3456789\n");
+    EXPECT_TRUE(a.append("a 3456789"));
+    EXPECT_EQ(contents(path), "b 3456789\na 3456789\n");
+    fs::remove_all(dir);
+}
+
 TEST(JournalFile, DefaultPlace) {
     struct Case {
         const char* xdg_state_home;

@@ -1,5 +1,6 @@
 // What the journal writes for a session, and what happens when it cannot write.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,7 +32,7 @@ struct JournalSession : testing::Test {
 TEST_F(JournalSession, AHomingATripAndTheExit) {
     const fs::path path = dir / "journal.log";
     journal::JournalFile file(path.string());
-    journal::Journal j(r.machine, file, journal::virtual_stamp);
+    journal::Journal j(r.machine, file, journal::virtual_stamp, "7 Simulated card");
     r.machine.show(Window::Traj_form);
     r.run_for(1s);
     click("Seek_Home_Main");
@@ -43,7 +44,7 @@ TEST_F(JournalSession, AHomingATripAndTheExit) {
     r.run_for(1s);
     click("Exit");
 
-    const std::string stamp = R"(2000-01-01T00:0\d:\d\d\.\d{3} )";
+    const std::string stamp = R"(2000-01-01T00:0\d:\d\d\.\d{3} \[7 Simulated card\] )";
     const std::vector<std::string> expected{
         "return to home started: polish axis",  // start-up's
         "homing finished: polish axis",
@@ -54,6 +55,7 @@ TEST_F(JournalSession, AHomingATripAndTheExit) {
         "run started: main axis, stroke 0 of 1611 planned; trajectory acceleration 300, velocity 1000000, position "
         "55000; filter kp 20, ki 4, kd 30, il 2000, derivative interval 25",
         R"(run ended: main axis, 0 strokes, 0:00:02\.\d{3}, peak following error 1\d{4}, following error 1\d{4} over the limit 8000)",
+        R"(alarm: run ended at stroke 0 \(following error 1\d{4} over the limit 8000\).*)",
         "exit: asked for by Traj_form.Exit",
     };
     const std::vector<std::string> got = lines_of(path);
@@ -63,12 +65,31 @@ TEST_F(JournalSession, AHomingATripAndTheExit) {
     EXPECT_EQ(r.screens.status_text().find("journal off"), std::string::npos);
 }
 
+// A homing ended by its following error says so, once, instead of a cancel.
+TEST_F(JournalSession, AHomingTrip) {
+    const fs::path path = dir / "journal.log";
+    journal::JournalFile file(path.string());
+    journal::Journal j(r.machine, file, journal::virtual_stamp, "7 Simulated card");
+    r.machine.show(Window::Traj_form);
+    r.run_for(1s);
+    click("Seek_Home_Main");
+    r.card.set_fault(simulator::Fault::Main_Jammed, true);
+    r.run_for(10s);
+    const std::vector<std::string> got = lines_of(path);
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_TRUE(std::regex_search(got[got.size() - 2], std::regex(R"(\] homing ended: main axis, following error -\d{4} over the limit 8000$)")))
+        << got[got.size() - 2];
+    EXPECT_TRUE(std::regex_search(got.back(), std::regex(R"(\] alarm: main homing ended: following error -\d{4} over the limit 8000$)")))
+        << got.back();
+    EXPECT_NE(got[got.size() - 3].find("homing started: main axis"), std::string::npos) << got[got.size() - 3];
+}
+
 // A serial port that stopped answering is told once; the operator window closing (and with it
 // the serial control) and the exit do not make it answer again.
 TEST_F(JournalSession, ALostSerialPortStaysLostWhenItsControlGoes) {
     const fs::path path = dir / "journal.log";
     journal::JournalFile file(path.string());
-    journal::Journal j(r.machine, file, journal::virtual_stamp);
+    journal::Journal j(r.machine, file, journal::virtual_stamp, "7 Simulated card");
     r.run_for(1s);
     r.card.set_fault(simulator::Fault::Serial_Missing, true);
     r.run_for(1s);
@@ -79,25 +100,28 @@ TEST_F(JournalSession, ALostSerialPortStaysLostWhenItsControlGoes) {
 
     std::vector<std::string> serial;
     for (const std::string& line : lines_of(path))
-        if (line.find("serial port 2") != std::string::npos) serial.push_back(line.substr(line.find(' ') + 1));
+        if (line.find("serial port 2") != std::string::npos) serial.push_back(line.substr(line.find("] ") + 2));
     ASSERT_EQ(serial.size(), 1u) << testing::PrintToString(serial);
-    EXPECT_EQ(serial[0].rfind("fault: serial port 2", 0), 0u) << serial[0];
+    EXPECT_EQ(serial[0].rfind("warning: serial port 2", 0), 0u) << serial[0];
 }
 
 // The machine carries on; the status line says why the journal is off.
 TEST_F(JournalSession, OneThatCannotBeWrittenGoesOffAndSaysWhy) {
     fs::create_directories(dir);
     std::ofstream(dir / "a-file") << "x";
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
     struct Case {
         std::string path;
         std::string status;
     };
     for (const Case& c : {Case{(dir / "a-file" / "journal.log").string(),
                                "journal off: cannot open " + (dir / "a-file" / "journal.log").string() + ": Not a directory"},
-                          Case{"/dev/full", "journal off: cannot write /dev/full: No space left on device"}}) {
+                          Case{"/dev/full", "journal off: cannot write /dev/full: No space left on device"},
+                          // Not waited for: start-up would hang in open, deaf to every signal.
+                          Case{(dir / "fifo").string(), "journal off: no reader on the FIFO " + (dir / "fifo").string()}}) {
         SimRig rig;
         journal::JournalFile file(c.path);
-        journal::Journal j(rig.machine, file, journal::virtual_stamp);
+        journal::Journal j(rig.machine, file, journal::virtual_stamp, "7 Simulated card");
         rig.machine.show(Window::Traj_form);
         ASSERT_TRUE(rig.machine.click(Window::Traj_form, "Run_Rotary_Drive"));
         EXPECT_TRUE(rig.card.rotary_on());

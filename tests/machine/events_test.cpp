@@ -228,7 +228,7 @@ TEST(MachineEvents, WatchingEverythingLeavesTheTraceAsItIs) {
         r.run_for(3s);
         r.machine.Shut_Down();
         EXPECT_EQ(seen > 0, watched);
-        return r.recorder.text();
+        return std::string(r.recorder.text());
     };
     EXPECT_EQ(session(true), session(false));
 }

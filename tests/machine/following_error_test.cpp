@@ -26,7 +26,8 @@ TEST(FollowingError, APushedAxisTripsJustPastTheLimit) {
         {"Run_Main", "Run_Stroke_Main", "Main_Error", 0, simulator::Axis::Main, 8000,
          "8000", "8001", "Simulated card | run ended at stroke 1 (following error 8001 over the limit 8000), 1 s"},
         {"Run_Polish", "Run_Stroke_Polish", "Polish_Error", 1,
-         simulator::Axis::Polish, -1000, "-1000", "-1001", "Simulated card"},
+         simulator::Axis::Polish, -1000, "-1000", "-1001",
+         "Simulated card | polish run ended: following error -1001 over the limit 1000"},
     };
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.run_button);

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "machine/homing.h"
+#include "simulator/card.h"
 #include "platform/virtual_timers.h"
 #include "rig.h"
 #include "support/bus_flow.h"
@@ -167,6 +168,60 @@ TEST(HomingDeadChip, EndsAsACancelledSeekWithHomeNotFound) {
     }
 }
 
+// A seek that meets a jam or a lost drive ends as a tripped run: motor off, the flags
+// false, the button back, and the status line says why. The main axis is read by its
+// position monitor all along; the polish axis once its seek should be over.
+struct Jam {
+    std::string_view button, seek_flag;
+    simulator::Axis axis;
+    simulator::Fault fault;
+    std::string status;
+};
+struct HomingTrip : Homing, testing::WithParamInterface<Jam> {};
+
+TEST_P(HomingTrip, EndsTheHomingByTheAxissFollowingErrorLimit) {
+    const Jam& c = GetParam();
+    click(c.button);
+    r.run_for(1s);
+    r.card.set_fault(c.fault, true);
+    const platform::Duration faulted = r.clock.now();
+    r.timers.run_until(faulted + 30s, [&] { return var(c.seek_flag) == 0; });
+    EXPECT_LT(r.clock.now() - faulted, 10s);
+    EXPECT_EQ(var(c.seek_flag), 0);
+    EXPECT_FALSE(r.card.motor_on(c.axis));
+    EXPECT_EQ(r.screens.colour(Window::Traj_form, c.button), Colour::Face);
+    EXPECT_NE(r.screens.status_text().find(c.status), std::string::npos) << r.screens.status_text();
+    r.run_for(5s);
+    EXPECT_FALSE(r.card.motor_on(c.axis)) << "nothing starts it again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    JamsAndLostDrives, HomingTrip,
+    testing::Values(
+        Jam{"Seek_Home_Main", "Seek_Home_Main_Flag", simulator::Axis::Main, simulator::Fault::Main_Jammed,
+            "main homing ended: following error "},
+        Jam{"Seek_Home_Main", "Seek_Home_Main_Flag", simulator::Axis::Main, simulator::Fault::Main_Drive_Lost,
+            "main homing ended: following error "},
+        Jam{"Seek_Home_Polish", "Seek_Home_Polish_Flag", simulator::Axis::Polish, simulator::Fault::Polish_Jammed,
+            "polish homing ended: following error "},
+        Jam{"Seek_Home_Polish", "Seek_Home_Polish_Flag", simulator::Axis::Polish, simulator::Fault::Polish_Drive_Lost,
+            "polish homing ended: following error "}));
+
+// A trip ends start-up's return to home that was still pending: the tripped axis stays off.
+TEST(HomingAfterStartUp, APendingReturnDoesNotStartATrippedAxis) {
+    SimRig r;
+    r.machine.show(Window::Traj_form);
+    ASSERT_TRUE(r.machine.click(Window::Traj_form, "Run_Polish"));
+    ASSERT_EQ(r.screens.timer_enabled(Window::Traj_form, "Seek_Scan_Polish"), true);  // the return is pending
+    r.card.set_fault(simulator::Fault::Polish_Jammed, true);
+    r.timers.run_until(r.clock.now() + 30s, [&] { return *r.machine.variable("Run_Polish_Flag") == 0; });
+    ASSERT_EQ(*r.machine.variable("Run_Polish_Flag"), 0);
+    const std::size_t tripped = r.mark();
+    r.run_for(5s);
+    EXPECT_FALSE(r.card.motor_on(simulator::Axis::Polish));
+    EXPECT_TRUE(trajectory_loads(r.trace_since(tripped), 1).empty());
+    EXPECT_EQ(r.screens.timer_enabled(Window::Traj_form, "Seek_Scan_Polish"), false);
+}
 
 // The part alone, with a stand-in for the operator window and no switch port:
 // a seek's start differs by axis only as its description says.
@@ -179,9 +234,10 @@ TEST(HomingPart, ASeekStartFollowsItsAxisDescription) {
         platform::VirtualTimers timers{bus.clock};
         std::map<std::string, std::unique_ptr<platform::Timer>, std::less<>> made;
         machine::EventStream events{bus.bus};
+        std::unique_ptr<platform::Timer> watch = timers.make([] {});
         machine::Homing part{{bus.bus, chips, axes, loads, *this, *this, events,
                               []() -> platform::MSComm& { throw std::logic_error("a seek's start uses no port"); },
-                              [] {}}};
+                              [] {}, *watch, [] { return true; }}};
         void colour(std::string_view, Colour) override {}
         platform::Timer& timer(std::string_view name) override {
             auto& t = made[std::string(name)];

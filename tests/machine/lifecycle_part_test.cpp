@@ -32,7 +32,8 @@ struct LifecycleAlone {
                               [this] { manual.Status_Click(); }, [this] { manual.rotary_drive_off(); },
                               [this](std::string_view t) {
                                   return screens.timer_enabled(Window::Traj_form, t).value_or(false);
-                              }}};
+                              },
+                              [](hardware::Byte) {}}};
     int refreshes = 0;
     machine::Lifecycle part{{bus.bus, chips, state, screens, view, events, settings, runs, manual,
                              [this] { ++refreshes; }}};

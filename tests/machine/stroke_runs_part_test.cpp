@@ -44,9 +44,11 @@ struct RunsAlone final : machine::WindowControls, machine::Readouts {
     machine::Abrasive abrasive{bus.bus, state, *this};
     int statuses_shown = 0;
     int drive_offs = 0;
+    std::vector<hardware::Byte> homings_ended;
     machine::StrokeRuns part{{bus.bus, chips, state, *this, *this, events, draws, abrasive,
                               [this] { ++statuses_shown; }, [this] { ++drive_offs; },
-                              [this](std::string_view t) { return made.contains(t) && made.find(t)->second->enabled(); }}};
+                              [this](std::string_view t) { return made.contains(t) && made.find(t)->second->enabled(); },
+                              [this](hardware::Byte chip) { homings_ended.push_back(chip); }}};
     std::optional<machine::RunEnded> ended;
     machine::Subscription watch = events.subscribe<machine::RunEnded>(
         [this](const machine::RunEnded& e, platform::Duration) { ended = e; });
@@ -119,8 +121,8 @@ TEST(StrokeRunsPart, AStrokeFollowsItsAxisDescription) {
     }
 }
 
-// A tick that ends a run switches its own motor off; only the main axis's
-// also closes the valve and stops the rotary drive, and only it has a stroke limit.
+// A tick that ends a run switches its own motor off and ends any homing of its axis; only
+// the main axis's also closes the valve and stops the rotary drive, and only it has a stroke limit.
 TEST(StrokeRunsPart, ATickEndsTheRunAsItsAxisDescriptionSays) {
     struct Case {
         const AxisDescription* axis;
@@ -149,6 +151,7 @@ TEST(StrokeRunsPart, ATickEndsTheRunAsItsAxisDescriptionSays) {
         for (const std::string& s : sent) valve_writes += s.starts_with("aux ");
         EXPECT_EQ(valve_writes, c.outputs_off);
         EXPECT_EQ(a.drive_offs, c.outputs_off);
+        EXPECT_EQ(a.homings_ended, c.ended ? std::vector<hardware::Byte>{c.axis->chip} : std::vector<hardware::Byte>{});
         if (!c.ended) continue;
         EXPECT_EQ(a.ended->reason, *c.ended);
         EXPECT_EQ(a.ended->error_limit, c.axis->error_limit);

@@ -159,6 +159,12 @@ TEST_F(Load, ReportsEveryErrorWithItsLine) {
         {"expect-interval Traj_form.Run_Main 5", "Traj_form has no timer 'Run_Main'"},
         {"expect-port ajar", "'ajar' is neither open nor closed"},
         {"expect-printed-lines Traj_form 2 \"1\"", "2 lines expected, 1 given"},
+        {"acknowledge now", "usage: acknowledge"},
+        {"expect-alarm", "usage: expect-alarm none"},
+        {"expect-alarm loud \"x\"", "'loud' is not none, alarm, warning or information"},
+        {"expect-alarm alarm x", "the text must be in double quotes"},
+        {"expect-alarm alarm \"x\" seen", "'seen' is neither acknowledged nor unacknowledged"},
+        {"expect-alarm information \"x\" acknowledged", "information is not acknowledged"},
         // Unknown names with the nearest known ones.
         {"clik xMain.Command2", "unknown command 'clik'; nearest: click"},
         {"click Traj_from.Run_Main", "unknown window 'Traj_from'; nearest: Traj_form"},

@@ -144,6 +144,29 @@ TEST(ExitSignalTwice, TheSecondOneDuringTheExitSequenceChangesNothing) {
     EXPECT_EQ(lines.find(" exit: ", at + exit_line.size()), std::string::npos) << lines;  // once
 }
 
+// A signal that is already there when the program begins (its starter had it blocked)
+// is taken once start-up is over, with the exit sequence, like any other.
+TEST(ExitSignalEarly, IsTakenTheOrderlyWay) {
+    const std::string script = "signal_early.script", trace = "signal_early.trace";
+    std::ofstream(script) << "click xMain.Command2\nclick Traj_form.Run_Main\nwait 10min\n";
+    std::remove(trace.c_str());
+    const pid_t child = fork();
+    if (child == 0) {
+        sigset_t interrupt;
+        sigemptyset(&interrupt);
+        sigaddset(&interrupt, SIGINT);
+        sigprocmask(SIG_BLOCK, &interrupt, nullptr);
+        raise(SIGINT);  // waits, blocked, through the exec
+        execl(POLISHER, POLISHER, "--script", script.c_str(), "--trace", trace.c_str(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(test_support::exit_tail_problem(read_file(trace)), "");
+}
+
 class FatalSignal : public testing::TestWithParam<int> {};
 
 TEST_P(FatalSignal, ClosesTheValveWithOneWriteAndEndsByTheSignal) {
