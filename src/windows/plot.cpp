@@ -205,8 +205,10 @@ void Plot::paint_static() {
         p.drawLine(a.left(), y, a.right(), y);
         p.setPen(palette().color(QPalette::WindowText));
         p.drawLine(a.left() - 4, y, a.left(), y);
-        p.drawText(QRect(0, y - m.height() / 2, a.left() - 6, m.height()), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::number(v));
+        // Kept clear of the time axis's strip, which moves.
+        QRect label(0, y - m.height() / 2, a.left() - 6, m.height());
+        if (label.bottom() > a.bottom() + 1) label.moveBottom(a.bottom() + 1);
+        p.drawText(label, Qt::AlignRight | Qt::AlignVCenter, QString::number(v));
     }
     if (limits_shown()) {
         p.setPen(limit_pen());
@@ -347,8 +349,8 @@ void Plot::paintEvent(QPaintEvent* event) {
     // The time axis moves with the view: its ticks and labels are cut where the plot
     // ends, so that what the window system moves along stays right.
     p.setClipRect(axis_strip());
-    // Ticks just outside the plot count too: their labels reach into the strip.
-    const Duration reach = view_.column * label_reach;
+    // Ticks just outside the strip count too: their labels reach into it.
+    const Duration reach = view_.column * (2 * label_reach);
     for (const Duration t : monitor::time_ticks(view_.from() - reach - view_.zero,
                                                 view_.from() + view_.column * columns() + reach - view_.zero, tick_step())) {
         const int x = x_of(view_.zero + t);
