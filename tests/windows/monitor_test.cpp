@@ -58,6 +58,13 @@ struct Monitored {
         ASSERT_TRUE(machine.click(Window::Traj_form, "Run_Rotary_Drive"));
         ASSERT_TRUE(machine.click(Window::Traj_form, "Run_Main"));
     }
+    // The monitor open through `d` of a main run, drawn at its end.
+    void watch_run(Duration d) {
+        monitor.open();
+        start_run();
+        run_for(d);
+        form().refresh();
+    }
 };
 
 // The newest column a trace has drawn, and where it is.
@@ -164,10 +171,7 @@ TEST(Monitor, DrawsTheModelOnATimeAxisFromTheProgramsStart) {
 
 TEST(Monitor, ErrorScaleFitsTheVisibleDataOrShowsTheLimits) {
     Monitored m;
-    m.monitor.open();
-    m.start_run();
-    m.run_for(1min);
-    m.form().refresh();
+    m.watch_run(1min);
     const windows::Plot& p = m.plot("main_error");
     const auto range = p.drawn_range();
     ASSERT_TRUE(range);
@@ -239,10 +243,7 @@ TEST(Monitor, PlotColumnsAreTheRawSamplesExtremesAndOnlyNewOnesArePainted) {
 
 TEST(Monitor, ZoomPanPauseAndTheCursorReadOut) {
     Monitored m;
-    m.monitor.open();
-    m.start_run();
-    m.run_for(3min);
-    m.form().refresh();
+    m.watch_run(3min);
     windows::MonitorForm& f = m.form();
     const int width = m.plot("main_error").columns();
     const auto span = [&] { return f.view().column * width; };
@@ -321,11 +322,8 @@ TEST(Monitor, RunsAndStrokesAreMarkedAndEachStrokeHasItsPeak) {
 
 TEST(Monitor, ExportWritesTheVisibleSpanAsCsvAndTheWindowAsPng) {
     Monitored m;
-    m.monitor.open();
-    m.start_run();
-    m.run_for(30s);
+    m.watch_run(30s);
     m.form().set_window(0);
-    m.form().refresh();
     QTemporaryDir dir;
     QString error;
     ASSERT_TRUE(m.form().export_to(dir.filePath(QStringLiteral("run.csv")), error)) << error.toStdString();
