@@ -387,7 +387,8 @@ TEST(Monitor, BusListFiltersSearchesCopiesAndSaves) {
         EXPECT_LT(list->rowCount(), all);
         for (const std::string& what : column(2)) EXPECT_NE(what.find(holds), std::string::npos) << what;
     }
-    EXPECT_TRUE(std::all_of(column(1).begin(), column(1).end(), [](const std::string& c) { return c == "1"; }));
+    const auto chips = column(1);
+    EXPECT_TRUE(std::all_of(chips.begin(), chips.end(), [](const std::string& c) { return c == "1"; }));
     m.form().set_bus_search({});
     EXPECT_EQ(list->rowCount(), all);
     // New entries are added to the rows there are.
