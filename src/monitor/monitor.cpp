@@ -23,7 +23,7 @@ Monitor::Monitor(machine::Machine& m, hardware::Bus& bus, platform::Clock& clock
       card_(card),
       reader_([this](const BusLine& l) { line(l); }),
       subscription_(m.events().subscribe([this](const machine::Event& e) { event(e); })),
-      runs_(m.events()) {
+      runs_(m.events(), m.main_run().running() ? std::optional{m.main_run().started()} : std::nullopt) {
     for (std::size_t i = 0; i < axis_count; ++i) busy_timeouts_[i] = std::as_const(bus_).health(static_cast<Byte>(i)).busy_timeouts;
     if (card_)
         card_->watch_samples([this](std::span<const simulator::Card::Sample> s) { samples(s); });

@@ -26,7 +26,8 @@ class Runs {
 public:
     // The newest ones kept: a 10-hour run has some 6,700 strokes.
     static constexpr std::size_t capacity = 100000;
-    explicit Runs(machine::EventStream& events);
+    // `main_run_started`: when the main run going on as the recording begins started, if one is.
+    Runs(machine::EventStream& events, std::optional<platform::Duration> main_run_started);
 
     const std::deque<RunSpan>& runs() const { return runs_; }
     const std::deque<Stroke>& strokes() const { return strokes_; }

@@ -349,9 +349,10 @@ void Plot::paintEvent(QPaintEvent* event) {
     // The time axis moves with the view: its ticks and labels are cut where the plot
     // ends, so that what the window system moves along stays right.
     p.setClipRect(axis_strip());
-    // Ticks just outside the strip count too: their labels reach into it.
+    // Ticks beyond the right end count too: their labels reach into the strip and come in
+    // whole. A label whose tick has gone past the left end leaves as it is moved out.
     const Duration reach = view_.column * (2 * label_reach);
-    for (const Duration t : monitor::time_ticks(view_.from() - reach - view_.zero,
+    for (const Duration t : monitor::time_ticks(view_.from() - view_.zero,
                                                 view_.from() + view_.column * columns() + reach - view_.zero, tick_step())) {
         const int x = x_of(view_.zero + t);
         if (x >= a.left() && x <= a.right()) {
