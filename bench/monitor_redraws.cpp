@@ -87,7 +87,8 @@ BENCHMARK(RedrawsPerSecond)->Unit(benchmark::kSecond)->UseRealTime()->Iterations
 void OneRedrawAsPainted(benchmark::State& state) {
     OperatorProgram p;
     windows::MonitorForm& form = *p.monitor.form();
-    form.findChild<QTimer*>(QStringLiteral("Redraw_Timer"))->stop();
+    QTimer* redraw_timer = form.findChild<QTimer*>(QStringLiteral("Redraw_Timer"));
+    redraw_timer->stop();
     run_for(12000);  // enough of a run that the shortest span scrolls
     form.set_window(static_cast<int>(state.range(0)));
     QCoreApplication::sendPostedEvents(&form, QEvent::UpdateRequest);
@@ -97,7 +98,8 @@ void OneRedrawAsPainted(benchmark::State& state) {
         run_for(windows::MonitorForm::redraw_interval_ms);
         state.ResumeTiming();
         const double start = cpu_seconds();
-        form.refresh();
+        // As the form's own timer redraws (the bus list on every third).
+        QMetaObject::invokeMethod(redraw_timer, "timeout");
         const double drawn = cpu_seconds();
         QCoreApplication::sendPostedEvents(&form, QEvent::UpdateRequest);
         taking_in += drawn - start;

@@ -113,7 +113,9 @@ MonitorForm::MonitorForm(monitor::Monitor& m, const ClockFace& clock, QWidget* p
     // A coarse timer may fire up to 5 % early: more than ten redraws a second.
     timer_->setTimerType(Qt::PreciseTimer);
     timer_->setInterval(redraw_interval_ms);
-    connect(timer_, &QTimer::timeout, this, &MonitorForm::refresh);
+    // The bus list takes in what came on every third redraw: as readable, and a third of
+    // its painting (at 80 lines a second it shows more new rows than it has room for).
+    connect(timer_, &QTimer::timeout, this, [this] { redraw(redraws_ % bus_redraws == 0); });
     timer_->start();
     refresh();
 }
@@ -336,13 +338,15 @@ void MonitorForm::pan(Duration by) {
     refresh();
 }
 
-void MonitorForm::refresh() {
+void MonitorForm::refresh() { redraw(true); }
+
+void MonitorForm::redraw(bool with_bus) {
     ++redraws_;
     monitor_.catch_up();
     draw_plots();
     draw_progress();
     drawing_->show_picture(monitor_.picture());
-    draw_bus();
+    if (with_bus) draw_bus();
 }
 
 void MonitorForm::draw_plots() {

@@ -33,10 +33,11 @@ class MonitorForm final : public QWidget {
 
 public:
     static constexpr int redraw_interval_ms = 100;
+    static constexpr int bus_redraws = 3;  // the bus list is drawn on every third
     MonitorForm(monitor::Monitor& m, const ClockFace& clock, QWidget* parent = nullptr);
     ~MonitorForm() override;
 
-    // Draws what the monitor holds now (the timer calls it; a screenshot first).
+    // Draws what the monitor holds now, the bus list too (a screenshot calls it first).
     Q_INVOKABLE void refresh();
     int redraws() const { return redraws_; }
 
@@ -77,6 +78,7 @@ private:
     QWidget* build_top();
     QWidget* build_axis(std::size_t i);
     QWidget* build_side();
+    void redraw(bool with_bus);
     TimeView wanted_view() const;
     Duration span() const;
     void draw_plots();

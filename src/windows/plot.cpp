@@ -343,8 +343,9 @@ void Plot::paintEvent(QPaintEvent* event) {
     const QRegion& region = event->region();
     QPainter p(this);
     p.setFont(font());
-    p.drawPixmap(0, 0, static_);
     const QRect a = area();
+    // Only the parts of the pictures the paint covers are copied.
+    for (const QRect& r : region) p.drawPixmap(r.topLeft(), static_, r);
     const QFontMetrics m(font());
     // The time axis moves with the view: its ticks and labels are cut where the plot
     // ends, so that what the window system moves along stays right.
@@ -373,7 +374,8 @@ void Plot::paintEvent(QPaintEvent* event) {
     if (const QRect hint(0, a.bottom() + 5, a.left() - label_reach - 2, m.height()); region.intersects(hint))
         p.drawText(hint, Qt::AlignLeft | Qt::AlignVCenter,
                QString::fromStdString(monitor::clock_format(view_.from() + view_.column * columns() - view_.zero, tick_step())));
-    p.drawPixmap(a.topLeft(), traces_picture_);
+    for (const QRect& r : region)
+        if (const QRect part = r & a; !part.isEmpty()) p.drawPixmap(part.topLeft(), traces_picture_, part.translated(-a.topLeft()));
     p.setClipRect(a.adjusted(0, 0, 1, 1));
     for (const Band& b : bands_) {
         const int y = a.top() + static_cast<int>(std::lround(y_of(static_cast<double>(b.value))));
