@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "controller/defaults.h"
 #include "hardware/port.h"
 #include "hardware/ports.h"

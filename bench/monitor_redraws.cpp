@@ -13,6 +13,7 @@
 
 #include "hardware/bus.h"
 #include "machine/machine.h"
+#include "monitor/model_signals.h"
 #include "platform/clock.h"
 #include "platform/qt_timers.h"
 #include "simulator/card.h"
@@ -24,11 +25,12 @@ namespace {
 struct OperatorProgram {
     platform::RealClock clock;
     simulator::Card card{clock};
+    monitor::ModelSignals signal_source{card};  // the simulated card's signals, as the program takes them
     hardware::Bus bus{card, clock};
     platform::QtTimers timers;
     windows::QtView view;
     machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
-    windows::MonitorWindow monitor{machine, bus, clock, &card, false};
+    windows::MonitorWindow monitor{machine, clock, signal_source, false};
 
     explicit OperatorProgram(bool open_monitor = true) {
         view.attach(machine);

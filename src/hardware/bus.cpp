@@ -32,19 +32,34 @@ Byte Bus::in_attended(std::uint16_t address) {
     return value;
 }
 
+void Bus::Start_Values() {
+    control_byte_ = 255;
+    rotary_drive_flag_ = False;
+}
+
+void Bus::clear_command_error(Byte chip) {
+    touch_health();
+    health_[chip & 1].command_error = false;
+}
+
+void Bus::count_trajectory_timeout(Byte chip) {
+    touch_health();
+    ++health_[chip & 1].trajectory_timeouts;
+}
+
 void Bus::Init_Ports() {
     out(Bus_Mode_Port, Bus_Mode_Word);
     out(Data_Port, 0xFF);
     out(Control_Port, 0xFF);
-    Aux_Output_Byte = aux::Rotary_Drive;  // valve closed, drive off
+    aux_output_byte_ = aux::Rotary_Drive;  // valve closed, drive off
     out(Aux_Mode_Port, Aux_Mode_Word);
-    out(Aux_Port, Aux_Output_Byte);
+    out(Aux_Port, aux_output_byte_);
 }
 
 void Bus::drive_word(Byte mask, std::string_view word, std::string_view low, std::string_view high) {
-    if (word == low) Control_Byte = static_cast<Byte>(Control_Byte & ~mask);
-    if (word == high) Control_Byte = static_cast<Byte>(Control_Byte | mask);
-    out(Control_Port, Control_Byte);
+    if (word == low) control_byte_ = static_cast<Byte>(control_byte_ & ~mask);
+    if (word == high) control_byte_ = static_cast<Byte>(control_byte_ | mask);
+    out(Control_Port, control_byte_);
 }
 
 void Bus::Set_Read_Line(std::string_view word) { drive_word(line::Read_Strobe, word, "low", "high"); }
@@ -141,21 +156,21 @@ void Bus::Write_Control_Port(Byte value) { out(Control_Port, value); }
 // the rotary drive as it is and the next drive switch leaves the valve as it is.
 void Bus::Set_Abrasive(std::string_view word) {
     if (word == "on")
-        Aux_Output_Byte = static_cast<Byte>(Aux_Output_Byte | aux::Abrasive_Valve);
+        aux_output_byte_ = static_cast<Byte>(aux_output_byte_ | aux::Abrasive_Valve);
     else
-        Aux_Output_Byte = static_cast<Byte>(Aux_Output_Byte & ~aux::Abrasive_Valve);
-    out(Aux_Port, Aux_Output_Byte);
+        aux_output_byte_ = static_cast<Byte>(aux_output_byte_ & ~aux::Abrasive_Valve);
+    out(Aux_Port, aux_output_byte_);
 }
 
 void Bus::Set_Rotary_Drive(std::string_view word) {
     if (word == "on") {
-        Aux_Output_Byte = static_cast<Byte>(Aux_Output_Byte & ~aux::Rotary_Drive);
-        Rotary_Drive_Flag = True;
+        aux_output_byte_ = static_cast<Byte>(aux_output_byte_ & ~aux::Rotary_Drive);
+        rotary_drive_flag_ = True;
     } else {
-        Aux_Output_Byte = static_cast<Byte>(Aux_Output_Byte | aux::Rotary_Drive);
-        Rotary_Drive_Flag = False;
+        aux_output_byte_ = static_cast<Byte>(aux_output_byte_ | aux::Rotary_Drive);
+        rotary_drive_flag_ = False;
     }
-    out(Aux_Port, Aux_Output_Byte);
+    out(Aux_Port, aux_output_byte_);
 }
 
 }  // namespace hardware

@@ -40,11 +40,19 @@ public:
 
     Bus(Port& port, platform::Clock& clock);
 
-    Byte Control_Byte = 0xFF;
-    Byte Aux_Output_Byte = 0;
-    std::array<Byte, 4> Long_Bytes{};  // index 3 most significant
-    Flag Rotary_Drive_Flag = False;
+    // The port images and the transfer buffer, changed only by the operations below.
+    Byte Control_Byte() const { return control_byte_; }
+    Byte Aux_Output_Byte() const { return aux_output_byte_; }
+    const std::array<Byte, 4>& Long_Bytes() const { return long_bytes_; }  // index 3 most significant
+    Flag Rotary_Drive_Flag() const { return rotary_drive_flag_; }
 
+    // Start-up's first step: every control line inactive, the drive flag false.
+    void Start_Values();
+    // Takes on `other`'s control and output images: for a second bus that drives a copy of the same card.
+    void take_images(const Bus& other) {
+        control_byte_ = other.control_byte_;
+        aux_output_byte_ = other.aux_output_byte_;
+    }
     void Init_Ports();
     void Set_Read_Line(std::string_view word);
     void Set_Write_Line(std::string_view word);
@@ -107,12 +115,12 @@ public:
     bool sealed() const { return seals_ > 0; }
 
     const ChipHealth& health(Byte chip) const { return health_[chip & 1]; }
-    ChipHealth& health(Byte chip) {
-        touch_health();
-        return health_[chip & 1];
-    }
-    // Counts the hand-outs of a chip's health for changing (and the bus's own changes), so
-    // that a watcher compares the health only when it may have changed.
+    // What the chip commands see for themselves: a reset of the chip's interrupts clears
+    // its command error; a wait for trajectory complete gave up.
+    void clear_command_error(Byte chip);
+    void count_trajectory_timeout(Byte chip);
+    // Counts the changes of a chip's health (or the calls that may change it), so that a
+    // watcher compares the health only when it may have changed.
     std::uint64_t health_touches() const { return health_touches_; }
     platform::Clock& clock() { return clock_; }
     Port& port() { return port_; }
@@ -124,6 +132,10 @@ private:
     // The clock's calls, bound at compile time on the virtual clock (every status read and bus byte asks).
     platform::Duration now() const { return virtual_clock_ ? virtual_clock_->now() : clock_.now(); }
     bool spend(platform::Duration d) { return virtual_clock_ ? virtual_clock_->spend(d) : clock_.spend(d); }
+    Byte control_byte_ = 0xFF;
+    Byte aux_output_byte_ = 0;
+    std::array<Byte, 4> long_bytes_{};
+    Flag rotary_drive_flag_ = False;
     std::array<ChipHealth, 2> health_{};
     std::uint64_t health_touches_ = 0;
     std::array<std::optional<platform::Duration>, 2> busy_since_{};  // start of the chip's busy readings
@@ -183,8 +195,8 @@ private:
 
     // One line change: the bit to its level in the image, then the image to the port.
     [[gnu::always_inline]] void drive(Byte mask, bool high) {
-        Control_Byte = high ? static_cast<Byte>(Control_Byte | mask) : static_cast<Byte>(Control_Byte & ~mask);
-        out(Control_Port, Control_Byte);
+        control_byte_ = high ? static_cast<Byte>(control_byte_ | mask) : static_cast<Byte>(control_byte_ & ~mask);
+        out(Control_Port, control_byte_);
     }
     // A line setter: `low` clears the bit, `high` sets it, any other word leaves it;
     // the image is written in every case.

@@ -1,18 +1,10 @@
 #include "machine/annunciator.h"
 
-#include "machine/alarm_words.h"
+#include "machine/describe.h"
 
 namespace machine {
 
 namespace {
-
-std::size_t index(Axis a) { return a == Axis::Main ? 0 : 1; }
-
-// A run that ended by itself on a fault; the operator, the limit and the exit end runs normally.
-bool tripped(RunEndReason r) {
-    return r == RunEndReason::Following_Error || r == RunEndReason::Chip_Not_Responding ||
-           r == RunEndReason::Stroke_Deadline;
-}
 
 std::string responding(Byte chip) { return "chip " + std::to_string(chip) + " responding"; }
 std::string command_error(Byte chip) { return "chip " + std::to_string(chip) + " command error"; }
@@ -27,11 +19,12 @@ Annunciator::Annunciator(EventStream& events)
           // The status line tells a run's progress and its end; the alarm line only its trips.
           events.subscribe<RunStarted>([this](const RunStarted&, Duration) { line_.forget_information(); }),
           events.subscribe<RunEnded>([this](const RunEnded& e, Duration at) {
-              if (tripped(e.reason)) line_.raise(Severity::Alarm, run_end_words(e, at), at);
+              // A run that ended by itself on a fault; the operator, the limit and the exit end runs normally.
+              if (is_trip(e.reason)) line_.raise(Severity::Alarm, trip_alarm_words(e), at);
           }),
           events.subscribe<HomingTripped>([this](const HomingTripped& e, Duration at) {
               line_.raise(Severity::Alarm, homing_trip_words(e), at);
-              homing_[index(e.axis)] = {};  // its end says nothing more
+              homing_[hardware::chip_of(e.axis)] = {};  // its end says nothing more
               line_.clear(switch_condition(e.axis));
           }),
           events.subscribe<ChipHealthChanged>([this](const ChipHealthChanged& e, Duration at) { health(e, at); }),
@@ -48,6 +41,12 @@ Annunciator::Annunciator(EventStream& events)
               [this](const FilterLoaded& e, Duration at) { line_.inform(loaded_words(e.axis, e.filter), at); }),
           events.subscribe<TrajectoryLoaded>(
               [this](const TrajectoryLoaded& e, Duration at) { line_.inform(loaded_words(e.axis, e.trajectory), at); }),
+          // A tuning test's trip is an alarm as a run's is; gains put in use are confirmed.
+          events.subscribe<TestEnded>([this](const TestEnded& e, Duration at) {
+              if (e.how == TestEnd::Following_Error || e.how == TestEnd::Chip_Not_Responding)
+                  line_.raise(Severity::Alarm, test_ended_line(e), at);
+          }),
+          events.subscribe<GainsUsed>([this](const GainsUsed& e, Duration at) { line_.inform(gains_used_line(e), at); }),
       } {}
 
 void Annunciator::health(const ChipHealthChanged& e, Duration at) {
@@ -67,7 +66,7 @@ void Annunciator::health(const ChipHealthChanged& e, Duration at) {
 }
 
 void Annunciator::homing(const HomingPhaseChanged& e, Duration at) {
-    Homing& h = homing_[index(e.axis)];
+    Homing& h = homing_[hardware::chip_of(e.axis)];
     const HomingPhase before = h.phase;
     h.phase = e.phase;
     if (e.phase == HomingPhase::Seeking) h = {e.phase, true, at, e.seek_bound};
@@ -87,7 +86,7 @@ void Annunciator::homing(const HomingPhaseChanged& e, Duration at) {
 
 void Annunciator::update(Duration now, const std::string& note) {
     for (const Axis a : {Axis::Main, Axis::Polish}) {
-        const Homing& h = homing_[index(a)];
+        const Homing& h = homing_[hardware::chip_of(a)];
         if (!h.sought || h.phase != HomingPhase::Seeking) continue;
         const Duration seeking = now - h.since;
         line_.inform(seeking_words(a, seeking), h.since);

@@ -2,14 +2,14 @@
 // an axis's own settings into its chip says so on the alarm line and in the journal.
 #include <array>
 
-#include "machine/impl.h"
+#include "machine/parts.h"
 
 namespace machine {
 
 namespace {
 
 using W = Window;
-using M = Machine::Impl;
+using M = Parts;
 using Load = M::Load;
 
 void nothing(M&) {}
@@ -19,7 +19,7 @@ constexpr std::array actions{
     Action{W::xMain, "Command2", [](M& m) { m.lifecycle.show(W::Traj_form); }},
     Action{W::xMain, "Command1", [](M& m) { m.lifecycle.show(W::PID_form); }},
     Action{W::xMain, "TestForm", [](M& m) { m.lifecycle.show(W::xtestform); }},
-    Action{W::xMain, "Command3", [](M& m) { m.lifecycle.Shut_Down(); }},
+    Action{W::xMain, "Command3", [](M& m) { m.lifecycle.Shut_Down(m.clicked); }},
 
     // Operator window.
     Action{W::Traj_form, "Update_Traj_Main_Axis", [](M& m) { m.axis_commands.Update_Traj_Main_Axis_Click(); m.loaded(0, Load::Trajectory); }},
@@ -50,20 +50,21 @@ constexpr std::array actions{
     Action{W::Traj_form, "Power_Down", [](M& m) { m.stroke_runs.Power_Down_Click(); }},
     Action{W::Traj_form, "PidForm", [](M& m) { m.lifecycle.show(W::PID_form); }},
     Action{W::Traj_form, "Command1", nothing},
-    Action{W::Traj_form, "Exit", [](M& m) { m.lifecycle.Shut_Down(); }},
+    Action{W::Traj_form, "Exit", [](M& m) { m.lifecycle.Shut_Down(m.clicked); }},
     Action{W::Traj_form, "mnuOpen", [](M& m) { m.lifecycle.show(W::Open_File_Form); }},
     Action{W::Traj_form, "mnuSave", nothing},
     Action{W::Traj_form, "mnuSaveAs", [](M& m) { m.lifecycle.show(W::Save_As_File_Form); }},
     Action{W::Traj_form, "mnuStart_New_Log", nothing},
-    Action{W::Traj_form, "mnuExit", [](M& m) { m.lifecycle.Shut_Down(); }},
+    Action{W::Traj_form, "mnuExit", [](M& m) { m.lifecycle.Shut_Down(m.clicked); }},
     Action{W::Traj_form, "mnuMonitor", [](M& m) { m.view.open_monitor(); }},
+    Action{W::Traj_form, "mnuTuning", [](M& m) { m.view.open_tuning(); }},
 
     // PID tuning window.
     Action{W::PID_form, "Update_PID_Filter_Main", [](M& m) { m.axis_commands.Update_PID_Filter_Main_Click(); m.loaded(0, Load::Filter); }},
     Action{W::PID_form, "Update_PID_Filter_Polish", [](M& m) { m.axis_commands.Update_PID_Filter_Polish_Click(); m.loaded(1, Load::Filter); }},
     Action{W::PID_form, "TrajFormShow", [](M& m) { m.lifecycle.show(W::Traj_form); }},
     Action{W::PID_form, "Command1", nothing},
-    Action{W::PID_form, "Exit", [](M& m) { m.lifecycle.Shut_Down(); }},
+    Action{W::PID_form, "Exit", [](M& m) { m.lifecycle.Shut_Down(m.clicked); }},
 
     // Test window.
     Action{W::xtestform, "Load_def", nothing},
@@ -75,7 +76,7 @@ constexpr std::array actions{
     Action{W::xtestform, "Command1", [](M& m) { m.test_window.Command1_Click(); }},
     Action{W::xtestform, "RDRPtest", [](M& m) { m.test_window.RDRPtest_Click(); }},
     Action{W::xtestform, "RDDPtest", [](M& m) { m.test_window.RDDPtest_Click(); }},
-    Action{W::xtestform, "Command2", [](M& m) { m.lifecycle.Shut_Down(); }},
+    Action{W::xtestform, "Command2", [](M& m) { m.lifecycle.Shut_Down(m.clicked); }},
 
     // File windows: browsing is the view's own business; these buttons do nothing.
     Action{W::Open_File_Form, "Openfile_FileListBox", nothing},

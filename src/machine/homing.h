@@ -2,16 +2,18 @@
 // Homing of both axes on their switches, reported as modem-line events of
 // MSComm1. It needs the chips and their health, the axis records and their own
 // loads, the operator window's buttons, timers and readouts, the switch port,
-// the event stream, a way to say the homing phase may have changed, and a timer
-// of its own that watches the polish axis's seek.
+// the positions' readings, the publisher (which tells of a trip), a way to say
+// the homing phase may have changed, and a timer of its own that watches the
+// polish axis's seek.
 #include <array>
 #include <functional>
 
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "hardware/bus.h"
 #include "machine/axes.h"
 #include "machine/axis_commands.h"
-#include "machine/events.h"
+#include "machine/position_readings.h"
+#include "machine/publisher.h"
 #include "machine/window_controls.h"
 #include "platform/mscomm.h"
 
@@ -32,7 +34,8 @@ public:
         AxisCommands& loads;
         WindowControls& window;
         Readouts& readouts;
-        EventStream& events;
+        PositionReadings& readings;
+        Publisher& publisher;
         std::function<platform::MSComm&()> port;
         std::function<void()> phase_changed;
         // Ticks every second while the polish axis seeks: its supervision, as nothing else reads it then.

@@ -108,7 +108,7 @@ Screens::Screen& Screens::touch(Window w) {
         for (const TimerDesign& d : timer_designs()) {
             if (d.window != w) continue;
             const std::string_view name = d.name;
-            auto t = timers_.make([this, tick = d.tick] { hooks_.tick(tick); });
+            auto t = timers_.make([this, &d] { hooks_.tick(d); });
             t->set_interval(d.interval_ms);
             t->set_enabled(d.enabled_at_load);
             s.timers.push_back({name, std::move(t)});

@@ -25,7 +25,7 @@ public:
     // What the machine does when a window comes to life or one of its parts fires.
     struct Hooks {
         std::function<void(Window)> load;                         // the window's load step, right after creation
-        std::function<void(Tick)> tick;                           // a window timer ticked
+        std::function<void(const TimerDesign&)> tick;             // a window timer ticked
         std::function<void()> comm;                               // MSComm1 raised OnComm
     };
 

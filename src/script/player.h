@@ -11,6 +11,7 @@
 #include "platform/exit_signals.h"
 #include "script/pace.h"
 #include "simulator/card.h"
+#include "windows/tuning_window.h"
 
 namespace script {
 
@@ -35,6 +36,8 @@ struct Session {
     // Terminating signals: the first one runs the exit sequence between two
     // events, and the session ends there with status 0.
     platform::ExitSignals* exit_signals = nullptr;
+    // The tuning bench window, opened by View > Tuning bench (or Ctrl+T).
+    windows::TuningWindow* tuning = nullptr;
 };
 
 // Switches the faults of the `sim fault` lines the script opens with (before

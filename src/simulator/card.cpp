@@ -29,8 +29,6 @@ constexpr bool in_block(std::uint16_t address, std::uint16_t base) { return addr
 // All of `mask`'s lines asserted (low).
 constexpr bool asserted(std::uint8_t lines, std::uint8_t mask) { return (lines & mask) == 0; }
 
-std::size_t index(Axis axis) { return axis == Axis::Main ? 0 : 1; }
-
 // What of the control lines can make an edge that counts, one bit each: a chip's strobe
 // (its chip select and the strobe both asserted), the reset and the read latch asserted.
 namespace state {
@@ -217,10 +215,9 @@ std::uint8_t Card::Impl::bus(std::uint8_t control, Time now) const {
     std::uint8_t value = 0xFF;
     if (const auto a = bus_port.drive(ParallelPort::A); a && (!bus_port.bidirectional() || asserted(control, ln::Write_Enable)))
         value &= *a;
-    for (std::size_t i = 0; i < chips.size(); ++i) {
-        const auto chip = static_cast<hardware::Byte>(i);
-        if (asserted(control, ln::chip_select(chip) | ln::Read_Strobe)) value &= chips[i].driven(control & ln::Port_Select, now);
-    }
+    const std::uint8_t s = line_states[control];
+    for (std::size_t i = 0; i < chips.size(); ++i)
+        if (s & state::read(i)) value &= chips[i].driven(control & ln::Port_Select, now);
     return value;
 }
 
@@ -242,11 +239,13 @@ void Card::Impl::edges(std::uint8_t before, std::uint8_t after, std::uint8_t was
     const auto begun = static_cast<std::uint8_t>(is & ~was);
     if ((was ^ is) & state::reset) [[unlikely]]
         reset_changed(after, now);
-    for (std::size_t i = 0; i < chips.size(); ++i) {
-        if (ended & state::write(i)) chips[i].write(before & ln::Port_Select, bus(before, now), now);
-        if (begun & state::read(i)) chips[i].begin_read(after & ln::Port_Select, now);
-        if (ended & state::read(i)) chips[i].end_read(before & ln::Port_Select, now);
-    }
+    // The read latch's pulse alone is the most common edge of all: a byte of every read.
+    if ((ended | begun) & state::strobes)
+        for (std::size_t i = 0; i < chips.size(); ++i) {
+            if (ended & state::write(i)) chips[i].write(before & ln::Port_Select, bus(before, now), now);
+            if (begun & state::read(i)) chips[i].begin_read(after & ln::Port_Select, now);
+            if (ended & state::read(i)) chips[i].end_read(before & ln::Port_Select, now);
+        }
     if ((begun & state::latch) && bus_port.bidirectional()) bus_port.strobe(bus(after, now));
 }
 
@@ -351,7 +350,7 @@ bool Card::fault(Fault f) const { return impl_->has(f); }
 
 void Card::push(Axis axis, std::int32_t counts) {
     impl_->advance();
-    const std::size_t i = index(axis);
+    const std::size_t i = hardware::chip_of(axis);
     impl_->axes[i].plant.push(counts);
     impl_->sense_encoder(impl_->chips[i], impl_->axes[i], impl_->has(encoder_lost[i]));
 }
@@ -375,40 +374,71 @@ platform::Duration Card::rotary_switched_at() {
 
 std::int32_t Card::real_position(Axis axis) {
     impl_->advance();
-    return impl_->chips[index(axis)].real_position();
+    return impl_->chips[hardware::chip_of(axis)].real_position();
 }
 std::int32_t Card::desired_position(Axis axis) {
     impl_->advance();
-    return impl_->chips[index(axis)].desired_position();
+    return impl_->chips[hardware::chip_of(axis)].desired_position();
 }
 bool Card::home_switch(Axis axis) {
     impl_->advance();
-    return impl_->axes[index(axis)].home_switch.closed();
+    return impl_->axes[hardware::chip_of(axis)].home_switch.closed();
 }
 
 double Card::machine_position(Axis axis) {
     impl_->advance();
-    return impl_->axes[index(axis)].plant.position() - AxisPlant::start_position;
+    return impl_->axes[hardware::chip_of(axis)].plant.position() - AxisPlant::start_position;
 }
 
 bool Card::motor_on(Axis axis) {
     impl_->advance();
-    return impl_->chips[index(axis)].motor_on();
+    return impl_->chips[hardware::chip_of(axis)].motor_on();
 }
 
 double Card::home_switch_place(Axis axis) {
     impl_->advance();
-    const std::size_t i = index(axis);
+    const std::size_t i = hardware::chip_of(axis);
     const double from_load = machine_parameters[i].switch_position - (impl_->axes[i].plant.position() - AxisPlant::start_position);
     return impl_->chips[i].real_position() + from_load;
 }
 
 std::int64_t Card::samples_stepped(Axis axis) {
     impl_->advance();
-    return impl_->stepped[index(axis)];
+    return impl_->stepped[hardware::chip_of(axis)];
 }
 
-void Card::watch_samples(std::function<void(std::span<const Sample>)> watch) { impl_->watch = std::move(watch); }
+unsigned Card::watch_samples(std::function<void(std::span<const Sample>)> watch) {
+    impl_->advance();  // what came before is not the new watcher's
+    const unsigned id = impl_->next_watcher++;
+    impl_->watchers.emplace_back(id, std::move(watch));
+    impl_->watch = true;
+    return id;
+}
+
+void Card::unwatch_samples(unsigned watcher) {
+    std::erase_if(impl_->watchers, [&](const auto& w) { return w.first == watcher; });
+    impl_->watch = !impl_->watchers.empty();
+}
+
+void Card::take_state_of(Card& other) {
+    other.impl_->advance();
+    Impl& m = *impl_;
+    const Impl& o = *other.impl_;
+    m.next_sample = o.next_sample;
+    m.bus_port = o.bus_port;
+    m.lines = o.lines;
+    m.line_state = o.line_state;
+    m.aux_port = o.aux_port;
+    m.chips = o.chips;
+    m.axes = o.axes;
+    m.faults = o.faults;
+    m.skip_idle = o.skip_idle;
+    m.valve_open = o.valve_open;
+    m.rotary_on = o.rotary_on;
+    m.valve_switched_at = o.valve_switched_at;
+    m.rotary_switched_at = o.rotary_switched_at;
+    m.see_to_direct();
+}
 
 platform::ModemLinesFactory& Card::serial() { return impl_->serial; }
 

@@ -4,6 +4,8 @@
 #include <deque>
 #include <functional>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "simulator/axis_plant.h"
 #include "simulator/card.h"
@@ -113,7 +115,10 @@ struct Card::Impl {
     std::bitset<fault_count> faults;
     std::array<std::int64_t, 2> stepped{};  // samples stepped per axis
     bool skip_idle = true;
-    std::function<void(std::span<const Card::Sample>)> watch;
+    // Whether anyone watches the samples: asked at every sample.
+    bool watch = false;
+    std::vector<std::pair<unsigned, std::function<void(std::span<const Card::Sample>)>>> watchers;
+    unsigned next_watcher = 1;
     // Samples not yet handed to `watch` (one call per sample would cost more than the sample).
     std::array<Card::Sample, 512> watched;
     std::size_t watched_count = 0;
@@ -123,7 +128,9 @@ struct Card::Impl {
     }
     void hand_on_samples() {
         if (watched_count == 0) return;
-        watch(std::span<const Card::Sample>(watched.data(), watched_count));
+        // A watcher may stop watching (or another begin) while told: the list is walked by index.
+        const std::span<const Card::Sample> batch(watched.data(), watched_count);
+        for (std::size_t i = 0; i < watchers.size(); ++i) watchers[i].second(batch);
         watched_count = 0;
     }
     bool valve_open = false;

@@ -30,9 +30,11 @@
 #include <chrono>
 #include <cmath>
 
+#include "machine/describe.h"
 #include "monitor/export.h"
 #include "windows/bus_list.h"
 #include "windows/machine_drawing.h"
+#include "windows/tuning_key.h"
 #include "windows/text_panel.h"
 
 namespace windows {
@@ -173,7 +175,7 @@ QWidget* MonitorForm::build_axis(std::size_t i) {
     layout->setSpacing(0);
     AxisPlots& p = plots_[i];
     p.error = new Plot(QStringLiteral("counts"), {{QStringLiteral("error"), &s.error, QPen(QColor(200, 30, 30), 1)}},
-                       monitor::error_limits[i]);
+                       monitor::error_limit(i));
     p.error->setObjectName(word + QStringLiteral("_error"));
     // The real position wide underneath, the desired one thin on top: where they part shows.
     p.position = new Plot(QStringLiteral("counts"),
@@ -500,6 +502,14 @@ void MonitorForm::ask_save_bus_list() {
                                                       QStringLiteral("Text (*.txt)"));
     if (path.isEmpty()) return;
     if (QString error; !save_bus_list(path, error)) QMessageBox::warning(this, QStringLiteral("Save"), error);
+}
+
+void MonitorForm::keyPressEvent(QKeyEvent* event) {
+    if (opens_tuning(*event) && open_tuning_) {
+        open_tuning_();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace windows

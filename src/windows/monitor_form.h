@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -61,6 +62,8 @@ public:
     int progress_value() const;
     BusList* bus_list() const { return bus_list_; }
     void set_bus_search(const QString& text);
+    // What Ctrl+T runs here, as in every window.
+    void set_tuning_opener(std::function<void()> open) { open_tuning_ = std::move(open); }
     // The selected bus rows, one line each, as Copy puts them on the clipboard.
     QString selected_bus_text() const;
 
@@ -69,6 +72,9 @@ public:
     bool export_to(const QString& csv_path, QString& error);
     // Every kept bus entry as text.
     bool save_bus_list(const QString& path, QString& error);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct AxisPlots {
@@ -112,6 +118,7 @@ private:
     std::optional<Duration> end_;     // while paused: the right edge of the view
     std::optional<machine::RunProgress> last_progress_;
     std::map<Duration, std::int64_t> stroke_peaks_;  // by the stroke's start
+    std::function<void()> open_tuning_;
 };
 
 }  // namespace windows

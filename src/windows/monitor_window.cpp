@@ -5,17 +5,18 @@
 
 namespace windows {
 
-MonitorWindow::MonitorWindow(machine::Machine& m, hardware::Bus& bus, platform::Clock& clock, simulator::Card* card,
+MonitorWindow::MonitorWindow(machine::Machine& m, platform::Clock& clock, monitor::SignalSource& signal_source,
                              bool virtual_time)
-    : machine_(m), bus_(bus), clock_(clock), card_(card), face_(clock.now(), virtual_time) {}
+    : machine_(m), clock_(clock), source_(signal_source), face_(clock.now(), virtual_time) {}
 
 // The form draws from the model: it goes first.
 MonitorWindow::~MonitorWindow() { form_.reset(); }
 
 void MonitorWindow::open() {
     if (!model_) {
-        model_ = std::make_unique<monitor::Monitor>(machine_, bus_, clock_, card_);
+        model_ = std::make_unique<monitor::Monitor>(machine_, clock_, source_);
         form_ = std::make_unique<MonitorForm>(*model_, face_);
+        form_->set_tuning_opener(open_tuning_);
     }
     form_->show();
     form_->raise();

@@ -63,6 +63,7 @@ void QtView::created(Window w) {
             static const std::vector<std::string> none;
             return machine_ ? machine_->screens().printed(w) : none;
         },
+        .tuning = [this] { open_tuning(); },
         .acknowledge = [this, w](const std::string& how) {
             if (machine_ && !ended_) machine_->acknowledge(how + " in " + std::string(machine::name_of(w)));
         },
@@ -104,7 +105,7 @@ void QtView::caption(Window w, std::string_view control, const std::string& text
         // a label given its own text again would change nothing.
         if (f->caption == text) return;
         f->caption = text;
-        label->setText(QString::fromStdString(text));
+        window(w)->set_text(label, text);
         return;
     }
     const QString t = QString::fromStdString(text);
@@ -148,6 +149,10 @@ void QtView::paint_now() {
 
 void QtView::open_monitor() {
     if (open_monitor_) open_monitor_();
+}
+
+void QtView::open_tuning() {
+    if (open_tuning_) open_tuning_();
 }
 
 void QtView::quit() {

@@ -43,6 +43,9 @@ public:
     void open_monitor() override;
     // What View > Monitor and Ctrl+M in any window run.
     void set_monitor_opener(std::function<void()> open) { open_monitor_ = std::move(open); }
+    void open_tuning() override;
+    // What View > Tuning bench and Ctrl+T run.
+    void set_tuning_opener(std::function<void()> open) { open_tuning_ = std::move(open); }
 
 private:
     struct Found {
@@ -56,6 +59,7 @@ private:
 
     machine::Machine* machine_ = nullptr;
     std::function<void()> open_monitor_;
+    std::function<void()> open_tuning_;
     bool ended_ = false;
     std::array<std::unique_ptr<WindowWidget>, 6> windows_;
     // Controls found so far, per window: a tick writes the same few captions again and again.

@@ -1,7 +1,10 @@
 #include "windows/window_widget.h"
 
+#include "windows/tuning_key.h"
+
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,7 +22,7 @@ using machine::layout::Design;
 using machine::layout::Kind;
 
 WindowWidget::WindowWidget(const Design& design, Hooks hooks, double dpi_x, double dpi_y)
-    : hooks_(std::move(hooks)) {
+    : hooks_(std::move(hooks)), seen_(QGuiApplication::platformName() != QLatin1String("offscreen")) {
     setObjectName(text_of(machine::name_of(design.window)));
     setWindowTitle(text_of(design.caption));
     setFont(font_of(design.font));
@@ -82,9 +85,31 @@ void WindowWidget::build_menus(const Design& design) {
 
 void WindowWidget::set_status(const QString& text) { status_->setText(text); }
 
+void WindowWidget::set_text(QLabel* label, const std::string& text) {
+    if (seen_) {
+        label->setText(QString::fromStdString(text));
+        return;
+    }
+    for (auto& [waiting, last] : waiting_)
+        if (waiting == label) {
+            last = text;
+            return;
+        }
+    waiting_.emplace_back(label, text);
+}
+
+void WindowWidget::show_texts() {
+    for (const auto& [label, text] : waiting_) label->setText(QString::fromStdString(text));
+    waiting_.clear();
+}
+
 void WindowWidget::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         hooks_.escape();
+        return;
+    }
+    if (opens_tuning(*event) && hooks_.tuning) {
+        hooks_.tuning();
         return;
     }
     QWidget::keyPressEvent(event);

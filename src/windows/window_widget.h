@@ -2,6 +2,9 @@
 #include <QLabel>
 #include <QWidget>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "machine/layout.h"
 #include "windows/alarm_bar.h"
@@ -23,6 +26,7 @@ public:
         std::function<void()> escape;
         std::function<void()> close;
         Surface::Lines printed;
+        std::function<void()> tuning;  // Ctrl+T
         // The alarm line was clicked, or Ctrl+K pressed: `how` says which.
         std::function<void(const std::string& how)> acknowledge;
     };
@@ -31,6 +35,12 @@ public:
     Surface* surface() const { return surface_; }
     void set_status(const QString& text);
     AlarmBar* alarm_bar() const { return alarm_; }
+
+    // A label's text. Where nobody can see the window (Qt's offscreen platform: a script
+    // played headless) the text waits, the last one for each label, until someone looks:
+    // show_texts() gives every waiting label its text. A readout changes on every tick.
+    void set_text(QLabel* label, const std::string& text);
+    void show_texts();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -44,6 +54,8 @@ private:
     Surface* surface_;
     AlarmBar* alarm_;
     QLabel* status_;
+    bool seen_;
+    std::vector<std::pair<QLabel*, std::string>> waiting_;  // one entry per label
 };
 
 }  // namespace windows

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "controller/bus_lines.h"
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "support/scripted_port.h"
 
 namespace {
@@ -74,7 +74,8 @@ TEST(BusLines, EveryCommandTheProgramSendsInWords) {
     for (const Case& c : cases) {
         BusRig rig;
         rig.card.data({0xFF, 0xFF, 0xFF, 0x38, 0x00, 0x00, 0x75, 0x30, 0x00, 0x00, 0x01, 0x2C});
-        rig.bus.Aux_Output_Byte = 0x02;
+        rig.bus.Set_Rotary_Drive("off");  // the outputs as start-up leaves them
+        rig.clear();
         Chips chips(rig.bus);
         c.send(chips, rig.bus);
         EXPECT_EQ(command_lines(rig.trace()), c.lines) << c.what;

@@ -25,7 +25,7 @@ std::vector<std::string> lines_of(const fs::path& p) {
 struct JournalSession : testing::Test {
     void TearDown() override { fs::remove_all(dir); }
     const fs::path dir = fs::temp_directory_path() / ("journal_test_" + std::to_string(getpid()));
-    SimRig r;
+    SimRig r{SimRig::Not_Started};  // the journal sees start-up, as the program's does
     void click(std::string_view control) { ASSERT_TRUE(r.machine.click(Window::Traj_form, control)) << control; }
 };
 
@@ -33,6 +33,7 @@ TEST_F(JournalSession, AHomingATripAndTheExit) {
     const fs::path path = dir / "journal.log";
     journal::JournalFile file(path.string());
     journal::Journal j(r.machine, file, journal::virtual_stamp, "7 Simulated card");
+    r.machine.Main();
     r.machine.show(Window::Traj_form);
     r.run_for(1s);
     click("Seek_Home_Main");
@@ -70,6 +71,7 @@ TEST_F(JournalSession, AHomingTrip) {
     const fs::path path = dir / "journal.log";
     journal::JournalFile file(path.string());
     journal::Journal j(r.machine, file, journal::virtual_stamp, "7 Simulated card");
+    r.machine.Main();
     r.machine.show(Window::Traj_form);
     r.run_for(1s);
     click("Seek_Home_Main");
@@ -90,6 +92,7 @@ TEST_F(JournalSession, ALostSerialPortStaysLostWhenItsControlGoes) {
     const fs::path path = dir / "journal.log";
     journal::JournalFile file(path.string());
     journal::Journal j(r.machine, file, journal::virtual_stamp, "7 Simulated card");
+    r.machine.Main();
     r.run_for(1s);
     r.card.set_fault(simulator::Fault::Serial_Missing, true);
     r.run_for(1s);

@@ -24,7 +24,7 @@ std::set<std::string> listed() {
 
 TEST(ListNames, HoldsEveryWindowControlTimerVariableAndFault) {
     const std::set<std::string> names = listed();
-    std::vector<std::string> defined{"Monitor_form"};
+    std::vector<std::string> defined{"Monitor_form", "Tuning_form"};
     for (const machine::Window w : machine::all_windows()) {
         const std::string window(machine::name_of(w));
         defined.push_back(window);

@@ -96,10 +96,9 @@ TEST(Close, DestroysTheOperatorWindowAndTheNextShowBuildsItAnew) {
     Program p;
     p.click(Window::xMain, "Command2");
     QPointer<windows::WindowWidget> old = p.window(Window::Traj_form);
-    auto* velocity = p.control<QLabel>(Window::Traj_form, "Velocity_Main_Readout");
-    const QString designed = velocity->text();
+    const QString designed = p.label_text(Window::Traj_form, "Velocity_Main_Readout");
     p.click(Window::Traj_form, "Increment_Velocity_Main");
-    ASSERT_NE(velocity->text(), designed);
+    ASSERT_NE(p.label_text(Window::Traj_form, "Velocity_Main_Readout"), designed);
 
     old->close();
     EXPECT_EQ(p.window(Window::Traj_form), nullptr);
@@ -111,7 +110,7 @@ TEST(Close, DestroysTheOperatorWindowAndTheNextShowBuildsItAnew) {
     p.click(Window::xMain, "Command2");
     ASSERT_NE(p.window(Window::Traj_form), nullptr);
     EXPECT_TRUE(p.window(Window::Traj_form)->isVisible());
-    EXPECT_EQ(p.control<QLabel>(Window::Traj_form, "Velocity_Main_Readout")->text(), designed);
+    EXPECT_EQ(p.label_text(Window::Traj_form, "Velocity_Main_Readout"), designed);
 }
 
 // The view leaves a label alone when told the text it already shows: a rebuilt label
@@ -122,10 +121,9 @@ TEST(Close, ARebuiltLabelTakesTheCaptionTheOldOneShowed) {
     p.view.caption(Window::Traj_form, "Velocity_Main_Readout", "1234");
     p.window(Window::Traj_form)->close();
     p.click(Window::xMain, "Command2");
-    auto* velocity = p.control<QLabel>(Window::Traj_form, "Velocity_Main_Readout");
-    ASSERT_NE(velocity->text(), QString("1234"));
+    ASSERT_NE(p.label_text(Window::Traj_form, "Velocity_Main_Readout"), QString("1234"));
     p.view.caption(Window::Traj_form, "Velocity_Main_Readout", "1234");
-    EXPECT_EQ(velocity->text(), QString("1234"));
+    EXPECT_EQ(p.label_text(Window::Traj_form, "Velocity_Main_Readout"), QString("1234"));
 }
 
 TEST(StatusLine, ShowsWhatTheViewIsToldBelowTheDesignArea) {

@@ -13,18 +13,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "hardware/bus.h"
 #include "journal/stamps.h"
-#include "machine/machine.h"
-#include "platform/clock.h"
-#include "platform/virtual_timers.h"
-#include "simulator/card.h"
+#include "monitor/read_signals.h"
 #include "windows/bus_list.h"
 #include "windows/machine_drawing.h"
 #include "windows/monitor_form.h"
-#include "windows/monitor_window.h"
 #include "windows/plot.h"
-#include "windows/qt_view.h"
+#include "own_windows.h"
 
 namespace {
 
@@ -36,22 +31,8 @@ using simulator::Axis;
 // The program starts long after the clock's zero, as the real clock counts from the PC's boot.
 constexpr Duration boot = 1203s;
 
-struct Monitored {
-    platform::VirtualClock clock;
-    simulator::Card card{clock};
-    hardware::Bus bus{card, clock};
-    platform::VirtualTimers timers{clock};
-    windows::QtView view;
-    machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
-    windows::MonitorWindow monitor{machine, bus, (clock.advance_to(boot), clock), &card, true};
-
-    Monitored() {
-        view.attach(machine);
-        view.set_monitor_opener([this] { monitor.open(); });
-        machine.Main();
-        machine.show(Window::Traj_form);
-    }
-    void run_for(Duration d) { timers.run_until(clock.now() + d); }
+struct Monitored : windows_test::OwnWindows {
+    Monitored() : OwnWindows(boot) {}
     windows::MonitorForm& form() { return *monitor.form(); }
     const windows::Plot& plot(const char* name) { return *form().plot(QString::fromLatin1(name)); }
     void start_run() {
@@ -166,6 +147,7 @@ TEST(Monitor, DrawsTheModelOnATimeAxisFromTheProgramsStart) {
     const monitor::MachinePicture& pic = m.form().drawing()->picture();
     EXPECT_EQ(pic.axes[0].real, m.card.real_position(Axis::Main));
     EXPECT_EQ(pic.axes[0].stroke_end, std::abs(m.machine.state().main_axis().Position));
+    EXPECT_FALSE(pic.axes[1].stroke_end);  // no polish run yet
     EXPECT_TRUE(pic.rotary_on);
 }
 
@@ -295,7 +277,7 @@ TEST(Monitor, RunsAndStrokesAreMarkedAndEachStrokeHasItsPeak) {
     m.run_for(50s);
     m.form().refresh();
     const windows::Plot& p = m.plot("main_error");
-    const auto started = m.machine.main_run().started();
+    const auto started = m.machine.run(machine::Axis::Main).started();
     ASSERT_EQ(p.marks().size(), 1u);
     EXPECT_EQ(p.marks()[0].at, started);
     EXPECT_EQ(p.marks()[0].text, "run start");
@@ -431,7 +413,8 @@ TEST(Monitor, BusListMarksAGivenUpBusyWait) {
 // Without the model (the real card), the monitor draws what the program reads and writes.
 TEST(Monitor, WithoutTheModelDrawsWhatTheProgramRead) {
     Monitored m;
-    monitor::Monitor real_card(m.machine, m.bus, m.clock, nullptr);
+    monitor::ReadSignals read{m.machine.events()};
+    monitor::Monitor real_card(m.machine, m.clock, read);
     ASSERT_TRUE(m.machine.click(Window::Traj_form, "Apply_Abrasive"));
     ASSERT_TRUE(m.machine.click(Window::Traj_form, "Run_Main"));
     m.run_for(5s);
@@ -447,6 +430,11 @@ TEST(Monitor, WithoutTheModelDrawsWhatTheProgramRead) {
     EXPECT_EQ(p.axes[0].target, s.main_axis().Stroke_Target);  // no dither: the next stroke end is the target loaded
     EXPECT_TRUE(p.valve_open);
     EXPECT_FALSE(p.rotary_on);
+    // Opened during the run, it knows the outputs and the run's stroke ends from the start.
+    monitor::ReadSignals read_late{m.machine.events()};
+    monitor::Monitor late(m.machine, m.clock, read_late);
+    EXPECT_TRUE(late.picture().valve_open);
+    EXPECT_EQ(late.picture().axes[0].stroke_end, 55000);
 }
 
 }  // namespace
