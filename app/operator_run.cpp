@@ -67,16 +67,17 @@ int run_operator(const Options& o, int& argc, char** argv, platform::ExitSignals
     const std::string card_name = machine::card_name(o.hardware ? machine::Card::Interface : machine::Card::Simulated);
     machine::Machine machine(bus, timers, serial, view, card_name);
     view.attach(machine);
-    // The monitor's signals: the model's own on the simulated card, the positions read on the real one.
-    std::unique_ptr<monitor::SignalSource> signal_source;
-    if (card)
-        signal_source = std::make_unique<monitor::ModelSignals>(*card);
-    else
-        signal_source = std::make_unique<monitor::ReadSignals>(machine.events());
+    // The monitor's signals and the tuning bench's, each a source of its own: the model's own on
+    // the simulated card, the positions read on the real one.
+    const auto source_of_signals = [&]() -> std::unique_ptr<monitor::SignalSource> {
+        if (card) return std::make_unique<monitor::ModelSignals>(*card);
+        return std::make_unique<monitor::ReadSignals>(machine.events());
+    };
+    const std::unique_ptr<monitor::SignalSource> signal_source = source_of_signals(), tuning_signals = source_of_signals();
     windows::MonitorWindow monitor(machine, clock, *signal_source, false);
     view.set_monitor_opener([&monitor] { monitor.open(); });
     // The captures' labels: the time of day, to the second.
-    windows::TuningWindow tuning(machine, bus, clock, card.get(), [](platform::Duration) {
+    windows::TuningWindow tuning(machine, bus, clock, card.get(), *tuning_signals, [](platform::Duration) {
         return journal::local_stamp(std::chrono::system_clock::now()).substr(11, 8);
     });
     view.set_tuning_opener([&tuning] { tuning.open(); });

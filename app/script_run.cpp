@@ -81,8 +81,9 @@ int run_script(const Options& o, int& argc, char** argv, platform::ExitSignals& 
     monitor::ModelSignals signal_source(card);
     windows::MonitorWindow monitor(machine, clock, signal_source, !o.real_time);
     view.set_monitor_opener([&monitor] { monitor.open(); });
+    monitor::ModelSignals tuning_signals(card);
     // The captures' labels: the session's time as its journal stamps it (the time of day on the real clock).
-    windows::TuningWindow tuning(machine, bus, clock, &card, [real = o.real_time](platform::Duration at) {
+    windows::TuningWindow tuning(machine, bus, clock, &card, tuning_signals, [real = o.real_time](platform::Duration at) {
         const std::string stamp =
             real ? journal::local_stamp(std::chrono::system_clock::now()) : journal::virtual_stamp(at);
         return stamp.substr(11, 8);

@@ -26,7 +26,6 @@ std::string following_error_words(std::int64_t error, std::int64_t limit) {
 }
 
 std::string whole_seconds(Duration d) { return n(std::chrono::duration_cast<std::chrono::seconds>(d).count()) + " s"; }
-std::string axis_word(Axis a) { return a == Axis::Main ? "main" : "polish"; }
 
 std::string kind_words(TestKind kind) {
     switch (kind) {
@@ -41,7 +40,9 @@ std::string kind_words(TestKind kind) {
 
 std::string card_name(Card c) { return c == Card::Interface ? "Interface card" : "Simulated card"; }
 
-std::string axis_name(Axis a) { return a == Axis::Main ? "main axis" : "polish axis"; }
+std::string axis_word(Axis a) { return a == Axis::Main ? "main" : "polish"; }
+
+std::string axis_name(Axis a) { return axis_word(a) + " axis"; }
 
 std::string chip_name(Byte chip) { return "chip " + n(chip) + " (" + axis_name(hardware::axis_of(chip)) + ")"; }
 

@@ -23,6 +23,8 @@ enum class Card { Simulated, Interface };
 std::string card_name(Card c);
 // "main axis", "polish axis"
 std::string axis_name(Axis a);
+// "main", "polish", as in "main homing ended"
+std::string axis_word(Axis a);
 // "chip 0 (main axis)"
 std::string chip_name(Byte chip);
 
