@@ -1,6 +1,7 @@
 #include <csignal>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <variant>
 
 #include "options.h"
@@ -39,8 +40,18 @@ int main(int argc, char** argv) {
             std::cerr << "polisher: " << why << '\n';
             return 2;
         }
-        return o.script.empty() ? app::run_operator(o, argc, argv, exit_signals)
-                                : app::run_script(o, argc, argv, exit_signals);
+        // Read before any file is written: a recipe that cannot be opened ends the program untouched.
+        std::optional<recipe::Recipe> start_recipe;
+        if (!o.recipe.empty()) {
+            auto read = recipe::read_recipe(o.recipe);
+            if (const auto* problem = std::get_if<recipe::Problem>(&read)) {
+                std::cerr << "polisher: recipe not opened: " << *problem << '\n';
+                return 2;
+            }
+            start_recipe = std::get<recipe::Recipe>(std::move(read));
+        }
+        return o.script.empty() ? app::run_operator(o, start_recipe, argc, argv, exit_signals)
+                                : app::run_script(o, start_recipe, argc, argv, exit_signals);
     } catch (const std::exception& e) {
         std::cerr << "polisher: " << e.what() << '\n';
         return 1;

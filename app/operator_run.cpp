@@ -15,6 +15,7 @@
 #include "platform/capabilities.h"
 #include "platform/clock.h"
 #include "platform/exit_signals.h"
+#include "recipe/recipes.h"
 #include "platform/linux_modem_lines.h"
 #include "platform/qt_timers.h"
 #include "runs.h"
@@ -29,7 +30,8 @@
 
 namespace app {
 
-int run_operator(const Options& o, int& argc, char** argv, platform::ExitSignals& exit_signals) {
+int run_operator(const Options& o, const std::optional<recipe::Recipe>& start_recipe, int& argc, char** argv,
+                 platform::ExitSignals& exit_signals) {
     platform::RealClock clock;
     std::unique_ptr<simulator::Card> card;
     std::unique_ptr<hardware::LinuxPort> card_ports;
@@ -67,6 +69,8 @@ int run_operator(const Options& o, int& argc, char** argv, platform::ExitSignals
     const std::string card_name = machine::card_name(o.hardware ? machine::Card::Interface : machine::Card::Simulated);
     machine::Machine machine(bus, timers, serial, view, card_name);
     view.attach(machine);
+    recipe::Recipes recipes(machine, {recipe::default_folder(), recipe::default_recent_file()}, "polisher " POLISHER_VERSION);
+    view.attach_recipes(recipes);
     // The monitor's signals and the tuning bench's, each a source of its own: the model's own on
     // the simulated card, the positions read on the real one.
     const auto source_of_signals = [&]() -> std::unique_ptr<monitor::SignalSource> {
@@ -92,6 +96,7 @@ int run_operator(const Options& o, int& argc, char** argv, platform::ExitSignals
     SessionJournal journal(o, false);  // after the machine: its subscriptions end before the machine does
     journal.start(machine, card_name, clock.now());
     machine.Main();
+    if (start_recipe) recipes.open(*start_recipe, o.recipe);
     const int status = machine.ended() ? 0 : QApplication::exec();
     traced.flush();
     return traced.write_failed() ? 1 : status;

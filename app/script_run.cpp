@@ -14,6 +14,7 @@
 #include "platform/capabilities.h"
 #include "platform/clock.h"
 #include "platform/exit_signals.h"
+#include "recipe/recipes.h"
 #include "platform/qt_timers.h"
 #include "platform/virtual_timers.h"
 #include "runs.h"
@@ -39,7 +40,8 @@ void quiet_qt(QtMsgType type, const QMessageLogContext& context, const QString& 
 
 }  // namespace
 
-int run_script(const Options& o, int& argc, char** argv, platform::ExitSignals& exit_signals) {
+int run_script(const Options& o, const std::optional<recipe::Recipe>& start_recipe, int& argc, char** argv,
+               platform::ExitSignals& exit_signals) {
     // A script never touches the card's ports: the program file's capability is not needed at all.
     if (std::string why; !platform::drop_capabilities(why)) throw std::runtime_error(why);
     std::vector<std::string> errors;
@@ -75,6 +77,8 @@ int run_script(const Options& o, int& argc, char** argv, platform::ExitSignals& 
     const std::string card_name = machine::card_name(machine::Card::Simulated);
     machine::Machine machine(bus, timers, card.serial(), view, card_name);
     view.attach(machine);
+    recipe::Recipes recipes(machine, {recipe::default_folder(), {}}, "polisher " POLISHER_VERSION);
+    view.attach_recipes(recipes);
     machine.after_each_handler([&traced, &real_clock] { traced.after_handler(real_clock.now()); });
     SessionJournal journal(o, !o.real_time);  // after the machine: its subscriptions end before the machine does
     journal.start(machine, card_name, clock.now());
@@ -92,8 +96,9 @@ int run_script(const Options& o, int& argc, char** argv, platform::ExitSignals& 
     monitor.set_tuning_opener([&tuning] { tuning.open(); });
     if (o.monitor) monitor.open();
     machine.Main();
+    if (start_recipe) recipes.open(*start_recipe, o.recipe);
     script::Session session{machine, o.real_time ? static_cast<script::Pace&>(real_pace) : virtual_pace, card, o.show,
-                            &exit_signals, &tuning};
+                            &exit_signals, &tuning, &recipes};
     const int status = script::play(*script, session);
     traced.flush();
     // A trace that could not be written fails the session, which still ran to its end.

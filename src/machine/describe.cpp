@@ -244,4 +244,25 @@ std::string program_started(std::string_view card, std::string_view version) {
     return "program started: " + std::string(card) + ", polisher " + std::string(version);
 }
 
+std::string in_force_words(const SettingsInForce& s) {
+    const std::string text = s.recipe.empty() ? "built-in defaults" : "recipe: " + s.recipe;
+    return s.changed ? text + " (changed)" : text;
+}
+
+std::string recipe_words(const RecipeFiled& f) {
+    switch (f.act) {
+    case RecipeAct::Opened: return "recipe opened: " + f.recipe + " (" + f.file + ")";
+    case RecipeAct::Saved: return "recipe saved: " + f.recipe + " (" + f.file + ")";
+    case RecipeAct::Not_Opened: return "recipe not opened: " + f.problem;
+    case RecipeAct::Not_Saved: return "recipe not saved: " + f.problem;
+    }
+    return {};
+}
+
+std::string busy_words(bool homing) {
+    return homing ? "stop the homing before opening a recipe" : "stop the run before opening a recipe";
+}
+
+std::string describe(const RecipeFiled& e) { return e.done() ? recipe_words(e) : std::string(); }
+
 }  // namespace machine

@@ -135,4 +135,15 @@ std::string describe(const ExitBegun& e);
 // "program started: Simulated card, polisher 1.0.0"
 std::string program_started(std::string_view card, std::string_view version);
 
+// Recipes. The status line's part: "recipe: 12-inch bar", "recipe: 12-inch bar (changed)",
+// "built-in defaults", "built-in defaults (changed)".
+std::string in_force_words(const SettingsInForce& s);
+// "recipe opened: 12-inch bar (/home/op/.config/polisher/recipes/12-inch bar.recipe)",
+// "recipe saved: ...", "recipe not opened: <problem>", "recipe not saved: <problem>"
+std::string recipe_words(const RecipeFiled& f);
+// Why no recipe is opened while the machine is busy: "stop the run before opening a recipe".
+std::string busy_words(bool homing);
+// The journal's line for a recipe opened or saved; one that could not be is the alarm line's warning.
+std::string describe(const RecipeFiled& e);
+
 }  // namespace machine

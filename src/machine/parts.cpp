@@ -48,6 +48,7 @@ void Parts::publish_homing() {
 }
 
 void Parts::refresh_status() {
+    in_force.check(state, settings.defaults_runs());
     publisher.check_health();
     publish_homing();
     // Without the operator window there is no serial control to ask: what it last said
@@ -74,7 +75,9 @@ void Parts::refresh_alarms() {
 
 std::string Parts::current_status() const {
     const std::string line = status_line.text(bus.clock().now());
-    return status_note.empty() ? line : line + " | " + status_note;
+    const std::string recipe = recipe_status.text();
+    const std::string with_recipe = recipe.empty() ? line : line + " | " + recipe;
+    return status_note.empty() ? with_recipe : with_recipe + " | " + status_note;
 }
 
 // The wait serves no handler, timer, serial event or input, so the order of

@@ -51,6 +51,7 @@ void QtView::created(Window w) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     WindowWidget::Hooks hooks{
         .click = [this, w](std::string_view control) {
+            if (recipe_menu_ && w == Window::Traj_form && recipe_menu_->click(control, window(w))) return;
             if (machine_) machine_->click(w, control);
         },
         .escape = [this, w] {
@@ -74,6 +75,13 @@ void QtView::created(Window w) {
     // The monitor from every window: a shortcut, not a control, so no window changes its face.
     auto* monitor = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), windows_[index_of(w)].get());
     QObject::connect(monitor, &QShortcut::activated, [this] { open_monitor(); });
+    if (recipe_menu_ && w == Window::Traj_form) recipe_menu_->fill(window(w));
+}
+
+void QtView::attach_recipes(recipe::Recipes& recipes) {
+    recipe_menu_ = std::make_unique<RecipeMenu>(recipes);
+    recipes.recent_changed = [this] { recipe_menu_->fill(window(Window::Traj_form)); };
+    recipe_menu_->fill(window(Window::Traj_form));
 }
 
 void QtView::destroyed(Window w) {
