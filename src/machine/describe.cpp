@@ -46,17 +46,36 @@ std::string axis_name(Axis a) { return axis_word(a) + " axis"; }
 
 std::string chip_name(Byte chip) { return "chip " + n(chip) + " (" + axis_name(hardware::axis_of(chip)) + ")"; }
 
-std::string duration_words(Duration d) {
-    if (d < 1min) return n(std::chrono::round<std::chrono::seconds>(d).count()) + " s";
-    const auto minutes = std::chrono::round<std::chrono::minutes>(d).count();
-    if (minutes < 60) return n(minutes) + " min";
-    const std::string h = n(minutes / 60) + " h";
-    return minutes % 60 == 0 ? h : h + " " + n(minutes % 60) + " min";
+namespace {
+
+// A duration as its words tell it: in seconds (true) below a minute, else in minutes.
+std::pair<bool, std::int64_t> rounded(Duration d) {
+    if (d < 1min) return {true, std::chrono::round<std::chrono::seconds>(d).count()};
+    return {false, std::chrono::round<std::chrono::minutes>(d).count()};
+}
+
+std::string rounded_words(std::pair<bool, std::int64_t> r) {
+    const auto [seconds, count] = r;
+    if (seconds) return n(count) + " s";
+    if (count < 60) return n(count) + " min";
+    const std::string h = n(count / 60) + " h";
+    return count % 60 == 0 ? h : h + " " + n(count % 60) + " min";
+}
+
+}  // namespace
+
+std::string duration_words(Duration d) { return rounded_words(rounded(d)); }
+
+ProgressShown progress_shown(const RunProgress& p) {
+    ProgressShown s{p.done, p.total, std::nullopt};
+    if (p.left) s.left = rounded(*p.left);
+    return s;
 }
 
 std::string progress_words(const RunProgress& p) {
-    std::string text = "run: " + n(p.done) + " of " + n(p.total) + " strokes";
-    if (p.left) text += ", about " + duration_words(*p.left) + " left";
+    const ProgressShown s = progress_shown(p);
+    std::string text = "run: " + n(s.done) + " of " + n(s.total) + " strokes";
+    if (s.left) text += ", about " + rounded_words(*s.left) + " left";
     return text;
 }
 

@@ -3,9 +3,11 @@
 // journal, the monitor and every later subscriber take their words from here, so
 // that no fact is told two ways. The status line says how things stand; the
 // journal tells each event as it happens, with the same words for the same facts.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "hardware/axis.h"
@@ -32,6 +34,13 @@ std::string chip_name(Byte chip);
 std::string duration_words(Duration d);
 // "run: 233 of 1611 strokes, about 1 h 52 min left"
 std::string progress_words(const RunProgress& p);
+// What those words are made from, rounded as they round it: equal for two progresses that read alike.
+struct ProgressShown {
+    std::int64_t done, total;
+    std::optional<std::pair<bool, std::int64_t>> left;  // in seconds (true) or minutes, if told
+    bool operator==(const ProgressShown&) const = default;
+};
+ProgressShown progress_shown(const RunProgress& p);
 // Why a run ended: "stroke limit", "following error 8123 over the limit 8000",
 // "chip 0 not responding", "stopped by the operator", "operator window closed",
 // "program ended", "chip 0 did not complete its stroke".

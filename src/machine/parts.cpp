@@ -74,10 +74,10 @@ void Parts::refresh_alarms() {
 }
 
 std::string Parts::current_status() const {
-    const std::string line = status_line.text(bus.clock().now());
-    const std::string recipe = recipe_status.text();
-    const std::string with_recipe = recipe.empty() ? line : line + " | " + recipe;
-    return status_note.empty() ? with_recipe : with_recipe + " | " + status_note;
+    std::string text = status_line.text(bus.clock().now());
+    if (const std::string recipe = recipe_status.text(); !recipe.empty()) text += " | " + recipe;
+    if (!status_note.empty()) text += " | " + status_note;
+    return text;
 }
 
 // The wait serves no handler, timer, serial event or input, so the order of
