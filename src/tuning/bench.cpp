@@ -5,9 +5,19 @@
 #include "tuning/csv.h"
 #include "tuning/model.h"
 #include "platform/mscomm.h"
-#include "platform/replace_file.h"
+#include "recipe/file_replace.h"
 
 namespace tuning {
+
+namespace {
+
+// Replaced whole or not at all, as a recipe is; what went wrong names the file.
+std::string write_export(const std::string& file, const std::string& text) {
+    const std::string why = recipe::replace_file(file, text);
+    return why.empty() ? why : file + ": " + why;
+}
+
+}  // namespace
 
 controller::Filter highest() { return {255, 100, 100, 100, 2000}; }
 
@@ -153,11 +163,11 @@ void Bench::hide(std::size_t i, bool hidden) {
 
 std::string Bench::export_capture(std::size_t i, const std::string& file) const {
     if (i >= captures_.size()) return "there is no capture " + std::to_string(i + 1);
-    return platform::replace_file(file, capture_csv(captures_[i]));
+    return write_export(file, capture_csv(captures_[i]));
 }
 
 std::string Bench::export_figures(const std::string& file) const {
-    return platform::replace_file(file, figures_csv(captures_));
+    return write_export(file, figures_csv(captures_));
 }
 
 }  // namespace tuning

@@ -112,6 +112,13 @@ TEST_F(Session, EverySettingEditedAndSavedOpensInTheNextSessionAsItWas) {
     EXPECT_NE(journal.find(" recipe opened: job 1 (" + folder / "job 1.recipe" + ")\n"), std::string::npos) << journal;
 }
 
+TEST_F(Session, GainsPutInUseFromTheTuningBenchMarkTheRecipeChanged) {
+    folder.write("tune.script", "click xMain.Command2\nrecipe-save \"job 2\"\nexpect-recipe saved\n"
+                                "click Traj_form.mnuTuning\ntuning gains 10 4 30 2000 25\ntuning use\n"
+                                "expect-recipe changed\nexpect-status-has Traj_form \"| recipe: job 2 (changed)\"\n");
+    EXPECT_EQ(polisher("--script tune.script"), 0) << errors;
+}
+
 TEST_F(Session, ARecipeThatCannotBeOpenedEndsTheProgramBeforeAnythingIsOpened) {
     folder.write("s.script", "click xMain.Command2\n");
     folder.write("bad.recipe", "[settings]\nRun_Duration = 1611\n");

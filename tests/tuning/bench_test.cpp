@@ -225,7 +225,7 @@ TEST(Bench, ExportsAndKeepsEightCaptures) {
     all << figures.rdbuf();
     EXPECT_NE(all.str().find("\n8,main axis,model,now,20,4,30,2000,25,step of 2400 counts,finished,"), std::string::npos)
         << all.str();
-    EXPECT_NE(b.bench.export_figures("/nonexistent/figures.csv"), "");
+    EXPECT_EQ(b.bench.export_figures("/nonexistent/figures.csv").rfind("/nonexistent/figures.csv: cannot write", 0), 0u);
     b.bench.remove(0);
     b.bench.hide(0, true);
     EXPECT_EQ(b.bench.captures().size(), 7u);
