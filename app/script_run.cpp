@@ -90,7 +90,7 @@ int run_script(const Options& o, const std::optional<recipe::Recipe>& start_reci
         history.seen(clock.now());
     });
     monitor::ModelSignals signal_source(card);
-    windows::MonitorWindow monitor(machine, clock, signal_source);
+    windows::MonitorWindow monitor(machine, clock, signal_source, !o.real_time);
     view.set_monitor_opener([&monitor] { monitor.open(); });
     windows::HistoryWindow history_window(history.path(), history.writer(), [&history, &clock](const std::string& name) {
         history.service_done(name, clock.now());

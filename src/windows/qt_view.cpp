@@ -72,6 +72,9 @@ void QtView::created(Window w) {
     windows_[index_of(w)] = std::make_unique<WindowWidget>(machine::layout::design(w), std::move(hooks),
                                                             screen->logicalDotsPerInchX(),
                                                             screen->logicalDotsPerInchY());
+    // The monitor from every window: a shortcut, not a control, so no window changes its face.
+    auto* monitor = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), windows_[index_of(w)].get());
+    QObject::connect(monitor, &QShortcut::activated, [this] { open_monitor(); });
     // Ctrl+H: on the menu item where there is one (the menu shows it), else on the window.
     const QKeySequence history_key(Qt::CTRL | Qt::Key_H);
     if (auto* item = windows_[index_of(w)]->findChild<QAction*>("mnuHistory")) {
