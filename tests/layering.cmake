@@ -1,5 +1,5 @@
 # Which layers each layer's sources may include ("layer/file.h"), and that Qt
-# stays in the windows, the script player and the Qt timers.
+# stays in the windows, the script player, the Qt timers and the fleet dashboard.
 cmake_minimum_required(VERSION 3.25)
 set(allowed_platform platform)
 set(allowed_hardware hardware platform)
@@ -9,12 +9,14 @@ set(allowed_machine machine controller hardware platform)
 set(allowed_journal journal machine controller hardware platform)
 set(allowed_monitor monitor machine simulator controller hardware platform)
 set(allowed_journal journal machine controller hardware platform)
+set(allowed_mqtt mqtt)
+set(allowed_fleet fleet mqtt)
 set(allowed_windows windows journal monitor machine simulator controller hardware platform)
 set(allowed_script script windows journal monitor machine simulator controller hardware platform)
-set(with_qt windows script)
+set(with_qt windows script fleet)
 
 set(faults "")
-foreach(layer platform hardware controller simulator machine journal monitor windows script)
+foreach(layer platform hardware controller simulator machine journal monitor mqtt fleet windows script)
   file(GLOB sources ${SOURCE}/src/${layer}/*.h ${SOURCE}/src/${layer}/*.cpp)
   foreach(f ${sources})
     file(STRINGS ${f} includes REGEX "^#include [<\"]")
