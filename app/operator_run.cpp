@@ -1,13 +1,16 @@
 #include <QApplication>
 #include <QSocketNotifier>
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
 #include "hardware/bus.h"
+#include "journal/stamps.h"
 #include "hardware/crash_guard.h"
 #include "hardware/linux_port.h"
+#include "machine/describe.h"
 #include "machine/machine.h"
 #include "platform/capabilities.h"
 #include "platform/clock.h"
@@ -18,7 +21,10 @@
 #include "session_journal.h"
 #include "simulator/card.h"
 #include "trace_file.h"
+#include "monitor/model_signals.h"
+#include "monitor/read_signals.h"
 #include "windows/monitor_window.h"
+#include "windows/tuning_window.h"
 #include "windows/qt_view.h"
 
 namespace app {
@@ -58,10 +64,23 @@ int run_operator(const Options& o, int& argc, char** argv, platform::ExitSignals
     platform::ModemLinesFactory& serial = o.hardware ? static_cast<platform::ModemLinesFactory&>(*serial_ports)
                                                      : card->serial();
     windows::QtView view;
-    machine::Machine machine(bus, timers, serial, view, o.hardware ? "Interface card" : "Simulated card");
+    const std::string card_name = machine::card_name(o.hardware ? machine::Card::Interface : machine::Card::Simulated);
+    machine::Machine machine(bus, timers, serial, view, card_name);
     view.attach(machine);
-    windows::MonitorWindow monitor(machine, bus, clock, card.get());
+    // The monitor's signals: the model's own on the simulated card, the positions read on the real one.
+    std::unique_ptr<monitor::SignalSource> signal_source;
+    if (card)
+        signal_source = std::make_unique<monitor::ModelSignals>(*card);
+    else
+        signal_source = std::make_unique<monitor::ReadSignals>(machine.events());
+    windows::MonitorWindow monitor(machine, clock, *signal_source);
     view.set_monitor_opener([&monitor] { monitor.open(); });
+    // The captures' labels: the time of day, to the second.
+    windows::TuningWindow tuning(machine, bus, clock, card.get(), [](platform::Duration) {
+        return journal::local_stamp(std::chrono::system_clock::now()).substr(11, 8);
+    });
+    view.set_tuning_opener([&tuning] { tuning.open(); });
+    monitor.set_tuning_opener([&tuning] { tuning.open(); });
     if (o.monitor) monitor.open();
     // Taken between two handlers, never inside one; once the program has ended, further signals change nothing.
     QSocketNotifier on_signal(exit_signals.fd(), QSocketNotifier::Read);
@@ -70,7 +89,7 @@ int run_operator(const Options& o, int& argc, char** argv, platform::ExitSignals
     });
     machine.after_each_handler([&traced, &clock] { traced.after_handler(clock.now()); });
     SessionJournal journal(o, false);  // after the machine: its subscriptions end before the machine does
-    journal.start(machine, o.hardware ? "Interface card" : "Simulated card", clock.now());
+    journal.start(machine, card_name, clock.now());
     machine.Main();
     const int status = machine.ended() ? 0 : QApplication::exec();
     traced.flush();

@@ -1,12 +1,15 @@
 #include <QApplication>
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "hardware/bus.h"
+#include "journal/stamps.h"
 #include "hardware/crash_guard.h"
+#include "machine/describe.h"
 #include "machine/machine.h"
 #include "platform/capabilities.h"
 #include "platform/clock.h"
@@ -18,7 +21,9 @@
 #include "script/player.h"
 #include "simulator/card.h"
 #include "trace_file.h"
+#include "monitor/model_signals.h"
 #include "windows/monitor_window.h"
+#include "windows/tuning_window.h"
 #include "windows/qt_view.h"
 
 namespace app {
@@ -38,7 +43,7 @@ int run_script(const Options& o, int& argc, char** argv, platform::ExitSignals& 
     // A script never touches the card's ports: the program file's capability is not needed at all.
     if (std::string why; !platform::drop_capabilities(why)) throw std::runtime_error(why);
     std::vector<std::string> errors;
-    const auto script = script::load(o.script, errors);
+    const auto script = script::load(o.script, errors, exit_signals.fd());
     if (!script) {
         for (const std::string& e : errors) std::cerr << e << '\n';
         return 2;
@@ -67,17 +72,27 @@ int run_script(const Options& o, int& argc, char** argv, platform::ExitSignals& 
     script::VirtualPace virtual_pace(virtual_clock, virtual_timers);
     script::RealPace real_pace(real_clock, exit_signals.fd());
     windows::QtView view;
-    machine::Machine machine(bus, timers, card.serial(), view, "Simulated card");
+    const std::string card_name = machine::card_name(machine::Card::Simulated);
+    machine::Machine machine(bus, timers, card.serial(), view, card_name);
     view.attach(machine);
     machine.after_each_handler([&traced, &real_clock] { traced.after_handler(real_clock.now()); });
     SessionJournal journal(o, !o.real_time);  // after the machine: its subscriptions end before the machine does
-    journal.start(machine, "Simulated card", clock.now());
-    windows::MonitorWindow monitor(machine, bus, clock, &card);
+    journal.start(machine, card_name, clock.now());
+    monitor::ModelSignals signal_source(card);
+    windows::MonitorWindow monitor(machine, clock, signal_source);
     view.set_monitor_opener([&monitor] { monitor.open(); });
+    // The captures' labels: the session's time as its journal stamps it (the time of day on the real clock).
+    windows::TuningWindow tuning(machine, bus, clock, &card, [real = o.real_time](platform::Duration at) {
+        const std::string stamp =
+            real ? journal::local_stamp(std::chrono::system_clock::now()) : journal::virtual_stamp(at);
+        return stamp.substr(11, 8);
+    });
+    view.set_tuning_opener([&tuning] { tuning.open(); });
+    monitor.set_tuning_opener([&tuning] { tuning.open(); });
     if (o.monitor) monitor.open();
     machine.Main();
     script::Session session{machine, o.real_time ? static_cast<script::Pace&>(real_pace) : virtual_pace, card, o.show,
-                            &exit_signals};
+                            &exit_signals, &tuning};
     const int status = script::play(*script, session);
     traced.flush();
     // A trace that could not be written fails the session, which still ran to its end.

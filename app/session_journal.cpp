@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "journal/stamps.h"
+#include "machine/describe.h"
 
 namespace app {
 
@@ -33,7 +34,7 @@ void SessionJournal::start(machine::Machine& machine, const std::string& card, p
     journal::Journal::Stamp stamp = [](platform::Duration) { return journal::local_stamp(std::chrono::system_clock::now()); };
     if (virtual_time_) stamp = journal::virtual_stamp;
     journal_ = std::make_unique<journal::Journal>(machine, *file_, std::move(stamp), std::to_string(::getpid()) + " " + card);
-    journal_->write(now, "program started: " + card + ", polisher " POLISHER_VERSION);
+    journal_->write(now, machine::program_started(card, POLISHER_VERSION));
 }
 
 }  // namespace app

@@ -2,7 +2,7 @@
 // a main stroke tick must end well within its 100 ms period.
 #include <benchmark/benchmark.h>
 
-#include "machine/impl.h"
+#include "machine/testing.h"
 #include "machine/machine.h"
 #include "quiet_program.h"
 
@@ -23,7 +23,7 @@ void main_stroke_tick(benchmark::State& state) {
     bench::Program p;
     p.machine.show(Window::Traj_form);
     p.machine.click(Window::Traj_form, "Run_Main");
-    machine::Machine::Impl& m = p.machine.impl();
+    machine::Parts& m = machine::testing::parts(p.machine);
     for (auto _ : state) {
         p.timers.run_until(p.clock.now() + std::chrono::milliseconds(100));
         if (!*p.machine.screens().timer_enabled(Window::Traj_form, "Run_Stroke_Main")) {
@@ -42,7 +42,7 @@ void main_stroke_tick_handler(benchmark::State& state) {
     bench::Program p;
     p.machine.show(Window::Traj_form);
     p.machine.click(Window::Traj_form, "Run_Main");
-    machine::Machine::Impl& m = p.machine.impl();
+    machine::Parts& m = machine::testing::parts(p.machine);
     for (auto _ : state) m.stroke_runs.Run_Stroke_Main_Timer();
 }
 BENCHMARK(main_stroke_tick_handler)->Unit(benchmark::kMicrosecond);

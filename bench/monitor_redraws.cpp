@@ -10,6 +10,7 @@
 
 #include "hardware/bus.h"
 #include "machine/machine.h"
+#include "monitor/model_signals.h"
 #include "platform/clock.h"
 #include "platform/qt_timers.h"
 #include "simulator/card.h"
@@ -22,11 +23,12 @@ namespace {
 struct OperatorProgram {
     platform::RealClock clock;
     simulator::Card card{clock};
+    monitor::ModelSignals signal_source{card};  // the simulated card's signals, as the program takes them
     hardware::Bus bus{card, clock};
     platform::QtTimers timers;
     windows::QtView view;
     machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
-    windows::MonitorWindow monitor{machine, bus, clock, &card};
+    windows::MonitorWindow monitor{machine, clock, signal_source};
 
     OperatorProgram() {
         view.attach(machine);

@@ -1,18 +1,23 @@
 // Scripted sessions of the whole program as processes, start-up to exit, in wall time:
 // a default main run (1610 + 1 strokes) untraced (0), with --trace (1) and with the
-// monitor open (2), and untraced with another build for comparison; and a 10-hour session (the main run, then the polish axis stroking
-// for the rest) without (0) and with the monitor (1), for the process's peak memory.
+// monitor open (2), and untraced with another build for comparison; the untraced run in
+// CPU time against its floor; and a 10-hour session (the main run, then the polish axis
+// stroking for the rest) without (0) and with the monitor (1), for the process's peak memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "floor_loop.h"
 
 extern char** environ;
 
@@ -25,6 +30,11 @@ expect-timer Traj_form.Run_Stroke_Main off within 1s
 click Traj_form.Exit
 )";
 
+// The same start-up and exit without the run.
+constexpr const char* no_run = R"(click xMain.Command2
+click Traj_form.Exit
+)";
+
 constexpr const char* ten_hours = R"(click xMain.Command2
 click Traj_form.Run_Main
 expect-var Stroke_Counter 1611 within 4h
@@ -34,8 +44,15 @@ wait 10h
 click Traj_form.Exit
 )";
 
-// Plays `text` as a script with `options`; the peak resident memory in KiB, or -1 when it failed.
-long play(const std::string& text, std::vector<std::string> options, const std::string& program = POLISHER_PATH) {
+struct Played {
+    long peak_kib = -1;  // -1 when it failed
+    double cpu_s = 0;    // user and system
+};
+
+double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
+
+// Plays `text` as a script with `options`.
+Played play_measured(const std::string& text, std::vector<std::string> options, const std::string& program = POLISHER_PATH) {
     const std::string script = (std::filesystem::temp_directory_path() / "bench_session.script").string();
     std::ofstream(script) << text;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -54,7 +71,24 @@ long play(const std::string& text, std::vector<std::string> options, const std::
     posix_spawn_file_actions_destroy(&quiet);
     const bool ok = spawned == 0 && wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     std::filesystem::remove(script);
-    return ok ? usage.ru_maxrss : -1;
+    if (!ok) return {};
+    return {usage.ru_maxrss, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+}
+
+// The peak resident memory in KiB, or -1 when it failed.
+long play(const std::string& text, std::vector<std::string> options, const std::string& program = POLISHER_PATH) {
+    return play_measured(text, std::move(options), program).peak_kib;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+double thread_cpu_s() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 void DefaultMainRun(benchmark::State& state) {
@@ -87,6 +121,36 @@ void BaselineMainRun(benchmark::State& state) {
     }
 }
 BENCHMARK(BaselineMainRun)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+
+// The untraced run against its floor, in CPU time: the stand-alone loop of its samples and
+// port accesses (counted once, on the program without windows) plus the same start-up and
+// exit without the run, each iteration measuring all three in turn. Counters: medians.
+void MainRunAgainstFloor(benchmark::State& state) {
+    const bench::RunCounts counts = bench::count_main_run();
+    std::vector<double> loop, start, run, ratio;
+    for (auto _ : state) {
+        const double before = thread_cpu_s();
+        benchmark::DoNotOptimize(bench::floor_loop(counts));
+        loop.push_back(thread_cpu_s() - before);
+        const Played bare = play_measured(no_run, {});
+        const Played whole = play_measured(default_run, {});
+        if (bare.peak_kib < 0 || whole.peak_kib < 0) {
+            state.SkipWithError("the script did not play to its end");
+            return;
+        }
+        start.push_back(bare.cpu_s);
+        run.push_back(whole.cpu_s);
+        ratio.push_back(whole.cpu_s / (loop.back() + bare.cpu_s));
+    }
+    const double samples = static_cast<double>(counts.samples[0] + counts.samples[1]);
+    state.counters["floor_loop_s"] = median(loop);
+    state.counters["start_exit_s"] = median(start);
+    state.counters["run_s"] = median(run);
+    state.counters["over_floor"] = median(ratio);
+    state.counters["samples"] = samples;
+    state.counters["accesses"] = static_cast<double>(counts.writes + counts.reads);
+}
+BENCHMARK(MainRunAgainstFloor)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(5);
 
 void TenHourSession(benchmark::State& state) {
     long peak = 0;

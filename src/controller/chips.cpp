@@ -1,7 +1,9 @@
+#include "controller/chips.h"
+
 #include <algorithm>
 #include <cstdlib>
 
-#include "controller/commands.h"
+#include "hardware/hex.h"
 #include "hardware/ports.h"
 
 namespace controller {
@@ -28,12 +30,12 @@ void Chips::command_with_word(Byte chip, Byte code, unsigned word) {
 }
 
 void Chips::Reset_Controllers(const std::function<void(Byte chip, const std::string& caption)>& show) {
-    bus_.Write_Control_Port(static_cast<Byte>(bus_.Control_Byte & ~hardware::line::Reset));
-    bus_.Write_Control_Port(static_cast<Byte>(bus_.Control_Byte | hardware::line::Reset));
+    bus_.Write_Control_Port(static_cast<Byte>(bus_.Control_Byte() & ~hardware::line::Reset));
+    bus_.Write_Control_Port(static_cast<Byte>(bus_.Control_Byte() | hardware::line::Reset));
     bus_.Delay(1000000);
     motion_ = {};  // buffers cleared, nothing moving
     // The reset clears every latched flag of both chips.
-    for (Byte chip = 0; chip < 2; ++chip) bus_.health(chip).command_error = false;
+    for (Byte chip = 0; chip < 2; ++chip) bus_.clear_command_error(chip);
     // A chip still busy with its last data word is not a chip that failed its
     // reset: at start-up chip 1 is read right after its trajectory load, so the
     // check waits (bounded) for a status that is not busy.
@@ -95,7 +97,7 @@ void Chips::Motor_Off(Byte chip) {
         if (!bus_.health(chip).responding) break;
         const platform::Duration waited = clock.now() - start;
         if (waited >= bound) {
-            ++bus_.health(chip).trajectory_timeouts;
+            bus_.count_trajectory_timeout(chip);
             break;
         }
         if (on_stop_wait && waited >= next_report) {
@@ -119,6 +121,7 @@ platform::Duration Chips::stop_bound(Byte chip) const {
 void Chips::Load_Trajectory(Byte chip, Long acceleration, Long velocity, Long position) {
     Motion& m = motion_[chip & 1];
     m.loaded = {std::max<std::int64_t>(std::llabs(acceleration), 1), std::llabs(velocity), position};
+    m.buffer = {acceleration, velocity, position};
     m.mode = 0;
 
     command_with_word(chip, code::LTRJ, trajectory::Absolute_Load);
@@ -131,6 +134,7 @@ void Chips::Load_Trajectory(Byte chip, Long acceleration, Long velocity, Long po
 }
 
 void Chips::Load_Filter(Byte chip, Byte interval, Long kp, Long ki, Long kd, Long il) {
+    motion_[chip & 1].filter = {interval, kp, ki, kd, il};
     command_with_word(chip, code::LFIL, unsigned{interval} << 8 | filter::All_Follow);
     bus_.Write_Data_Word(chip, kp);
     bus_.Write_Data_Word(chip, ki);
@@ -144,7 +148,7 @@ void Chips::Define_Home(Byte chip) { bus_.Write_Command(chip, code::DFH); }
 
 void Chips::Reset_Interrupts(Byte chip, Byte mask) {
     command_with_word(chip, code::RSTI, mask);
-    if (!(mask & st::Command_Error)) bus_.health(chip).command_error = false;
+    if (!(mask & st::Command_Error)) bus_.clear_command_error(chip);
 }
 
 void Chips::Set_Index_Position(Byte chip) { bus_.Write_Command(chip, code::SIP); }
@@ -162,6 +166,13 @@ Long Chips::Read_Index_Position(Byte chip) {
 Long Chips::Read_Desired_Position(Byte chip) {
     bus_.Write_Command(chip, code::RDDP);
     return bus_.Read_Data_Long(chip);
+}
+
+std::string Status_Text(Byte status) {
+    std::string text;
+    if (status >= 0x10) text += hardware::hex_digits[status >> 4];
+    text += hardware::hex_digits[status & 0xF];
+    return text;
 }
 
 }  // namespace controller

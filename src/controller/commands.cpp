@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <bit>
 
-#include "hardware/hex.h"
-
 namespace controller {
 
 namespace {
@@ -44,11 +42,5 @@ int words_announced(Byte code, unsigned control) {
     return 2 * std::popcount(control & trajectory::Absolute_Load);
 }
 
-std::string Status_Text(Byte status) {
-    std::string text;
-    if (status >= 0x10) text += hardware::hex_digits[status >> 4];
-    text += hardware::hex_digits[status & 0xF];
-    return text;
-}
 
 }  // namespace controller

@@ -11,24 +11,55 @@ Bus::Bus(Port& port, platform::Clock& clock)
 
 void Bus::refuse_sealed(const char* what) { throw std::logic_error(what); }
 
+void Bus::out_attended(std::uint16_t address, Byte value) {
+    if (seals_ > 0) refuse_sealed("port write while the bus is sealed");
+    port_.Out32(address, value);
+    const Byte before = control_written_;
+    if (address == Data_Port) data_written_ = value;
+    if (address == Control_Port) control_written_ = value;
+    if (watcher_ && (address == Aux_Port || watched())) watcher_({true, address, value});
+    if (decoder_ && (address == Control_Port ? BusDecoder::makes_event(before, value) : address == Aux_Port))
+        decode_write(address, value, before);
+    see_to_attention();
+}
+
+Byte Bus::in_attended(std::uint16_t address) {
+    if (seals_ > 0) refuse_sealed("port read while the bus is sealed");
+    const Byte value = port_.Inp32(address);
+    if (watcher_ && watched()) watcher_({false, address, value});
+    if (decoder_ && address == Data_Port) decoder_->data_read(control_written_, value);
+    see_to_attention();
+    return value;
+}
+
+void Bus::Start_Values() {
+    control_byte_ = 255;
+    rotary_drive_flag_ = False;
+}
+
+void Bus::clear_command_error(Byte chip) {
+    touch_health();
+    health_[chip & 1].command_error = false;
+}
+
+void Bus::count_trajectory_timeout(Byte chip) {
+    touch_health();
+    ++health_[chip & 1].trajectory_timeouts;
+}
+
 void Bus::Init_Ports() {
     out(Bus_Mode_Port, Bus_Mode_Word);
     out(Data_Port, 0xFF);
     out(Control_Port, 0xFF);
-    Aux_Output_Byte = aux::Rotary_Drive;  // valve closed, drive off
+    aux_output_byte_ = aux::Rotary_Drive;  // valve closed, drive off
     out(Aux_Mode_Port, Aux_Mode_Word);
-    out(Aux_Port, Aux_Output_Byte);
-}
-
-void Bus::drive(Byte mask, bool high) {
-    Control_Byte = high ? static_cast<Byte>(Control_Byte | mask) : static_cast<Byte>(Control_Byte & ~mask);
-    out(Control_Port, Control_Byte);
+    out(Aux_Port, aux_output_byte_);
 }
 
 void Bus::drive_word(Byte mask, std::string_view word, std::string_view low, std::string_view high) {
-    if (word == low) Control_Byte = static_cast<Byte>(Control_Byte & ~mask);
-    if (word == high) Control_Byte = static_cast<Byte>(Control_Byte | mask);
-    out(Control_Port, Control_Byte);
+    if (word == low) control_byte_ = static_cast<Byte>(control_byte_ & ~mask);
+    if (word == high) control_byte_ = static_cast<Byte>(control_byte_ | mask);
+    out(Control_Port, control_byte_);
 }
 
 void Bus::Set_Read_Line(std::string_view word) { drive_word(line::Read_Strobe, word, "low", "high"); }
@@ -74,7 +105,7 @@ Byte Bus::Read_Status(Byte chip) {
     ChipHealth& h = health_[chip & 1];
     // All ones is the pulled-up bus of an absent card, not a chip's report.
     if ((value & status::Command_Error) && value != 0xFF && !h.command_error) {
-        ++health_touches_;
+        touch_health();
         h.command_error = true;
     }
     return value;
@@ -89,14 +120,14 @@ void Bus::note_busy(Byte chip, bool busy, platform::Duration asked) {
     if (!busy) {
         since.reset();
         if (!h.responding) {
-            ++health_touches_;
+            touch_health();
             h.responding = true;
         }
         return;
     }
     if (!since) since = asked;
     if (h.responding && now() - *since >= busy_bound) {
-        ++health_touches_;
+        touch_health();
         h.responding = false;
         ++h.busy_timeouts;
     }
@@ -125,21 +156,21 @@ void Bus::Write_Control_Port(Byte value) { out(Control_Port, value); }
 // the rotary drive as it is and the next drive switch leaves the valve as it is.
 void Bus::Set_Abrasive(std::string_view word) {
     if (word == "on")
-        Aux_Output_Byte = static_cast<Byte>(Aux_Output_Byte | aux::Abrasive_Valve);
+        aux_output_byte_ = static_cast<Byte>(aux_output_byte_ | aux::Abrasive_Valve);
     else
-        Aux_Output_Byte = static_cast<Byte>(Aux_Output_Byte & ~aux::Abrasive_Valve);
-    out(Aux_Port, Aux_Output_Byte);
+        aux_output_byte_ = static_cast<Byte>(aux_output_byte_ & ~aux::Abrasive_Valve);
+    out(Aux_Port, aux_output_byte_);
 }
 
 void Bus::Set_Rotary_Drive(std::string_view word) {
     if (word == "on") {
-        Aux_Output_Byte = static_cast<Byte>(Aux_Output_Byte & ~aux::Rotary_Drive);
-        Rotary_Drive_Flag = True;
+        aux_output_byte_ = static_cast<Byte>(aux_output_byte_ & ~aux::Rotary_Drive);
+        rotary_drive_flag_ = True;
     } else {
-        Aux_Output_Byte = static_cast<Byte>(Aux_Output_Byte | aux::Rotary_Drive);
-        Rotary_Drive_Flag = False;
+        aux_output_byte_ = static_cast<Byte>(aux_output_byte_ | aux::Rotary_Drive);
+        rotary_drive_flag_ = False;
     }
-    out(Aux_Port, Aux_Output_Byte);
+    out(Aux_Port, aux_output_byte_);
 }
 
 }  // namespace hardware

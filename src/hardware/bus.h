@@ -40,11 +40,19 @@ public:
 
     Bus(Port& port, platform::Clock& clock);
 
-    Byte Control_Byte = 0xFF;
-    Byte Aux_Output_Byte = 0;
-    std::array<Byte, 4> Long_Bytes{};  // index 3 most significant
-    Flag Rotary_Drive_Flag = False;
+    // The port images and the transfer buffer, changed only by the operations below.
+    Byte Control_Byte() const { return control_byte_; }
+    Byte Aux_Output_Byte() const { return aux_output_byte_; }
+    const std::array<Byte, 4>& Long_Bytes() const { return long_bytes_; }  // index 3 most significant
+    Flag Rotary_Drive_Flag() const { return rotary_drive_flag_; }
 
+    // Start-up's first step: every control line inactive, the drive flag false.
+    void Start_Values();
+    // Takes on `other`'s control and output images: for a second bus that drives a copy of the same card.
+    void take_images(const Bus& other) {
+        control_byte_ = other.control_byte_;
+        aux_output_byte_ = other.aux_output_byte_;
+    }
     void Init_Ports();
     void Set_Read_Line(std::string_view word);
     void Set_Write_Line(std::string_view word);
@@ -73,16 +81,15 @@ public:
     // Told of port accesses right after they are made (one watcher; empty to stop): of the
     // writes to the auxiliary port and of the first access after a hand-out of a chip's
     // health (see health_touches()).
-    void watch(std::function<void(const PortAccess&)> watcher) { watcher_ = std::move(watcher); }
+    void watch(std::function<void(const PortAccess&)> watcher) {
+        watcher_ = std::move(watcher);
+        see_to_attention();
+    }
     // Every port access from now on decoded into bus events for `sink`, after the watcher is
     // told of it (empty: no longer); decoding starts from the lines as last written.
     void decode(BusDecoder::Sink sink) {
-        if (!sink) {
-            decoder_.reset();
-            return;
-        }
-        decoder_.emplace(std::move(sink));
-        decoder_->resume(data_written_, control_written_);
+        if (sink) decoder_.emplace(std::move(sink));
+        else decoder_.reset();
     }
     // What was last written to the data port and to the control port (all ones before any write).
     Byte data_written() const { return data_written_; }
@@ -91,8 +98,14 @@ public:
     // std::logic_error before reaching the port. Seals nest.
     class Seal {
     public:
-        explicit Seal(Bus& bus) : bus_(bus) { ++bus_.seals_; }
-        ~Seal() { --bus_.seals_; }
+        explicit Seal(Bus& bus) : bus_(bus) {
+            ++bus_.seals_;
+            bus_.see_to_attention();
+        }
+        ~Seal() {
+            --bus_.seals_;
+            bus_.see_to_attention();
+        }
         Seal(const Seal&) = delete;
         Seal& operator=(const Seal&) = delete;
 
@@ -102,12 +115,12 @@ public:
     bool sealed() const { return seals_ > 0; }
 
     const ChipHealth& health(Byte chip) const { return health_[chip & 1]; }
-    ChipHealth& health(Byte chip) {
-        ++health_touches_;
-        return health_[chip & 1];
-    }
-    // Counts the hand-outs of a chip's health for changing (and the bus's own changes), so
-    // that a watcher compares the health only when it may have changed.
+    // What the chip commands see for themselves: a reset of the chip's interrupts clears
+    // its command error; a wait for trajectory complete gave up.
+    void clear_command_error(Byte chip);
+    void count_trajectory_timeout(Byte chip);
+    // Counts the changes of a chip's health (or the calls that may change it), so that a
+    // watcher compares the health only when it may have changed.
     std::uint64_t health_touches() const { return health_touches_; }
     platform::Clock& clock() { return clock_; }
     Port& port() { return port_; }
@@ -119,6 +132,10 @@ private:
     // The clock's calls, bound at compile time on the virtual clock (every status read and bus byte asks).
     platform::Duration now() const { return virtual_clock_ ? virtual_clock_->now() : clock_.now(); }
     bool spend(platform::Duration d) { return virtual_clock_ ? virtual_clock_->spend(d) : clock_.spend(d); }
+    Byte control_byte_ = 0xFF;
+    Byte aux_output_byte_ = 0;
+    std::array<Byte, 4> long_bytes_{};
+    Flag rotary_drive_flag_ = False;
     std::array<ChipHealth, 2> health_{};
     std::uint64_t health_touches_ = 0;
     std::array<std::optional<platform::Duration>, 2> busy_since_{};  // start of the chip's busy readings
@@ -131,25 +148,43 @@ private:
     Byte control_written_ = 0xFF;
     int seals_ = 0;
 
-    // Every port access goes through these two.
-    void out(std::uint16_t address, Byte value) {
-        if (seals_ > 0) refuse_sealed("port write while the bus is sealed");
+    // Anything to see to at an access besides the port, the images and the decoder: a seal,
+    // or a health hand-out the watcher has not heard of.
+    bool attention_ = false;
+    void see_to_attention() { attention_ = seals_ > 0 || (watcher_ && health_touches_ != touches_told_); }
+    void touch_health() {
+        ++health_touches_;
+        see_to_attention();
+    }
+
+    // Every port access goes through these two. The decoder hears only of the accesses that
+    // can make an event; the lines it needs are the images kept here.
+    [[gnu::always_inline]] void out(std::uint16_t address, Byte value) {
+        if (attention_) [[unlikely]]
+            return out_attended(address, value);
         port_.Out32(address, value);
+        const Byte before = control_written_;
         if (address == Data_Port) data_written_ = value;
         if (address == Control_Port) control_written_ = value;
-        if (watcher_ && (address == Aux_Port || watched())) watcher_({true, address, value});
-        if (decoder_) [[unlikely]] decode_write(address, value);
+        if (address == Aux_Port && watcher_) watcher_({true, address, value});
+        if (decoder_ && (address == Control_Port ? BusDecoder::makes_event(before, value) : address == Aux_Port)) [[unlikely]]
+            decode_write(address, value, before);
     }
-    Byte in(std::uint16_t address) {
-        if (seals_ > 0) refuse_sealed("port read while the bus is sealed");
+    [[gnu::always_inline]] Byte in(std::uint16_t address) {
+        if (attention_) [[unlikely]]
+            return in_attended(address);
         const Byte value = port_.Inp32(address);
-        if (watcher_ && watched()) watcher_({false, address, value});
-        if (decoder_) [[unlikely]] decode_read(address, value);
+        if (decoder_ && address == Data_Port) [[unlikely]]
+            decoder_->data_read(control_written_, value);
         return value;
     }
-    // Out of line, so that an access stays small enough to be inlined where nobody decodes.
-    [[gnu::noinline]] void decode_write(std::uint16_t address, Byte value) { decoder_->write(address, value); }
-    [[gnu::noinline]] void decode_read(std::uint16_t address, Byte value) { decoder_->read(address, value); }
+    // The same in full: a seal refuses, the watcher hears of the first access after a hand-out.
+    [[gnu::noinline]] void out_attended(std::uint16_t address, Byte value);
+    [[gnu::noinline]] Byte in_attended(std::uint16_t address);
+    [[gnu::noinline]] void decode_write(std::uint16_t address, Byte value, Byte before) {
+        if (address == Aux_Port) decoder_->aux_written(value);
+        else decoder_->control_written(before, value, data_written_);
+    }
     // Whether the watcher is told of this access (aux writes apart).
     bool watched() {
         if (health_touches_ == touches_told_) return false;
@@ -159,7 +194,10 @@ private:
     [[noreturn]] static void refuse_sealed(const char* what);
 
     // One line change: the bit to its level in the image, then the image to the port.
-    void drive(Byte mask, bool high);
+    [[gnu::always_inline]] void drive(Byte mask, bool high) {
+        control_byte_ = high ? static_cast<Byte>(control_byte_ | mask) : static_cast<Byte>(control_byte_ & ~mask);
+        out(Control_Port, control_byte_);
+    }
     // A line setter: `low` clears the bit, `high` sets it, any other word leaves it;
     // the image is written in every case.
     void drive_word(Byte mask, std::string_view word, std::string_view low, std::string_view high);

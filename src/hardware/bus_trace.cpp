@@ -25,6 +25,7 @@ std::optional<unsigned> hex_field(std::string_view text) {
 std::vector<BusEvent> decode(std::string_view trace) {
     std::vector<BusEvent> events;
     BusDecoder decoder([&events](const BusEvent& e) { events.push_back(e); });
+    Byte control = 0xFF, data = 0xFF;
     while (!trace.empty()) {
         const std::size_t end = trace.find('\n');
         const std::string_view text = trace.substr(0, end);
@@ -35,8 +36,14 @@ std::vector<BusEvent> decode(std::string_view trace) {
         if (!address || !value) continue;
         const auto port = static_cast<std::uint16_t>(*address);
         const auto byte = static_cast<Byte>(*value);
-        if (text[0] == 'W') decoder.write(port, byte);
-        else if (text[0] == 'R') decoder.read(port, byte);
+        if (text[0] == 'W') {
+            if (port == Data_Port) data = byte;
+            if (port == Control_Port && BusDecoder::makes_event(control, byte)) decoder.control_written(control, byte, data);
+            if (port == Control_Port) control = byte;
+            if (port == Aux_Port) decoder.aux_written(byte);
+        } else if (text[0] == 'R' && port == Data_Port) {
+            decoder.data_read(control, byte);
+        }
     }
     return events;
 }

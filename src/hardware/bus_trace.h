@@ -28,53 +28,40 @@ struct BusEvent {
     bool operator==(const BusEvent&) const = default;
 };
 
-// The same, one port access at a time, as the program makes them.
+// The same, told by whoever keeps the lines (the bus, the trace's reader) of only the
+// accesses that can make an event: a control write that lowers the reset line or raises
+// the write strobe, a read of the data port, a write of the auxiliary port.
 class BusDecoder {
 public:
     using Sink = std::function<void(const BusEvent&)>;
     explicit BusDecoder(Sink sink) : sink_(std::move(sink)) {}
-    // Inline, the usual writes first: a watched bus decodes every one of its port accesses,
-    // and most of them only move a line.
-    void write(std::uint16_t address, Byte value) {
-        if (address == Data_Port) {
-            data_latch_ = value;
-            return;
-        }
-        if (address == Control_Port) {
-            const Byte before = control_;
-            control_ = value;
-            const bool reset_falls = (before & line::Reset) && !(value & line::Reset);
-            const bool strobe_rises = !(before & line::Write_Strobe) && (value & line::Write_Strobe);
-            if (reset_falls || strobe_rises) control_edges(before, reset_falls, strobe_rises);
-            return;
-        }
-        if (address == Aux_Port) sink_({BusEventKind::Aux, 0, value});
+
+    static bool makes_event(Byte before, Byte after) {
+        const bool reset_falls = (before & line::Reset) && !(after & line::Reset);
+        const bool strobe_rises = !(before & line::Write_Strobe) && (after & line::Write_Strobe);
+        return reset_falls || strobe_rises;
     }
-    void read(std::uint16_t address, Byte value) {
-        if (address != Data_Port) return;
-        const auto chip = selected_chip(control_);
-        if (chip && !(control_ & line::Read_Strobe)) {
-            const auto kind = command_port(control_) ? BusEventKind::Status : BusEventKind::Data_Read;
+    // The control lines went from `before` to `after` (makes_event()); `data` was last
+    // written to the data port.
+    void control_written(Byte before, Byte after, Byte data) {
+        if ((before & line::Reset) && !(after & line::Reset)) sink_({BusEventKind::Reset, 0, 0});
+        const auto chip = selected_chip(before);
+        if (!(before & line::Write_Strobe) && (after & line::Write_Strobe) && chip && !(before & line::Write_Enable)) {
+            const auto kind = command_port(before) ? BusEventKind::Command : BusEventKind::Data_Written;
+            sink_({kind, *chip, data});
+        }
+    }
+    // `value` read from the data port while the control lines were `control`.
+    void data_read(Byte control, Byte value) {
+        const auto chip = selected_chip(control);
+        if (chip && !(control & line::Read_Strobe)) {
+            const auto kind = command_port(control) ? BusEventKind::Status : BusEventKind::Data_Read;
             sink_({kind, *chip, value});
         }
     }
-    // Decoding resumes after accesses it was not given: the line state is what was last
-    // written to the data and the control port.
-    void resume(Byte data_written, Byte control_written) {
-        data_latch_ = data_written;
-        control_ = control_written;
-    }
+    void aux_written(Byte value) { sink_({BusEventKind::Aux, 0, value}); }
 
 private:
-    // The events of a control write that lowered the reset line or raised the write strobe.
-    [[gnu::noinline]] void control_edges(Byte before, bool reset_falls, bool strobe_rises) {
-        if (reset_falls) sink_({BusEventKind::Reset, 0, 0});
-        const auto chip = selected_chip(before);
-        if (strobe_rises && chip && !(before & line::Write_Enable)) {
-            const auto kind = command_port(before) ? BusEventKind::Command : BusEventKind::Data_Written;
-            sink_({kind, *chip, data_latch_});
-        }
-    }
     // The chip whose select line is low, if exactly one is.
     static std::optional<Byte> selected_chip(Byte control) {
         const bool chip0 = !(control & line::Chip_Select_0);
@@ -85,8 +72,6 @@ private:
     static bool command_port(Byte control) { return !(control & line::Port_Select); }
 
     Sink sink_;
-    Byte control_ = 0xFF;
-    Byte data_latch_ = 0xFF;
 };
 
 // Lines that are not port accesses are skipped.

@@ -8,12 +8,17 @@
 
 namespace hardware {
 
-RecordingPort::RecordingPort(Port& inner) : inner_(inner) {}
+namespace {
+
+constexpr std::size_t memory_block = 64 * 1024;
+
+}  // namespace
+
+RecordingPort::RecordingPort(Port& inner) : RecordingPort(inner, -1, memory_block) {}
 
 RecordingPort::RecordingPort(Port& inner, int fd, std::size_t block)
-    : inner_(inner), fd_(fd), block_(block), start_(::lseek(fd, 0, SEEK_CUR)) {
-    text_.reserve(block_ + 16);
-}
+    : inner_(inner), fd_(fd), block_(std::max(block, trace_line_size)), buffer_(block_ + trace_line_size),
+      end_(buffer_.data()), full_(buffer_.data() + block_), start_(fd >= 0 ? ::lseek(fd, 0, SEEK_CUR) : -1) {}
 
 RecordingPort::~RecordingPort() { flush(); }
 
@@ -28,34 +33,45 @@ std::uint8_t RecordingPort::Inp32(std::uint16_t address) {
     return value;
 }
 
-void RecordingPort::record(char kind, std::uint16_t address, std::uint8_t value) {
-    const std::array<char, trace_line_size> line = trace_line(kind, address, value);
-    if (fd_ >= 0 && error_ != 0) return;
-    text_.append(line.data(), line.size());
-    if (fd_ >= 0 && text_.size() >= block_) flush();
+void RecordingPort::filled() {
+    if (fd_ >= 0) {
+        flush();
+        return;
+    }
+    const std::size_t used = static_cast<std::size_t>(end_ - buffer_.data());
+    block_ *= 2;
+    buffer_.resize(block_ + trace_line_size);
+    end_ = buffer_.data() + used;
+    full_ = buffer_.data() + block_;
 }
 
 void RecordingPort::flush_in_signal_handler(const std::array<char, trace_line_size>& line) const noexcept {
     if (fd_ < 0 || error_ != 0) return;
     const int saved = errno;
     // A signal that came between a flush's write and its letting go of the block
-    // finds the file already holding (some of) text_: only the rest is written.
-    std::size_t from = std::min(written_, text_.size());
+    // finds the file already holding some of the buffer's lines: only the rest is written.
+    const std::string_view text = this->text();
+    std::size_t from = std::min(written_, text.size());
     if (const off_t at = start_ >= 0 ? ::lseek(fd_, 0, SEEK_CUR) : -1; at >= 0) {
         const std::uint64_t in_file = static_cast<std::uint64_t>(at - start_);
-        from = in_file > given_ ? static_cast<std::size_t>(std::min<std::uint64_t>(in_file - given_, text_.size())) : 0;
+        from = in_file > given_ ? static_cast<std::size_t>(std::min<std::uint64_t>(in_file - given_, text.size())) : 0;
     }
-    if (from < text_.size()) [[maybe_unused]] const ssize_t n = ::write(fd_, text_.data() + from, text_.size() - from);
+    if (from < text.size()) [[maybe_unused]] const ssize_t n = ::write(fd_, text.data() + from, text.size() - from);
     [[maybe_unused]] const ssize_t n = ::write(fd_, line.data(), line.size());
     errno = saved;
 }
 
 void RecordingPort::flush() {
-    if (fd_ < 0 || error_ != 0) return;
+    if (fd_ < 0) return;
+    if (error_ != 0) {
+        clear();
+        return;
+    }
+    const std::string_view text = this->text();
     std::size_t done = 0;
-    const std::size_t piece = start_ >= 0 ? text_.size() : pipe_piece;
-    while (done < text_.size()) {
-        const ssize_t n = ::write(fd_, text_.data() + done, std::min(piece, text_.size() - done));
+    const std::size_t piece = start_ >= 0 ? text.size() : pipe_piece;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd_, text.data() + done, std::min(piece, text.size() - done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             error_ = n < 0 ? errno : EIO;
@@ -65,7 +81,7 @@ void RecordingPort::flush() {
         std::atomic_signal_fence(std::memory_order_seq_cst);
         written_ = done;
     }
-    text_.clear();
+    clear();
     // Let go of the block before counting it given: a signal handler in between writes nothing.
     std::atomic_signal_fence(std::memory_order_seq_cst);
     given_ += done;

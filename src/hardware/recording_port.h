@@ -1,8 +1,11 @@
 #pragma once
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "hardware/hex.h"
 #include "hardware/port.h"
@@ -13,16 +16,47 @@ namespace hardware {
 inline constexpr std::size_t trace_line_size = 9;
 // Whole lines within PIPE_BUF (4096), which a pipe takes in one piece or not at all.
 inline constexpr std::size_t pipe_piece = 4096 / trace_line_size * trace_line_size;
+
+namespace trace_text {
+inline constexpr bool little_endian = std::endian::native == std::endian::little;
+// `bytes` bytes of `v` (the first in its low byte) placed from byte `at` of a word, in memory order.
+constexpr std::uint64_t placed(std::uint64_t v, int at, int bytes = 1) {
+    if (little_endian) return v << (8 * at);
+    std::uint64_t swapped = 0;
+    for (int i = 0; i < bytes; ++i) swapped |= (v >> (8 * i) & 0xFF) << (8 * (bytes - 1 - i));
+    return swapped << (8 * (8 - at - bytes));
+}
+// Every byte's two digits, the high one first.
+inline constexpr std::array<std::uint16_t, 256> digit_pairs = [] {
+    std::array<std::uint16_t, 256> pairs{};
+    for (unsigned v = 0; v < pairs.size(); ++v)
+        pairs[v] = static_cast<std::uint16_t>(static_cast<unsigned char>(hex_digits[v >> 4]) |
+                                              static_cast<unsigned char>(hex_digits[v & 0xF]) << 8);
+    return pairs;
+}();
+}  // namespace trace_text
+
+// A line's first eight bytes ("W 181 FB") as one word, in memory order: stored whole, not
+// byte by byte. The ninth is the newline.
+constexpr std::uint64_t trace_head(char kind, std::uint16_t address, std::uint8_t value) {
+    using namespace trace_text;
+    return placed(static_cast<unsigned char>(kind), 0) | placed(' ', 1) |
+           placed(static_cast<unsigned char>(hex_digits[(address >> 8) & 0xF]), 2) |
+           placed(digit_pairs[address & 0xFF], 3, 2) | placed(' ', 5) | placed(digit_pairs[value], 6, 2);
+}
 constexpr std::array<char, trace_line_size> trace_line(char kind, std::uint16_t address, std::uint8_t value) {
-    const char* digits = hex_digits;
-    return {kind, ' ', digits[(address >> 8) & 0xF], digits[(address >> 4) & 0xF], digits[address & 0xF], ' ',
-            digits[value >> 4], digits[value & 0xF], '\n'};
+    const std::uint64_t head = trace_head(kind, address, value);
+    std::array<char, trace_line_size> line{};
+    for (int i = 0; i < 8; ++i)
+        line[static_cast<std::size_t>(i)] = static_cast<char>(head >> (8 * (trace_text::little_endian ? i : 7 - i)) & 0xFF);
+    line[8] = '\n';
+    return line;
 }
 
 // Passes every access on and records it as one line: "W 181 FB" or "R 180 C4".
 class RecordingPort final : public Port {
 public:
-    // Records into a string (tests).
+    // Records into memory (tests).
     explicit RecordingPort(Port& inner);
     // Records into the open file `fd` (not owned), in blocks of `block` bytes and
     // whenever flush() is called; a write system call per access would cost more
@@ -47,20 +81,33 @@ public:
     // the accesses still pass on, but nothing more is written.
     int write_error() const { return error_; }
 
-    const std::string& text() const { return text_; }
-    void clear() { text_.clear(); }
+    // Everything (no file), or what the file has not got yet.
+    std::string_view text() const { return {buffer_.data(), static_cast<std::size_t>(end_ - buffer_.data())}; }
+    void clear() { end_ = buffer_.data(); }
 
 private:
-    void record(char kind, std::uint16_t address, std::uint8_t value);
+    // A line goes in whole as two stores; the buffer always has room for one more.
+    void record(char kind, std::uint16_t address, std::uint8_t value) {
+        const std::uint64_t head = trace_head(kind, address, value);
+        std::memcpy(end_, &head, sizeof head);
+        end_[8] = '\n';
+        end_ += trace_line_size;
+        if (end_ >= full_) [[unlikely]]
+            filled();
+    }
+    // The block is full: into the file with it, or (no file) a larger buffer.
+    void filled();
 
     Port& inner_;
     int fd_ = -1;
     std::size_t block_ = 0;
     int error_ = 0;
-    std::string text_;  // everything (no file), or what the file has not got yet
+    std::vector<char> buffer_;  // a block and room for one more line
+    char* end_ = nullptr;       // of the lines recorded in buffer_
+    char* full_ = nullptr;      // where the block ends
     std::int64_t start_ = -1;  // the file's offset when recording began; -1 where it has none
-    std::uint64_t given_ = 0;  // what the file was given before text_
-    std::size_t written_ = 0;  // of text_, what the flush under way has written (no offset to ask)
+    std::uint64_t given_ = 0;  // what the file was given before buffer_
+    std::size_t written_ = 0;  // of buffer_, what the flush under way has written (no offset to ask)
 };
 
 }  // namespace hardware

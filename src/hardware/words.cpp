@@ -20,16 +20,16 @@ void Bus::Write_Data_Word(Byte chip, Long value) {
 // |value| - 1 gives for a negative value; -2147483648 thus gives 00 00 00 80.
 void Bus::Split_Long(Long value) {
     const auto bits = static_cast<std::uint32_t>(value);
-    for (std::size_t k = 0; k < 4; ++k) Long_Bytes[k] = static_cast<Byte>(bits >> (8 * k));
+    for (std::size_t k = 0; k < 4; ++k) long_bytes_[k] = static_cast<Byte>(bits >> (8 * k));
 }
 
 void Bus::Write_Data_Long(Byte chip) {
     Wait_Until_Ready(chip);
-    Write_Bus_Byte(chip, Long_Bytes[3]);
-    Write_Bus_Byte(chip, Long_Bytes[2]);
+    Write_Bus_Byte(chip, long_bytes_[3]);
+    Write_Bus_Byte(chip, long_bytes_[2]);
     Wait_Until_Ready(chip);
-    Write_Bus_Byte(chip, Long_Bytes[1]);
-    Write_Bus_Byte(chip, Long_Bytes[0]);
+    Write_Bus_Byte(chip, long_bytes_[1]);
+    Write_Bus_Byte(chip, long_bytes_[0]);
 }
 
 Long Bus::Read_Data_Long(Byte chip) {

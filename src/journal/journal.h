@@ -1,8 +1,9 @@
 #pragma once
 // The journal: one line per thing that happened (program started, runs started
-// and ended and why, homing, faults, outputs switched, the exit and what asked
-// for it), each stamped with its time. It only watches the machine's events.
-#include <array>
+// and ended and why, homing, alarms and warnings and their acknowledgement, loads
+// and outputs switched by hand, the exit and what asked for it), each stamped with
+// its time and worded by the machine's describer.
+// It only watches the machine's events: each carries what its line says.
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,24 +26,15 @@ public:
     void write(platform::Duration at, const std::string& text);
 
 private:
-    struct Run {
-        bool on = false;
-        platform::Duration started{};
-        std::int64_t peak_error = 0;
-    };
-    std::string run_started(machine::Axis axis) const;
-    std::string run_ended(const machine::RunEnded& e, platform::Duration at);
-    std::string homing(machine::Axis axis, machine::HomingPhase phase) const;
-    std::string health(std::size_t chip, const hardware::ChipHealth& now) const;
+    // A line for each event of these kinds that has one.
+    template <class... Kinds>
+    void tell(machine::EventStream& events);
+    void went_off();
 
     machine::Machine& machine_;
     JournalFile& file_;
     Stamp stamp_;
     std::string mark_;
-    std::array<Run, 2> runs_{};
-    std::array<machine::HomingPhase, 2> homing_{};
-    std::array<hardware::ChipHealth, 2> health_{};
-    bool exiting_ = false;  // the exit sequence switches the outputs off itself
     std::vector<machine::Subscription> subscriptions_;
 };
 

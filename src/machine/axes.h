@@ -6,13 +6,15 @@
 #include <string_view>
 
 #include "controller/defaults.h"
-#include "machine/events.h"
+#include "hardware/axis.h"
 #include "machine/state.h"
 
 namespace machine {
 
+using hardware::Axis;
+
 struct AxisDescription {
-    Byte chip;  // also the index of the axis's AxisState
+    Byte chip;  // chip_of(axis), also the index of the axis's AxisState
     Axis axis;
     // Stroke run.
     std::int64_t error_limit;  // counts of following error a run tick lets pass
@@ -85,5 +87,8 @@ inline constexpr AxisDescription polish_axis_description{
     .seek_filter_into_variables = true,
     .open_port_only_if_closed = true,
 };
+
+static_assert(main_axis_description.chip == hardware::chip_of(main_axis_description.axis));
+static_assert(polish_axis_description.chip == hardware::chip_of(polish_axis_description.axis));
 
 }  // namespace machine

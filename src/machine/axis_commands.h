@@ -4,7 +4,7 @@
 // records, nothing else.
 #include <array>
 
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "machine/state.h"
 
 namespace machine {

@@ -16,6 +16,10 @@ constexpr Long return_velocity = 65536 * 30;  // 30 counts per sample
 
 }  // namespace
 
+platform::Duration seek_bound(const AxisDescription& a, Long target) {
+    return stroke_allowance(2 * std::llabs(std::int64_t{target}), a.seek_velocity, seek_acceleration);
+}
+
 void Homing::seek_click(const AxisDescription& a) {
     AxisState& s = axis_state(a);
     s.Seek_Home_Flag = hardware::toggled(s.Seek_Home_Flag);
@@ -131,7 +135,7 @@ void Homing::check_following_error(const AxisDescription& a) {
     if (!homing(a) || run_check(error, a.error_limit, false, true) != RunCheck::Following_Error) return;
     c_.chips.Motor_Off(a.chip);
     c_.loads.load_own_trajectory(a.chip);
-    c_.events.publish(HomingTripped{a.axis, error, a.error_limit});
+    c_.publisher.homing_tripped(HomingTripped{a.axis, error, a.error_limit});
     end_homing(a);
 }
 
@@ -158,7 +162,7 @@ void Homing::seek_watch_tick() {
     if (c_.bus.clock().now() < seek_due_) return;
     s.Desired_Position = c_.chips.Read_Desired_Position(a.chip);
     s.Real_Position = c_.chips.Read_Real_Position(a.chip);
-    c_.events.publish(PositionsRead{a.axis, s.Desired_Position, s.Real_Position});
+    c_.readings.read(a.axis, s.Desired_Position, s.Real_Position);
     if (homing_lost(a)) return;
     check_following_error(a);
     const std::int64_t left = std::int64_t{c_.chips.last_move(a.chip).target} - s.Real_Position;
@@ -169,7 +173,7 @@ void Homing::seek_watch_tick() {
 void Homing::Position_Monitor_Timer() {
     c_.axes[0].Desired_Position = c_.chips.Read_Desired_Position(0);
     c_.axes[0].Real_Position = c_.chips.Read_Real_Position(0);
-    c_.events.publish(PositionsRead{Axis::Main, c_.axes[0].Desired_Position, c_.axes[0].Real_Position});
+    c_.readings.read(Axis::Main, c_.axes[0].Desired_Position, c_.axes[0].Real_Position);
     c_.readouts.show(Window::Traj_form, "RP_Main", plain_text(c_.axes[0].Real_Position));
     c_.readouts.show(Window::Traj_form, "Main_Error", plain_text(c_.axes[0].Desired_Position));
     if (!homing_lost(main_axis_description)) check_following_error(main_axis_description);

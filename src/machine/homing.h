@@ -2,20 +2,28 @@
 // Homing of both axes on their switches, reported as modem-line events of
 // MSComm1. It needs the chips and their health, the axis records and their own
 // loads, the operator window's buttons, timers and readouts, the switch port,
-// the event stream, a way to say the homing phase may have changed, and a timer
-// of its own that watches the polish axis's seek.
+// the positions' readings, the publisher (which tells of a trip), a way to say
+// the homing phase may have changed, and a timer of its own that watches the
+// polish axis's seek.
 #include <array>
 #include <functional>
 
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "hardware/bus.h"
 #include "machine/axes.h"
 #include "machine/axis_commands.h"
-#include "machine/events.h"
+#include "machine/position_readings.h"
+#include "machine/publisher.h"
 #include "machine/window_controls.h"
 #include "platform/mscomm.h"
 
 namespace machine {
+
+// How long a seek of the axis towards `target` may look for its switch before the alarm line
+// says it has not been seen: twice the time to cross the stroke travel (from -target to
+// target) at the seek's velocity, plus a margin. A healthy main seek from 0 meets its switch
+// in 6.5 s, against a bound of 47 s at the default target.
+platform::Duration seek_bound(const AxisDescription& a, Long target);
 
 class Homing {
 public:
@@ -26,7 +34,8 @@ public:
         AxisCommands& loads;
         WindowControls& window;
         Readouts& readouts;
-        EventStream& events;
+        PositionReadings& readings;
+        Publisher& publisher;
         std::function<platform::MSComm&()> port;
         std::function<void()> phase_changed;
         // Ticks every second while the polish axis seeks: its supervision, as nothing else reads it then.

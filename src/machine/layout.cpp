@@ -114,9 +114,10 @@ constexpr std::array Traj_form_controls{
     Control{"mnuStart_New_Log", Kind::MenuItem, "&Start New Log", 0, 0, 0, 0, B, L, Back::Window, false, "mnuFile"},
     Control{"mnuFileSeparator", Kind::Separator, "-", 0, 0, 0, 0, B, L, Back::Window, false, "mnuFile"},
     Control{"mnuExit", Kind::MenuItem, "&Exit", 0, 0, 0, 0, B, L, Back::Window, false, "mnuFile"},
-    // Added beside File: opens the machine monitor.
+    // Added beside File: opens the machine monitor and the tuning bench.
     Control{"mnuView", Kind::Menu, "&View", 0, 0, 0, 0},
     Control{"mnuMonitor", Kind::MenuItem, "&Monitor", 0, 0, 0, 0, B, L, Back::Window, false, "mnuView"},
+    Control{"mnuTuning", Kind::MenuItem, "&Tuning bench", 0, 0, 0, 0, B, L, Back::Window, false, "mnuView"},
 };
 
 // The PID tuning window: the main column at 600 / 1920, the polishing column at 3000 / 4320;

@@ -5,14 +5,13 @@ namespace machine {
 void Lifecycle::Main() {
     hardware::Bus& bus = c_.bus;
     State& state = c_.state;
-    bus.Control_Byte = 255;
+    bus.Start_Values();
     for (AxisState& a : state.axes) {
         a.Seek_Home_Flag = False;
         a.Run_Flag = False;
         a.Home_Found_Flag = False;
         a.Return_Home_Flag = False;
     }
-    bus.Rotary_Drive_Flag = False;
     state.Abrasive_During_Run_Flag = False;
     state.Abrasive_Applied_Flag = True;
     state.Application_Interval = 200;
@@ -36,8 +35,8 @@ void Lifecycle::Main() {
 
 // Outputs off before any chip is addressed; every wait inside is bounded by the
 // controller, so the program always gets to its end.
-void Lifecycle::Shut_Down() {
-    c_.events.publish(ExitBegun{exit_cause});
+void Lifecycle::Shut_Down(std::string how) {
+    c_.publisher.exit_begun(std::move(how));
     c_.runs.runs_end(RunEndReason::Exit);
     c_.bus.Set_Abrasive("off");
     c_.bus.Set_Rotary_Drive("off");
@@ -56,7 +55,7 @@ void Lifecycle::Shut_Down() {
 void Lifecycle::close(Window w) {
     if (!c_.screens.exists(w)) return;
     if (w == Window::xMain) {
-        Shut_Down();
+        Shut_Down("closing " + std::string(name_of(w)));
         return;
     }
     if (w == Window::Traj_form) c_.runs.runs_end(RunEndReason::Window_Closed);

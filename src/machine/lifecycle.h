@@ -2,14 +2,15 @@
 // The program's life: the start-up sequence, windows shown and closed with their
 // load and unload steps, and the exit sequence. It needs the bus, the chips, the
 // state's start values, the window model, the view (to quit), the event stream,
-// the default settings, the stroke runs (which an exit or a closed operator
-// window ends), the reset check's readouts and a way to refresh the status lines.
+// the publisher (which tells of the exit), the default settings, the stroke runs
+// (which an exit or a closed operator window ends), the reset check's readouts and
+// a way to refresh the status lines.
 #include <functional>
 #include <string>
 
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "hardware/bus.h"
-#include "machine/events.h"
+#include "machine/publisher.h"
 #include "machine/manual.h"
 #include "machine/screens.h"
 #include "machine/settings.h"
@@ -27,7 +28,7 @@ public:
         State& state;
         Screens& screens;
         View& view;
-        EventStream& events;
+        Publisher& publisher;
         Settings& settings;
         StrokeRuns& runs;
         ManualCommands& manual;
@@ -36,14 +37,13 @@ public:
     explicit Lifecycle(Context c) : c_(std::move(c)) {}
 
     void Main();
-    void Shut_Down();
+    // `how` names what asked for it ("Traj_form.Exit", "signal SIGTERM", "closing xMain").
+    void Shut_Down(std::string how);
     void show(Window w) { c_.screens.show(w); }
     void close(Window w);
     void Form_Load(Window w);
     void Form_Unload(Window w);
 
-    // What asked for the exit sequence if the handler now running starts it.
-    std::string exit_cause;
     // The exit sequence has run: nothing more is handled.
     bool ended() const { return ended_; }
 

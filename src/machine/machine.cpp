@@ -1,54 +1,49 @@
 #include "machine/machine.h"
 
-#include "machine/impl.h"
+#include "machine/parts.h"
 #include "machine/layout.h"
 
 namespace machine {
 
-Machine::Impl::Impl(hardware::Bus& bus_, platform::Timers& timers, platform::ModemLinesFactory& serial, View& view_,
-                    std::string card_)
-    : bus(bus_),
-      view(view_),
-      chips(bus_),
-      screens(view_, timers, serial),
-      events(bus_),
-      publisher(bus_, events),
-      status_line(events, std::move(card_)),
-      seek_watch(timers.make([this] { handle([&] { homing.seek_watch_tick(); }); })) {
-    screens.set_hooks({
-        .load = [this](Window w) { lifecycle.Form_Load(w); },
-        .tick = [this](Tick t) { handle([&] { on_tick(t); }); },
-        .comm = [this] { handle([&] { homing.MSComm1_OnComm(); }); },
-    });
-    chips.on_stop_wait = [this](Byte chip, platform::Duration waited) { show_stop_wait(chip, waited); };
-}
-
 Machine::Machine(hardware::Bus& bus, platform::Timers& timers, platform::ModemLinesFactory& serial, View& view,
                  std::string card)
-    : impl_(std::make_unique<Impl>(bus, timers, serial, view, std::move(card))) {}
+    : parts_(std::make_unique<Parts>(bus, timers, serial, view, std::move(card))) {}
 
 Machine::~Machine() = default;
 
-void Machine::Main() { impl_->handle([&] { impl_->lifecycle.Main(); }); }
+void Machine::Main() { parts_->handle([&] { parts_->lifecycle.Main(); }); }
 
 void Machine::Shut_Down(std::string how) {
-    impl_->lifecycle.exit_cause = std::move(how);
-    impl_->handle([&] { impl_->lifecycle.Shut_Down(); });
+    parts_->handle([&] { parts_->lifecycle.Shut_Down(std::move(how)); });
 }
 
-void Machine::set_status_note(std::string note) { impl_->status_note = std::move(note); }
+bool Machine::acknowledge(const std::string& how) {
+    Parts& m = *parts_;
+    if (m.lifecycle.ended() || m.events.delivering()) return false;
+    const std::optional<Message> a = m.annunciator.line().acknowledge();
+    if (!a) return false;
+    m.events.publish(AlarmAcknowledged{*a, how});
+    m.refresh_alarms();
+    return true;
+}
 
-const std::string& Machine::clicked() const { return impl_->clicked; }
+const AlarmLine& Machine::alarm_line() const { return parts_->annunciator.line(); }
 
-bool Machine::ended() const { return impl_->lifecycle.ended(); }
+void Machine::set_status_note(std::string note) { parts_->status_note = std::move(note); }
+
+bool Machine::ended() const { return parts_->lifecycle.ended(); }
 
 bool Machine::click(Window w, std::string_view control) {
-    Impl& m = *impl_;
+    Parts& m = *parts_;
     if (m.lifecycle.ended() || !m.screens.shown(w)) return false;
-    m.lifecycle.exit_cause = std::string(name_of(w)) + "." + std::string(control);
     if (const Action* a = action(w, control)) {
-        m.clicked = m.lifecycle.exit_cause;
-        m.handle([&] { a->run(m); });
+        m.clicked = std::string(name_of(w)) + "." + std::string(control);
+        m.publisher.by_hand(m.clicked);
+        m.handle([&] {
+            if (m.tuning.running() && commands_chips(w, control)) m.tuning.take_over();
+            a->run(m);
+        });
+        m.publisher.by_hand({});
         m.clicked.clear();
         return true;
     }
@@ -65,21 +60,57 @@ bool Machine::escape(Window w) {
 }
 
 void Machine::close(Window w) {
-    impl_->lifecycle.exit_cause = "closing " + std::string(name_of(w));
-    impl_->handle([&] { impl_->lifecycle.close(w); });
+    parts_->handle([&] { parts_->lifecycle.close(w); });
 }
 
-void Machine::show(Window w) { impl_->handle([&] { impl_->lifecycle.show(w); }); }
+void Machine::show(Window w) { parts_->handle([&] { parts_->lifecycle.show(w); }); }
 
-void Machine::after_each_handler(std::function<void()> f) { impl_->after_handler = std::move(f); }
+void Machine::after_each_handler(std::function<void()> f) { parts_->after_handler = std::move(f); }
 
-Screens& Machine::screens() { return impl_->screens; }
+Screens& Machine::screens() { return parts_->screens; }
 
-EventStream& Machine::events() { return impl_->events; }
+EventStream& Machine::events() { return parts_->events; }
 
-State& Machine::state() { return impl_->state; }
-const RunRecord& Machine::main_run() const { return impl_->status_line.main_run(); }
+// What a subscriber needs comes with its event: asking the machine while one is told is a fault.
+void Machine::not_while_told() const {
+    if (parts_->events.delivering()) throw std::logic_error("an event subscriber asked the machine");
+}
 
-Machine::Impl& Machine::impl() { return *impl_; }
+State& Machine::state() {
+    not_while_told();
+    return parts_->state;
+}
+
+const RunRecord& Machine::run(Axis axis) const {
+    not_while_told();
+    return parts_->status_line.run(axis);
+}
+
+Outputs Machine::outputs() const {
+    not_while_told();
+    return parts_->publisher.outputs();
+}
+
+Parts& testing::parts(Machine& m) { return *m.parts_; }
+
+std::string Machine::start_test(const TestRequest& r) {
+    std::string refusal = "the program has ended";
+    parts_->handle([&] { refusal = parts_->tuning.start(r); });
+    return refusal;
+}
+
+void Machine::stop_test() { parts_->handle([&] { parts_->tuning.stop(); }); }
+
+bool Machine::testing() const { return parts_->tuning.running(); }
+
+std::string Machine::use_gains(Byte chip, const controller::Filter& gains) {
+    std::string refusal = "the program has ended";
+    parts_->handle([&] { refusal = parts_->tuning.use_gains(chip, gains); });
+    return refusal;
+}
+
+void Machine::read_test_positions_in_bursts(platform::Duration burst) { parts_->tuning.read_in_bursts(burst); }
+
+const controller::Chips& Machine::chips() const { return parts_->chips; }
 
 }  // namespace machine

@@ -8,11 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "controller/chips.h"
 #include "hardware/bus.h"
+#include "machine/alarm_line.h"
 #include "machine/events.h"
 #include "machine/run_progress.h"
 #include "machine/screens.h"
 #include "machine/state.h"
+#include "machine/test_plan.h"
 #include "machine/view.h"
 #include "machine/window.h"
 #include "platform/modem_lines.h"
@@ -20,6 +23,15 @@
 #include "platform/timer.h"
 
 namespace machine {
+
+// Everything inside the machine (parts.h).
+struct Parts;
+class Machine;
+namespace testing {
+// For tests and benchmarks only (declared again in testing.h): the parts, to call
+// their handlers by their own names.
+Parts& parts(Machine& m);
+}  // namespace testing
 
 class Machine {
 public:
@@ -49,27 +61,43 @@ public:
     // Called after every handler (start-up, a click, a tick, a serial event, the exit) has
     // run: the moment to write out what it did, e.g. the port trace.
     void after_each_handler(std::function<void()> f);
+    // The operator acknowledges the alarm or warning the alarm line shows; `how` says by what
+    // ("Ctrl+K in Traj_form"). False when none awaits acknowledgement. No port access.
+    bool acknowledge(const std::string& how);
+    const AlarmLine& alarm_line() const;
     // A note the status lines carry at their end (empty: none), e.g. "journal off: <reason>".
     // Takes effect when the current or next handler ends.
     void set_status_note(std::string note);
-    // While the click on a control is handled, that control ("Traj_form.Apply_Abrasive"); else empty.
-    const std::string& clicked() const;
 
     Screens& screens();
     // What the machine does, as typed events (see events.h).
     EventStream& events();
+    // The queries below are for between events: a subscriber that asks while it is told throws.
     State& state();
-    // The last main run, for its progress.
-    const RunRecord& main_run() const;
+    // The last run of each axis (the main run's progress, the settings each ran with).
+    const RunRecord& run(Axis axis) const;
+    // The outputs as the machine last switched them, for a subscriber's start (it follows
+    // OutputSwitched from then on).
+    Outputs outputs() const;
     // A machine-state variable by its name (flags as -1 / 0), or nullopt.
     std::optional<long long> variable(std::string_view name) const;
 
-    // Everything inside: the handlers by their own names (tests call them directly).
-    struct Impl;
-    Impl& impl();
-
+    // The tuning bench's actions, each run as a handler. A test on the machine runs with the
+    // request's gains, the axis's own trajectory and following-error limit, and ends with its
+    // own events; start_test and use_gains return why they cannot act (empty when they did).
+    std::string start_test(const TestRequest& r);
+    void stop_test();
+    bool testing() const;
+    std::string use_gains(Byte chip, const controller::Filter& gains);
+    // On a card whose samples cannot be seen, a test's ticks read positions back to back this long.
+    void read_test_positions_in_bursts(platform::Duration burst);
+    // What the program has told the chips (a private copy of the card takes it on).
+    const controller::Chips& chips() const;
 private:
-    std::unique_ptr<Impl> impl_;
+    friend Parts& testing::parts(Machine& m);
+    // Throws while an event is delivered.
+    void not_while_told() const;
+    std::unique_ptr<Parts> parts_;
 };
 
 // Every name Machine::variable knows, for checking scripts before any machine exists.

@@ -25,8 +25,7 @@ void ManualCommands::show_reset_status(hardware::Byte chip, const std::string& t
 }
 
 void ManualCommands::Run_Rotary_Drive_Click() {
-    c_.bus.Rotary_Drive_Flag = hardware::toggled(c_.bus.Rotary_Drive_Flag);
-    if (c_.bus.Rotary_Drive_Flag == hardware::True) {
+    if (hardware::toggled(c_.bus.Rotary_Drive_Flag()) == hardware::True) {
         c_.bus.Set_Rotary_Drive("on");
         c_.window.colour("Run_Rotary_Drive", Colour::Red);
     } else {

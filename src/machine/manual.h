@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "hardware/bus.h"
 #include "machine/window_controls.h"
 
@@ -30,7 +30,7 @@ public:
     void Run_Rotary_Drive_Click();
     // The drive off by its own button, if it is on.
     void rotary_drive_off() {
-        if (c_.bus.Rotary_Drive_Flag == hardware::True) Run_Rotary_Drive_Click();
+        if (c_.bus.Rotary_Drive_Flag() == hardware::True) Run_Rotary_Drive_Click();
     }
     // The reset check shows each chip's status in its readout at once.
     void show_reset_status(hardware::Byte chip, const std::string& text);

@@ -58,25 +58,45 @@ void Publisher::bus_event(const hardware::BusEvent& e) {
 
 void Publisher::aux_written(Byte value) {
     for (Output o : {Output::Abrasive_Valve, Output::Rotary_Drive})
-        if (output_on(o, value) != output_on(o, aux_)) events_.publish(OutputSwitched{o, output_on(o, value)});
+        if (output_on(o, value) != output_on(o, aux_))
+            events_.publish(OutputSwitched{o, output_on(o, value), exiting_ ? std::string() : by_hand_});
     aux_ = value;
+}
+
+Outputs Publisher::outputs() const {
+    return {output_on(Output::Abrasive_Valve, aux_), output_on(Output::Rotary_Drive, aux_)};
 }
 
 void Publisher::compare_health() {
     health_touches_ = bus_.health_touches();
     for (Byte chip = 0; chip < 2; ++chip) {
-        const hardware::ChipHealth& now = std::as_const(bus_).health(chip);
+        const hardware::ChipHealth& now = bus_.health(chip);
         if (now == health_[chip]) continue;
+        const hardware::ChipHealth before = health_[chip];
         health_[chip] = now;
-        events_.publish(ChipHealthChanged{chip, now});
+        events_.publish(ChipHealthChanged{chip, now, before});
     }
 }
 
-void Publisher::check_homing(Axis axis, HomingPhase phase) {
-    HomingPhase& last = homing_[axis == Axis::Main ? 0 : 1];
+void Publisher::check_homing(Axis axis, HomingPhase phase, Long home_position, platform::Duration seek_bound) {
+    const Byte i = hardware::chip_of(axis);
+    HomingPhase& last = homing_[i];
     if (phase == last) return;
+    const HomingPhase before = last;
     last = phase;
-    events_.publish(HomingPhaseChanged{axis, phase});
+    const bool tripped = phase == HomingPhase::Idle && tripped_[i];
+    if (phase == HomingPhase::Idle) tripped_[i] = false;
+    events_.publish(HomingPhaseChanged{axis, phase, before, home_position, seek_bound, tripped});
+}
+
+void Publisher::homing_tripped(const HomingTripped& trip) {
+    tripped_[hardware::chip_of(trip.axis)] = true;
+    events_.publish(trip);
+}
+
+void Publisher::exit_begun(std::string how) {
+    exiting_ = true;
+    events_.publish(ExitBegun{std::move(how)});
 }
 
 void Publisher::check_serial(const std::string& fault) {

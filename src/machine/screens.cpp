@@ -108,7 +108,7 @@ Screens::Screen& Screens::touch(Window w) {
         for (const TimerDesign& d : timer_designs()) {
             if (d.window != w) continue;
             const std::string_view name = d.name;
-            auto t = timers_.make([this, tick = d.tick] { hooks_.tick(tick); });
+            auto t = timers_.make([this, &d] { hooks_.tick(d); });
             t->set_interval(d.interval_ms);
             t->set_enabled(d.enabled_at_load);
             s.timers.push_back({name, std::move(t)});
@@ -120,6 +120,7 @@ Screens::Screen& Screens::touch(Window w) {
     }
     view_.created(w);
     view_.status(w, status_);
+    view_.alarm(w, alarm_, waiting_);
     if (hooks_.load) hooks_.load(w);
     return s;
 }
@@ -193,6 +194,17 @@ void Screens::halt() {
         for (Screen::NamedTimer& t : s->timers) t.timer->set_enabled(false);
         s->comm.reset();
     }
+}
+
+void Screens::set_alarm(const std::optional<Message>& shown, std::size_t waiting) {
+    const auto same = [](const std::optional<Message>& a, const std::optional<Message>& b) {
+        return a.has_value() == b.has_value() && (!a || (a->severity == b->severity && a->text == b->text));
+    };
+    if (same(shown, alarm_) && waiting == waiting_) return;
+    alarm_ = shown;
+    waiting_ = waiting;
+    for (std::size_t i = 0; i < screens_.size(); ++i)
+        if (screens_[i]) view_.alarm(static_cast<Window>(i), alarm_, waiting_);
 }
 
 void Screens::set_status(const std::string& text) {

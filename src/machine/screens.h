@@ -25,7 +25,7 @@ public:
     // What the machine does when a window comes to life or one of its parts fires.
     struct Hooks {
         std::function<void(Window)> load;                         // the window's load step, right after creation
-        std::function<void(Tick)> tick;                           // a window timer ticked
+        std::function<void(const TimerDesign&)> tick;             // a window timer ticked
         std::function<void()> comm;                               // MSComm1 raised OnComm
     };
 
@@ -71,6 +71,8 @@ public:
     void halt();
     // The status line of every window.
     void set_status(const std::string& text);
+    // The alarm line of every window.
+    void set_alarm(const std::optional<Message>& shown, std::size_t waiting);
 
 private:
     struct Screen;
@@ -83,6 +85,8 @@ private:
     Hooks hooks_;
     std::array<std::unique_ptr<Screen>, 6> screens_;
     std::string status_;
+    std::optional<Message> alarm_;
+    std::size_t waiting_ = 0;
     bool halted_ = false;
 };
 

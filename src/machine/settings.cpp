@@ -53,7 +53,10 @@ void Settings::step_click(const StepButton& b) {
     switch (b.refresh) {
     case StepReadouts::Trajectory: Update_Trajectory_Captions(); break;
     case StepReadouts::Filter: Update_PID_Filter_Captions(); break;
-    case StepReadouts::Run_Duration: caption("Run_Duration_Readout", Number_Text(state_.Run_Duration)); break;
+    case StepReadouts::Run_Duration:
+        caption("Run_Duration_Readout", Number_Text(state_.Run_Duration));
+        events_.publish(StrokesPlanned{planned_strokes(state_)});
+        break;
     case StepReadouts::Application_Time:
         caption("Application_Time", Number_Text(state_.Application_Interval / 1000.0));
         break;

@@ -8,6 +8,7 @@
 // buffer live in hardware::Bus, the reset check's status byte in
 // controller::Chips: one instance of each.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -63,6 +64,9 @@ struct State {
     Long Stroke_Counter = 0;
     Long Run_Duration = 0;  // strokes
 };
+
+// The strokes a main run ends after: it stops once the counter has passed Run_Duration.
+inline std::int64_t planned_strokes(const State& s) { return std::int64_t{s.Run_Duration} + 1; }
 
 // A state variable reached by its name: a Long, a byte-wide one or a flag.
 using VariableRef = std::variant<Long*, Byte*, Flag*>;

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <optional>
 #include <string>
 
 #include "machine/events.h"
@@ -13,21 +14,20 @@ namespace machine {
 class StatusLine {
 public:
     StatusLine(EventStream& events, std::string card);
-    // `strokes` counted so far of the `total` the main run ends after.
-    std::string text(Duration now, std::int64_t strokes, std::int64_t total) const;
-    // What a wait for a stop adds to the line: "waiting for chip 1 (polish axis) to stop: 1.2 s".
-    static std::string stop_wait(std::size_t chip, Duration waited);
-    const RunRecord& main_run() const { return main_run_; }
+    std::string text(Duration now) const;
+    // The last run of each axis.
+    const RunRecord& run(Axis axis) const { return runs_[hardware::chip_of(axis)]; }
 
 private:
+    RunRecord& main_run() { return runs_[0]; }
     std::string card_;
-    RunRecord main_run_;
+    std::array<RunRecord, 2> runs_;
     std::array<hardware::ChipHealth, 2> health_{};
     std::string serial_fault_;
-    std::string polish_trip_;               // how the last polish run tripped, if it did
-    std::array<std::string, 2> homing_trip_;  // per axis, how its last homing tripped, if it did
+    std::string tuning_;  // a tuning test's trip, or the gains last put in use; until the next test
+    std::array<std::optional<HomingTripped>, 2> homing_trip_;  // per axis, how its last homing tripped, if it did
     // Only the kinds it shows: a bus transaction, published at every port access, is none of them.
-    std::array<Subscription, 8> subscriptions_;
+    std::array<Subscription, 11> subscriptions_;
 };
 
 }  // namespace machine

@@ -20,6 +20,10 @@ RunEndReason end_reason(RunCheck check) {
     return RunEndReason::Operator;
 }
 
+RunSettings settings_of(const AxisState& s) {
+    return {{s.Acceleration, s.Velocity, s.Position}, {s.DClock, s.Proportional, s.Integral, s.Derivative, s.ILimit}};
+}
+
 }  // namespace
 
 void StrokeRuns::stroke_tick(const AxisDescription& a) {
@@ -64,7 +68,11 @@ void StrokeRuns::run_toggle(const AxisDescription& a, RunEndReason reason, std::
         axis_state(a).Stroke_Target = axis_state(a).Position;
         c_.chips.Start_Trajectory(a.chip);
         stroke_due_[a.chip & 1].reset();
-        c_.events.publish(RunStarted{a.axis, c_.state.Stroke_Counter});
+        c_.readings.run_started(a.axis);
+        started_[a.chip & 1] = c_.bus.clock().now();
+        const std::optional<std::int64_t> planned =
+            a.counts_strokes ? std::optional(planned_strokes(c_.state)) : std::nullopt;
+        c_.events.publish(RunStarted{a.axis, c_.state.Stroke_Counter, planned, settings_of(axis_state(a))});
     } else {
         c_.window.colour(a.run_button, Colour::Face);
         axis_state(a).Run_Flag = False;
@@ -83,12 +91,13 @@ void StrokeRuns::end_run(const AxisDescription& a, RunEndReason reason, std::int
 }
 
 void StrokeRuns::publish_run_end(const AxisDescription& a, RunEndReason reason, std::optional<std::int64_t> error) {
-    c_.events.publish(RunEnded{a.axis, reason, c_.state.Stroke_Counter, error, a.error_limit});
+    const std::int64_t peak = c_.readings.run_ended(a.axis);
+    c_.events.publish(RunEnded{a.axis, reason, c_.state.Stroke_Counter, error, a.error_limit, started_[a.chip & 1], peak});
 }
 
 void StrokeRuns::runs_end(RunEndReason reason) {
     for (const AxisDescription* a : {&main_axis_description, &polish_axis_description})
-        if (c_.timer_on(a->stroke_timer)) publish_run_end(*a, reason, std::nullopt);
+        if (c_.window.timer_on(a->stroke_timer)) publish_run_end(*a, reason, std::nullopt);
 }
 
 std::int64_t StrokeRuns::read_following_error(const AxisDescription& a) {
@@ -96,7 +105,7 @@ std::int64_t StrokeRuns::read_following_error(const AxisDescription& a) {
     AxisState& own = axis_state(a);
     own.Desired_Position = c_.chips.Read_Desired_Position(a.chip);
     own.Real_Position = c_.chips.Read_Real_Position(a.chip);
-    c_.events.publish(PositionsRead{a.axis, own.Desired_Position, own.Real_Position});
+    c_.readings.read(a.axis, own.Desired_Position, own.Real_Position);
     const std::int64_t error = std::int64_t{own.Real_Position} - own.Desired_Position;
     caption(a.error_readout, plain_text(error));
     return error;

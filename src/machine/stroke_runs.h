@@ -4,19 +4,21 @@
 // end both runs. One routine serves both axes; where they differ it asks the
 // axis's description. It needs the bus (outputs, chip health, clock), the
 // chips, the state, the operator window's buttons, timers and readouts, the
-// event stream, a source of draws for the dither, the abrasive arming, and two
-// chip-wide commands: showing both statuses and switching the rotary drive off.
+// event stream and the positions' readings, a source of draws for the dither, the
+// abrasive arming, and two chip-wide commands: showing both statuses and switching
+// the rotary drive off.
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
 
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "hardware/bus.h"
 #include "machine/abrasive.h"
 #include "machine/axes.h"
 #include "machine/events.h"
+#include "machine/position_readings.h"
 #include "machine/state.h"
 #include "machine/window_controls.h"
 #include "platform/clock.h"
@@ -33,12 +35,11 @@ public:
         WindowControls& window;
         Readouts& readouts;
         EventStream& events;
+        PositionReadings& readings;
         platform::Uniform& random;
         Abrasive& abrasive;
         std::function<void()> show_statuses;     // both chips' status readouts, read afresh
         std::function<void()> rotary_drive_off;  // only if it is on
-        // Whether a timer of the operator window is on, without making the window.
-        std::function<bool(std::string_view)> timer_on;
         std::function<void(Byte chip)> end_homing;  // a trip or a stop leaves no move of the axis pending
     };
     explicit StrokeRuns(Context c) : c_(std::move(c)) {}
@@ -76,6 +77,7 @@ private:
 
     Context c_;
     std::array<std::optional<platform::Duration>, 2> stroke_due_{};
+    std::array<platform::Duration, 2> started_{};  // when each axis's run began
 };
 
 }  // namespace machine

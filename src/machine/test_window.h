@@ -2,7 +2,7 @@
 // The bench-test window: bus cycles, position reads, the index display and the
 // self-test of the hexadecimal conversion. Every chip operation is on chip 0. It
 // needs the bus, the chips and its own window.
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "hardware/bus.h"
 #include "machine/window_controls.h"
 

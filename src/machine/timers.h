@@ -1,5 +1,4 @@
 #pragma once
-#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -7,27 +6,18 @@
 
 namespace machine {
 
-// Every window timer, named for what its tick runs.
-enum class Tick {
-    Position_Monitor,
-    Abrasive_Application,
-    Seek_Scan_Polish,
-    Run_Stroke_Polish,
-    Seek_Scan_Main,
-    Run_Stroke_Main,
-    Timer2,
-    Timer1,
-};
-inline constexpr std::size_t tick_count = 8;
+struct Parts;
 
-// The window timers each window has when it is created.
+// A window timer as its window is designed with it, and the handler its tick runs
+// (none for a timer whose tick does nothing).
 struct TimerDesign {
     Window window;
     std::string_view name;
-    Tick tick;
     int interval_ms;
     bool enabled_at_load;
+    void (*tick)(Parts&);
 };
+// Every window timer (timer_table.cpp).
 std::span<const TimerDesign> timer_designs();
 
 }  // namespace machine

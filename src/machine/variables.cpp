@@ -3,20 +3,20 @@
 #include <array>
 #include <vector>
 
-#include "machine/impl.h"
+#include "machine/parts.h"
 
 namespace machine {
 
 namespace {
 
-using M = Machine::Impl;
+using M = Parts;
 
 struct Variable {
     std::string_view name;
     long long (*get)(const M&);
 };
 
-#define BUS(v) Variable{#v, [](const M& m) -> long long { return m.bus.v; }}
+#define BUS(v) Variable{#v, [](const M& m) -> long long { return m.bus.v(); }}
 
 constexpr std::array outside_state{
     BUS(Control_Byte),
@@ -40,9 +40,10 @@ std::span<const std::string_view> variable_names() {
 }
 
 std::optional<long long> Machine::variable(std::string_view name) const {
-    if (auto v = state_value(impl_->state, name)) return v;
+    not_while_told();
+    if (auto v = state_value(parts_->state, name)) return v;
     for (const Variable& v : outside_state)
-        if (v.name == name) return v.get(*impl_);
+        if (v.name == name) return v.get(*parts_);
     return std::nullopt;
 }
 

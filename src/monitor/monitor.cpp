@@ -4,32 +4,31 @@
 #include <utility>
 
 #include "hardware/ports.h"
+#include "machine/axes.h"
 
 namespace monitor {
 
 using controller::BusLine;
-using simulator::Axis;
 
-namespace {
-
-Axis axis_of(std::size_t i) { return i == 0 ? Axis::Main : Axis::Polish; }
-
-}  // namespace
-
-Monitor::Monitor(machine::Machine& m, hardware::Bus& bus, platform::Clock& clock, simulator::Card* card)
-    : machine_(m),
-      bus_(bus),
-      clock_(clock),
-      card_(card),
-      reader_([this](const BusLine& l) { line(l); }),
-      subscription_(m.events().subscribe([this](const machine::Event& e) { event(e); })) {
-    for (std::size_t i = 0; i < axis_count; ++i) busy_timeouts_[i] = std::as_const(bus_).health(static_cast<Byte>(i)).busy_timeouts;
-    if (card_)
-        card_->watch_samples([this](std::span<const simulator::Card::Sample> s) { samples(s); });
+std::int64_t error_limit(std::size_t axis) {
+    return (axis == 0 ? machine::main_axis_description : machine::polish_axis_description).error_limit;
 }
 
-Monitor::~Monitor() {
-    if (card_) card_->watch_samples({});
+Monitor::Monitor(machine::Machine& m, platform::Clock& clock, SignalSource& source)
+    : machine_(m),
+      main_run_(m.run(Axis::Main)),
+      clock_(clock),
+      source_(source),
+      reader_([this](const BusLine& l) { line(l); }),
+      outputs_(m.outputs()),
+      subscription_(m.events().subscribe([this](const machine::Event& e) { event(e); })) {
+    source_.start(*this);
+}
+
+Monitor::~Monitor() { source_.stop(); }
+
+void Monitor::positions(Axis axis, platform::Duration at, std::int64_t desired, std::int64_t real) {
+    add(hardware::chip_of(axis), at, desired, real);
 }
 
 void Monitor::add(std::size_t i, platform::Duration t, std::int64_t desired, std::int64_t real) {
@@ -85,10 +84,11 @@ void Monitor::event(const machine::Event& e) {
         line_time_ = e.at;
         reader_.take(t->bus);
     } else if (const auto* p = std::get_if<machine::PositionsRead>(&e.what)) {
-        const auto i = static_cast<std::size_t>(p->axis == machine::Axis::Main ? 0 : 1);
-        seen_[i].real = p->real;
-        // On the real card the positions the program reads are the signal.
-        if (!card_) add(i, e.at, p->desired, p->real);
+        seen_[hardware::chip_of(p->axis)].real = p->real;
+    } else if (const auto* h = std::get_if<machine::ChipHealthChanged>(&e.what)) {
+        if (h->health.busy_timeouts != h->before.busy_timeouts) gave_up_[h->chip & 1] = true;
+    } else if (const auto* o = std::get_if<machine::OutputSwitched>(&e.what)) {
+        (o->output == machine::Output::Abrasive_Valve ? outputs_.valve_open : outputs_.rotary_on) = o->on;
     }
 }
 
@@ -96,9 +96,8 @@ void Monitor::line(const BusLine& l) {
     bool timed_out = false;
     if (l.chip >= 0) {
         const auto chip = static_cast<std::size_t>(l.chip);
-        const unsigned timeouts = std::as_const(bus_).health(static_cast<Byte>(chip)).busy_timeouts;
-        timed_out = timeouts != busy_timeouts_[chip];
-        busy_timeouts_[chip] = timeouts;
+        timed_out = gave_up_[chip];
+        gave_up_[chip] = false;
         Seen& seen = seen_[chip];
         if (l.kind == BusLine::Kind::Status) seen.status = l.code;
         if (l.kind == BusLine::Kind::Command && l.code == controller::code::LTRJ)
@@ -108,58 +107,40 @@ void Monitor::line(const BusLine& l) {
 }
 
 void Monitor::catch_up() {
-    if (!card_) return;
     const platform::Duration t = clock_.now();
-    for (std::size_t i = 0; i < axis_count; ++i) {
-        const AxisSignals& a = signals_[i];
+    for (const Axis axis : hardware::both_axes) {
+        const AxisSignals& a = signals_[hardware::chip_of(axis)];
         if (a.real.last() && *a.real.last() >= t) continue;
-        add(i, t, card_->desired_position(axis_of(i)), card_->real_position(axis_of(i)));
+        if (const auto p = source_.now(axis)) add(hardware::chip_of(axis), t, p->desired, p->real);
     }
 }
 
+// What the program read and wrote, then what the source knows better.
 MachinePicture Monitor::picture() {
     MachinePicture p;
-    const machine::State& s = machine_.state();
     for (std::size_t i = 0; i < axis_count; ++i) {
         AxisPicture& a = p.axes[i];
-        const std::int64_t end = s.axes[i].Position;
-        a.stroke_end = end < 0 ? -end : end;
-        a.target = seen_[i].target;
-        if (card_) {
-            a.real = card_->real_position(axis_of(i));
-            a.home_mark = card_->home_switch_place(axis_of(i));
-            a.switch_made = card_->home_switch(axis_of(i));
-            a.motor_on = card_->motor_on(axis_of(i));
-        } else {
-            a.real = seen_[i].real.value_or(0);
-            if (seen_[i].status) a.motor_on = !(*seen_[i].status & hardware::status::Motor_Off);
+        if (const machine::RunRecord& run = machine_.run(hardware::axis_of(static_cast<Byte>(i))); run.ever()) {
+            const std::int64_t end = run.settings().trajectory.position;
+            a.stroke_end = end < 0 ? -end : end;
         }
+        a.target = seen_[i].target;
+        a.real = seen_[i].real.value_or(0);
+        if (seen_[i].status) a.motor_on = !(*seen_[i].status & hardware::status::Motor_Off);
     }
-    if (card_) {
-        p.valve_open = card_->valve_open();
-        p.rotary_on = card_->rotary_on();
-    } else {
-        p.valve_open = (bus_.Aux_Output_Byte & hardware::aux::Abrasive_Valve) != 0;
-        p.rotary_on = !(bus_.Aux_Output_Byte & hardware::aux::Rotary_Drive);
-    }
+    p.valve_open = outputs_.valve_open;
+    p.rotary_on = outputs_.rotary_on;
+    source_.draw(p);
     return p;
 }
 
 platform::Duration Monitor::run_start() const {
-    if (machine_.main_run().ever()) return machine_.main_run().started();
+    if (main_run_.ever()) return main_run_.started();
     return signals_[0].error.first().value_or(clock_.now());
 }
 
-std::optional<machine::RunProgress> Monitor::run_progress() const {
-    const machine::RunRecord& r = machine_.main_run();
-    if (!r.running()) return std::nullopt;
-    const machine::State& s = machine_.state();
-    return r.progress(clock_.now(), s.Stroke_Counter, std::int64_t{s.Run_Duration} + 1);
-}
+std::optional<machine::RunProgress> Monitor::run_progress() const { return main_run_.progress(clock_.now()); }
 
-std::string Monitor::run_words() const {
-    const machine::State& s = machine_.state();
-    return machine_.main_run().words(clock_.now(), s.Stroke_Counter, std::int64_t{s.Run_Duration} + 1);
-}
+std::string Monitor::run_words() const { return main_run_.words(clock_.now()); }
 
 }  // namespace monitor

@@ -1,10 +1,10 @@
 #pragma once
 // Everything the monitor window shows, gathered without a display and without
 // a bus access of its own: the following error and positions of both axes over
-// time, the bus list, the machine's picture and the main run's progress. On the
-// simulated card the signals come from the model at every sample; on the real
-// card from the positions the program reads anyway. Everything but the model's
-// samples comes from the machine's event stream.
+// time, the bus list, the machine's picture and the main run's progress. The
+// signals come from a signal source (the model's samples on the simulated card,
+// the positions the program reads on the real one); everything else comes from
+// the machine's event stream.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -13,13 +13,13 @@
 #include <string_view>
 
 #include "controller/bus_lines.h"
-#include "hardware/bus.h"
 #include "machine/events.h"
 #include "machine/machine.h"
 #include "monitor/bus_log.h"
 #include "monitor/extremes.h"
+#include "monitor/picture.h"
+#include "monitor/signal_source.h"
 #include "platform/clock.h"
-#include "simulator/card.h"
 
 namespace monitor {
 
@@ -29,7 +29,8 @@ using hardware::Byte;
 inline constexpr std::string_view window_name = "Monitor_form";
 
 inline constexpr std::size_t axis_count = 2;  // main (chip 0), polish (chip 1)
-inline constexpr std::array<std::int64_t, axis_count> error_limits{8000, 1000};
+// The axis's following-error limit, counts: where its plot draws the trip lines.
+std::int64_t error_limit(std::size_t axis);
 
 struct AxisSignals {
     Extremes error;  // real - desired, counts
@@ -37,26 +38,11 @@ struct AxisSignals {
     Extremes real;
 };
 
-struct AxisPicture {
-    double real = 0;                       // the carriage, in counts of the real position
-    std::optional<double> home_mark;       // where the home switch sits, when known
-    std::optional<bool> switch_made;
-    std::int64_t stroke_end = 0;           // a run strokes between -stroke_end and +stroke_end
-    std::optional<std::int32_t> target;    // the position last loaded
-    std::optional<bool> motor_on;
-};
-
-struct MachinePicture {
-    std::array<AxisPicture, axis_count> axes;
-    bool valve_open = false;
-    bool rotary_on = false;
-};
-
-class Monitor {
+class Monitor final : private SignalSink {
 public:
-    // `card` is the simulated card, or nullptr for the real one.
-    Monitor(machine::Machine& m, hardware::Bus& bus, platform::Clock& clock, simulator::Card* card);
-    ~Monitor();
+    // Watches `m`'s events and the signals of `source` until destroyed.
+    Monitor(machine::Machine& m, platform::Clock& clock, SignalSource& source);
+    ~Monitor() override;
     Monitor(const Monitor&) = delete;
     Monitor& operator=(const Monitor&) = delete;
 
@@ -79,24 +65,27 @@ private:
     void event(const machine::Event& e);
     void line(const controller::BusLine& l);
     void add(std::size_t axis, platform::Duration t, std::int64_t desired, std::int64_t real);
-    void samples(std::span<const simulator::Card::Sample> s);
+    void samples(std::span<const simulator::Card::Sample> s) override;
+    void positions(Axis axis, platform::Duration at, std::int64_t desired, std::int64_t real) override;
 
-    machine::Machine& machine_;
-    hardware::Bus& bus_;
+    const machine::Machine& machine_;
+    const machine::RunRecord& main_run_;
     platform::Clock& clock_;
-    simulator::Card* card_;
+    SignalSource& source_;
     std::array<AxisSignals, axis_count> signals_;
     BusLog log_;
     controller::BusReader reader_;
-    std::array<unsigned, axis_count> busy_timeouts_{};
+    // A busy wait of the chip gave up since its last line: the next one is marked.
+    std::array<bool, axis_count> gave_up_{};
     platform::Duration line_time_{};
-    // What the program last read and wrote, per chip (the real card's picture).
+    // What the program last read and wrote, per chip.
     struct Seen {
         std::optional<std::int32_t> real;
         std::optional<std::int32_t> target;
         std::optional<Byte> status;
     };
     std::array<Seen, axis_count> seen_;
+    machine::Outputs outputs_;
     machine::Subscription subscription_;
 };
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/modem_lines.h"
@@ -39,6 +40,9 @@ public:
     bool PortOpen() const;
     int CommEvent() const { return event_; }
     std::function<void()> OnComm;
+
+    // When the lines are next read, where the timers can tell (a wake-up aside).
+    std::optional<Duration> next_poll() const { return open_ ? poll_timer_->next_tick() : std::nullopt; }
 
     // Empty while all is well; otherwise a sentence for the status line, naming the device and the reason.
     const std::string& fault() const { return fault_; }

@@ -28,6 +28,9 @@ public:
         (void)next_change;
         return false;
     }
+    // When the next tick is due, where the timers keep a schedule that can be read (virtual
+    // time); none while disabled or where they cannot tell.
+    virtual std::optional<Duration> next_tick() const { return std::nullopt; }
 };
 
 // A descriptor watched by the event loop, for as long as this lives.

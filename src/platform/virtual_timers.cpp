@@ -118,6 +118,10 @@ public:
         if (on) restart();
     }
     bool enabled() const override { return entry_->enabled; }
+    std::optional<Duration> next_tick() const override {
+        if (!entry_->armed()) return std::nullopt;
+        return entry_->due;
+    }
     bool skip_quiet(std::function<std::optional<Duration>(Duration)> next_change) override {
         entry_->next_change = std::move(next_change);
         return true;

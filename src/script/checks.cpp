@@ -5,6 +5,7 @@
 
 #include "script/looks.h"
 #include "script/widgets.h"
+#include "tuning/bench.h"
 #include "windows/units.h"
 
 namespace script {
@@ -74,7 +75,52 @@ std::string place_words(int left, int top, int width, int height) {
     return std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(width) + " " + std::to_string(height);
 }
 
+std::string alarm_words(machine::Severity s, const std::string& text, bool acknowledged) {
+    return std::string(machine::severity_word(s)) + " " + quote(text) + (acknowledged ? " acknowledged" : " unacknowledged");
+}
+
 Verdict held_if(bool held, std::string got) { return {held, std::move(got)}; }
+
+// A capture's figure as a number (seconds for times), or what stands for it.
+struct Figure {
+    std::optional<double> value;
+    std::string words;
+};
+
+Figure figure_of(const tuning::Capture& c, const std::string& name) {
+    const tuning::Figures& f = c.figures;
+    const auto number = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v);
+        return Figure{v, text};
+    };
+    const auto time = [](const std::optional<platform::Duration>& d, const char* none) {
+        if (!d) return Figure{std::nullopt, none};
+        const double v = std::chrono::duration<double>(*d).count();
+        char text[32];
+        std::snprintf(text, sizeof text, "%gs", v);
+        return Figure{v, text};
+    };
+    if (name == "peak") return number(static_cast<double>(f.peak_error));
+    if (name == "rms") return number(f.rms_error);
+    if (name == "overshoot") return number(static_cast<double>(f.overshoot));
+    if (name == "overshoot-percent") return number(f.overshoot_percent);
+    if (name == "rise") return time(f.rise_time, "not reached");
+    if (name == "settling") return time(f.settling_time, "not settled");
+    if (name == "steady-state") return number(f.steady_state_error);
+    return number(static_cast<double>(f.trip_margin));
+}
+
+std::string ended_word(machine::TestEnd how) {
+    switch (how) {
+    case machine::TestEnd::Finished: return "finished";
+    case machine::TestEnd::Stopped: return "stopped";
+    case machine::TestEnd::Following_Error: return "tripped";
+    case machine::TestEnd::Chip_Not_Responding: return "not-responding";
+    case machine::TestEnd::Taken_Over: return "taken-over";
+    }
+    return {};
+}
 
 struct Checker {
     Session& s;
@@ -153,6 +199,27 @@ struct Checker {
         const std::vector<std::string> wanted(e.captions.begin() + 1, e.captions.end());
         return held_if(*items == wanted, quote_all(*items));
     }
+    Verdict operator()(const TuningIs& e) const {
+        const tuning::Bench* bench = s.tuning ? s.tuning->bench() : nullptr;
+        if (!bench) return held_if(false, "the tuning bench was never opened");
+        const auto& captures = bench->captures();
+        if (e.figure == "captures") {
+            const auto n = static_cast<double>(captures.size());
+            return held_if(n == e.value, std::to_string(captures.size()));
+        }
+        const std::size_t i = e.capture ? *e.capture - 1 : captures.size() - 1;
+        if (captures.empty() || i >= captures.size()) return held_if(false, "no such capture");
+        if (e.figure == "ended") {
+            const std::string how = ended_word(captures[i].how);
+            return held_if(how == e.written, how);
+        }
+        const Figure f = figure_of(captures[i], e.figure);
+        if (!f.value) return held_if(false, f.words);
+        const bool held = e.compare == TuningIs::Compare::Below   ? *f.value < e.value
+                          : e.compare == TuningIs::Compare::Above ? *f.value > e.value
+                                                                  : std::abs(*f.value - e.value) < 1e-9;
+        return held_if(held, f.words);
+    }
     Verdict operator()(const StatusIs& e) const {
         const auto line = status_line(e.window);
         if (!line) return held_if(false, missing(e.window));
@@ -167,6 +234,22 @@ struct Checker {
         const platform::MSComm* comm = screens().serial_control();
         const bool open = comm && comm->PortOpen();
         return held_if(open == e.open, open ? "open" : "closed");
+    }
+    Verdict operator()(const AlarmIs& e) const {
+        const machine::AlarmLine& line = s.machine.alarm_line();
+        if (e.severity == machine::Severity::Information) {
+            const auto& info = line.information();
+            if (!info) return held_if(false, "no information");
+            return held_if(info->text.find(e.text) != std::string::npos, "information " + quote(info->text));
+        }
+        bool held = !e.severity && line.alarms().empty();
+        std::string got;
+        for (const machine::Alarm& a : line.alarms()) {
+            held = held || (a.message.severity == e.severity && a.message.text.find(e.text) != std::string::npos &&
+                            (!e.acknowledged || *e.acknowledged == a.acknowledged));
+            got += (got.empty() ? "" : ", ") + alarm_words(a.message.severity, a.message.text, a.acknowledged);
+        }
+        return held_if(held, got.empty() ? "none" : got);
     }
     Verdict operator()(const PrintedLinesAre& e) const {
         if (!screens().exists(e.window)) return held_if(false, missing(e.window));
@@ -200,6 +283,15 @@ struct Describer {
         return name(e.window, e.control) + (e.checked ? " checked" : " not checked");
     }
     std::string operator()(const MenuIs& e) const { return "menu of " + name(e.window) + " " + quote_all(e.captions); }
+    std::string operator()(const TuningIs& e) const {
+        const std::string which = e.capture ? "capture " + std::to_string(*e.capture) : std::string("the last capture");
+        if (e.figure == "captures") return e.written + " tuning captures";
+        if (e.figure == "ended") return which + " ended " + e.written;
+        const char* compare = e.compare == TuningIs::Compare::Below   ? " below "
+                              : e.compare == TuningIs::Compare::Above ? " above "
+                                                                      : " ";
+        return e.figure + " of " + which + compare + e.written;
+    }
     std::string operator()(const StatusIs& e) const {
         return "status line of " + name(e.window) + (e.exact ? " " : " containing ") + quote(e.text);
     }
@@ -207,6 +299,12 @@ struct Describer {
         return "interval of " + name(e.window, e.timer) + " " + std::to_string(e.ms);
     }
     std::string operator()(const PortIs& e) const { return std::string("serial port ") + (e.open ? "open" : "closed"); }
+    std::string operator()(const AlarmIs& e) const {
+        if (!e.severity) return "no alarm";
+        if (*e.severity == machine::Severity::Information) return "information " + quote(e.text);
+        return "alarm line holding " + std::string(machine::severity_word(*e.severity)) + " " + quote(e.text) +
+               (e.acknowledged ? (*e.acknowledged ? " acknowledged" : " unacknowledged") : "");
+    }
     std::string operator()(const PrintedLinesAre& e) const {
         return "last printed on " + name(e.window) + " " + quote_all(e.lines);
     }

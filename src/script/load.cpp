@@ -1,11 +1,13 @@
 // Reads a script and checks every name in it before anything runs.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 
 #include "machine/layout.h"
 #include "machine/machine.h"
 #include "monitor/monitor.h"
+#include "tuning/bench.h"
 #include "platform/nearest_names.h"
 #include "script/duration.h"
 #include "script/names.h"
@@ -122,17 +124,133 @@ public:
         }
         if (verb == "screenshot") {
             expect_words(3, "screenshot WINDOW FILE");
-            if (word(1) != monitor::window_name) window_word(word(1));
+            if (word(1) != monitor::window_name && word(1) != tuning::window_name) window_word(word(1));
             if (word(2).empty()) fail("screenshot needs a file name");
             return Screenshot{std::string(word(1)), std::string(word(2))};
         }
         if (verb == "sim") return simulation();
+        if (verb == "tuning") return tuning();
         if (verb == "repeat") return repetition();
+        if (verb == "acknowledge") {
+            expect_words(1, "acknowledge");
+            return Acknowledge{};
+        }
         if (verb.starts_with("expect")) return expectation(verb);
         unknown_command(verb);
     }
 
 private:
+    // The capture a line names: "last" or its number from 1.
+    std::optional<std::size_t> capture(std::size_t i) const {
+        if (word(i) == "last") return std::nullopt;
+        const auto n = integer<std::size_t>(word(i), "a capture's number or last");
+        if (n < 1 || n > 8) fail(quoted(word(i)) + " is not a capture's number (1 to 8) or last");
+        return n;
+    }
+
+    Command tuning() {
+        using V = TuningAction::Verb;
+        constexpr std::string_view usage =
+            "tuning axis|gains|test|band|run|stop|remove|hide|show|use|export ... (see the README)";
+        if (words_.size() < 2) fail("usage: " + std::string(usage));
+        const std::string_view what = word(1);
+        TuningAction a;
+        if (what == "axis") {
+            expect_words(3, "tuning axis main|polish");
+            a.verb = V::Axis;
+            a.chip = choice(word(2), "main", "polish") ? 0 : 1;
+        } else if (what == "gains") {
+            expect_words(7, "tuning gains KP KI KD IL INTERVAL");
+            a.verb = V::Gains;
+            a.gains = {integer<machine::Byte>(word(6), "a derivative interval (0 to 255)"), integer<hardware::Long>(word(2), "a gain"),
+                       integer<hardware::Long>(word(3), "a gain"), integer<hardware::Long>(word(4), "a gain"),
+                       integer<hardware::Long>(word(5), "an integration limit")};
+        } else if (what == "test") {
+            if (words_.size() == 3 && word(2) == "stroke") {
+                expect_words(3, "tuning test stroke");
+                a.verb = V::Test;
+                a.kind = machine::TestKind::Stroke;
+                a.number = 1;
+            } else {
+                expect_words(4, "tuning test step COUNTS, tuning test stroke, or tuning test strokes N");
+                a.verb = V::Test;
+                a.kind = choice(word(2), "step", "strokes") ? machine::TestKind::Step : machine::TestKind::Strokes;
+                a.number = integer<std::int64_t>(word(3), "a number");
+            }
+        } else if (what == "band") {
+            expect_words(3, "tuning band COUNTS");
+            a.verb = V::Band;
+            a.number = integer<std::int64_t>(word(2), "a number of counts");
+        } else if (what == "run") {
+            expect_words(3, "tuning run machine|model");
+            a.verb = V::Run;
+            a.on_model = !choice(word(2), "machine", "model");
+        } else if (what == "stop" || what == "use") {
+            expect_words(2, "tuning " + std::string(what));
+            a.verb = what == "stop" ? V::Stop : V::Use;
+        } else if (what == "remove" || what == "hide" || what == "show") {
+            expect_words(3, "tuning " + std::string(what) + " last|N");
+            a.verb = what == "remove" ? V::Remove : what == "hide" ? V::Hide : V::Show;
+            a.capture = capture(2);
+        } else if (what == "export") {
+            if (words_.size() >= 3 && word(2) == "capture") {
+                expect_words(5, "tuning export capture last|N FILE");
+                a.verb = V::Export_Capture;
+                a.capture = capture(3);
+                a.file = word(4);
+            } else {
+                expect_words(4, "tuning export capture last|N FILE, tuning export figures FILE, or tuning export plot FILE");
+                a.verb = choice(word(2), "figures", "plot") ? V::Export_Figures : V::Export_Plot;
+                a.file = word(3);
+            }
+            if (a.file.empty()) fail("an export needs a file name");
+        } else {
+            fail("unknown tuning command " + quoted(what) + " (" + std::string(usage) + ")");
+        }
+        return a;
+    }
+
+    TuningIs tuning_expectation() {
+        constexpr std::string_view usage =
+            "expect-tuning last|N FIGURE below|above|is VALUE, expect-tuning last|N ended HOW, or expect-tuning captures N";
+        TuningIs t;
+        if (words_.size() == 3 && word(1) == "captures") {
+            plain_words();
+            t.figure = "captures";
+            t.value = integer<int>(word(2), "a number of captures");
+            t.written = word(2);
+            return t;
+        }
+        if (words_.size() == 4 && word(2) == "ended") {
+            plain_words();
+            t.capture = capture(1);
+            t.figure = "ended";
+            constexpr std::array hows{"finished", "stopped", "tripped", "not-responding", "taken-over"};
+            if (std::find(hows.begin(), hows.end(), word(3)) == hows.end())
+                fail(quoted(word(3)) + " is not finished, stopped, tripped, not-responding or taken-over");
+            t.written = word(3);
+            return t;
+        }
+        expect_words(5, usage);
+        t.capture = capture(1);
+        t.figure = word(2);
+        constexpr std::array figures{"peak", "rms", "overshoot", "overshoot-percent", "rise", "settling", "steady-state", "margin"};
+        if (std::find(figures.begin(), figures.end(), t.figure) == figures.end())
+            fail("unknown figure " + quoted(t.figure) + " (peak, rms, overshoot, overshoot-percent, rise, settling, "
+                 "steady-state, margin)");
+        const std::string_view c = word(3);
+        if (c == "below") t.compare = TuningIs::Compare::Below;
+        else if (c == "above") t.compare = TuningIs::Compare::Above;
+        else if (c == "is") t.compare = TuningIs::Compare::Is;
+        else fail(quoted(c) + " is not below, above or is");
+        t.written = word(4);
+        if (t.figure == "rise" || t.figure == "settling")
+            t.value = std::chrono::duration<double>(duration(word(4))).count();
+        else
+            t.value = integer<double>(word(4), "a number");
+        return t;
+    }
+
     // repeat N LINE: LINE is any other line, a repeat included.
     Command repetition() {
         if (words_.size() < 3 || words_[1].quoted) fail("usage: repeat N LINE");
@@ -241,6 +359,10 @@ private:
         } else if (verb == "expect-port") {
             expect_words(2, "expect-port open|closed");
             e.what = PortIs{choice(word(1), "open", "closed")};
+        } else if (verb == "expect-tuning") {
+            e.what = tuning_expectation();
+        } else if (verb == "expect-alarm") {
+            e.what = alarm();
         } else if (verb == "expect-printed-lines") {
             expect_at_least(3, "expect-printed-lines WINDOW N \"TEXT\"...");
             const Window w = window_word(word(1));
@@ -251,6 +373,27 @@ private:
             unknown_command(verb);
         }
         return e;
+    }
+
+    // expect-alarm none, or expect-alarm alarm|warning|information "TEXT" [acknowledged|unacknowledged]
+    AlarmIs alarm() const {
+        constexpr std::string_view usage =
+            "usage: expect-alarm none, or expect-alarm alarm|warning|information \"TEXT\" [acknowledged|unacknowledged]";
+        if (words_.size() == 2 && !words_[1].quoted && word(1) == "none") return {};
+        if (words_.size() < 3 || words_.size() > 4) fail(std::string(usage));
+        plain_words();
+        AlarmIs a;
+        const std::string_view s = word(1);
+        if (s == "alarm") a.severity = machine::Severity::Alarm;
+        else if (s == "warning") a.severity = machine::Severity::Warning;
+        else if (s == "information") a.severity = machine::Severity::Information;
+        else fail(quoted(s) + " is not none, alarm, warning or information");
+        a.text = text(2);
+        if (words_.size() == 4) {
+            if (a.severity == machine::Severity::Information) fail("information is not acknowledged");
+            a.acknowledged = choice(word(3), "acknowledged", "unacknowledged");
+        }
+        return a;
     }
 
     static constexpr std::initializer_list<Kind> placed_kinds{Kind::Button,  Kind::GraphicalButton, Kind::Label,
@@ -326,8 +469,10 @@ private:
         const std::string& verb = words_[0].text;
         if (verb == "expect-menu") return i >= 2;
         if (verb == "expect-printed-lines") return i >= 3;
+        if (verb == "tuning") return i == words_.size() - 1 && words_.size() >= 4 && words_[1].text == "export";
         return i == 2 && (verb == "expect" || verb == "expect-printed" || verb == "screenshot" || verb == "expect-title" ||
-                          verb == "expect-font" || verb == "expect-status" || verb == "expect-status-has");
+                          verb == "expect-font" || verb == "expect-status" || verb == "expect-status-has" ||
+                          verb == "expect-alarm");
     }
 
     std::string_view word(std::size_t i) const { return words_[i].text; }
@@ -353,9 +498,9 @@ Duration time_taken(const Command& c) {
     return Duration{0};
 }
 
-std::shared_ptr<const Script> load(const std::string& file, std::vector<std::string>& errors) {
+std::shared_ptr<const Script> load(const std::string& file, std::vector<std::string>& errors, int give_up) {
     std::string text;
-    if (const auto problem = read_script(file, text)) {
+    if (const auto problem = read_script(file, text, give_up)) {
         errors.push_back(file + ": " + *problem);
         return nullptr;
     }

@@ -7,6 +7,7 @@
 #include "machine/machine.h"
 #include "machine/timers.h"
 #include "monitor/monitor.h"
+#include "tuning/bench.h"
 #include "simulator/card.h"
 
 namespace script {
@@ -21,7 +22,8 @@ constexpr std::array command_words{
     "click"sv, "key"sv, "close"sv, "wait"sv, "repeat"sv, "screenshot"sv, "sim"sv, "expect"sv, "expect-colour"sv,
     "expect-var"sv, "expect-timer"sv, "expect-window"sv, "expect-output"sv, "expect-printed"sv, "expect-printed-lines"sv,
     "expect-title"sv, "expect-place"sv, "expect-font"sv, "expect-back"sv, "expect-checked"sv, "expect-menu"sv, "expect-status"sv,
-    "expect-status-has"sv, "expect-interval"sv, "expect-port"sv,
+    "expect-status-has"sv, "expect-interval"sv, "expect-port"sv, "expect-alarm"sv, "acknowledge"sv, "tuning"sv,
+    "expect-tuning"sv,
 };
 
 std::string_view kind_word(Kind k) {
@@ -81,7 +83,10 @@ std::span<const std::string_view> commands() { return command_words; }
 std::vector<std::string_view> window_names(bool with_monitor) {
     std::vector<std::string_view> names;
     for (const machine::Window w : machine::all_windows()) names.push_back(machine::name_of(w));
-    if (with_monitor) names.push_back(monitor::window_name);
+    if (with_monitor) {
+        names.push_back(monitor::window_name);
+        names.push_back(tuning::window_name);
+    }
     return names;
 }
 
@@ -110,6 +115,7 @@ std::string name_list() {
     for (const machine::Window w : machine::all_windows())
         t.row({std::string(machine::name_of(w)), quoted(machine::layout::design(w).caption)});
     t.row({std::string(monitor::window_name), "the machine monitor, for screenshot only"});
+    t.row({std::string(tuning::window_name), "the tuning bench, for screenshot (its own lines: tuning, expect-tuning)"});
     t.write(out, "Windows (WINDOW), with their titles:");
 
     for (const machine::Window w : machine::all_windows())

@@ -15,7 +15,7 @@ std::string name_list();
 
 // Each command a line may start with.
 std::span<const std::string_view> commands();
-// The windows a script names; `with_monitor` adds the monitor (screenshots only).
+// The windows a script names; `with_monitor` adds the monitor and the tuning bench (screenshots only).
 std::vector<std::string_view> window_names(bool with_monitor);
 std::vector<std::string_view> control_names(machine::Window w);
 std::vector<std::string_view> timer_names(machine::Window w);

@@ -16,6 +16,9 @@
 #include "script/player.h"
 #include "script/script.h"
 #include "script/widgets.h"
+#include "tuning/bench.h"
+#include "windows/tuning_form.h"
+#include "windows/window_widget.h"
 
 namespace script {
 
@@ -145,12 +148,69 @@ private:
     Failure run(const Screenshot& s) {
         QWidget* window = window_widget(s.window);
         if (!window || !window->isVisible()) return "cannot take a screenshot: " + s.window + " is not shown";
-        // A window that draws from a timer of its own is brought up to date first.
+        // A window that draws from a timer of its own is brought up to date first, and so are
+        // the labels of a window nobody could see.
         if (window->metaObject()->indexOfMethod("refresh()") >= 0) QMetaObject::invokeMethod(window, "refresh");
+        if (auto* operator_window = qobject_cast<windows::WindowWidget*>(window)) operator_window->show_texts();
         const QString file = QString::fromStdString(s.file);
         QDir().mkpath(QFileInfo(file).absolutePath());
         if (!window->grab().save(file, "PNG"))
             return "cannot take a screenshot: " + s.file + " cannot be written";
+        return {};
+    }
+
+    Failure run(const TuningAction& a) {
+        using V = TuningAction::Verb;
+        windows::TuningForm* form = s_.tuning ? s_.tuning->form() : nullptr;
+        if (!form || !form->isVisible()) return "cannot act on the tuning bench: Tuning_form is not shown";
+        const std::size_t count = s_.tuning->bench()->captures().size();
+        const auto which = [&]() -> std::optional<std::size_t> {
+            if (!a.capture) return count == 0 ? std::nullopt : std::optional<std::size_t>(count - 1);
+            if (*a.capture > count) return std::nullopt;
+            return *a.capture - 1;
+        };
+        const std::string no_capture = "the tuning bench has no capture " + (a.capture ? std::to_string(*a.capture) : std::string("yet"));
+        switch (a.verb) {
+        case V::Axis: form->choose_axis(a.chip); return {};
+        case V::Gains: form->set_gains(a.gains); return {};
+        case V::Test: {
+            const tuning::Bench::Fields& f = s_.tuning->bench()->fields();
+            form->set_test(a.kind, a.kind == machine::TestKind::Step ? a.number : f.step,
+                           a.kind == machine::TestKind::Strokes ? static_cast<int>(a.number) : f.strokes);
+            return {};
+        }
+        case V::Band: form->set_band(a.number); return {};
+        case V::Run: {
+            const std::string said = form->run(a.on_model);
+            return said.starts_with("cannot") ? said : Failure{};
+        }
+        case V::Stop: form->stop(); return {};
+        case V::Use: {
+            const std::string said = form->use_gains();
+            return said.starts_with("cannot") ? said : Failure{};
+        }
+        case V::Remove:
+        case V::Hide:
+        case V::Show: {
+            const auto i = which();
+            if (!i) return no_capture;
+            if (a.verb == V::Remove) form->remove(*i);
+            else form->hide(*i, a.verb == V::Hide);
+            return {};
+        }
+        case V::Export_Capture: {
+            const auto i = which();
+            if (!i) return no_capture;
+            return form->export_capture(*i, a.file);
+        }
+        case V::Export_Figures: return form->export_figures(a.file);
+        case V::Export_Plot: return form->export_plot(a.file);
+        }
+        return {};
+    }
+
+    Failure run(const Acknowledge&) {
+        if (!s_.machine.acknowledge("a script line")) return "cannot acknowledge: no alarm or warning awaits acknowledgement";
         return {};
     }
 

@@ -11,6 +11,7 @@
 #include "platform/exit_signals.h"
 #include "script/pace.h"
 #include "simulator/card.h"
+#include "windows/tuning_window.h"
 
 namespace script {
 
@@ -19,8 +20,9 @@ struct Script;  // a parsed script: its lines as commands
 // Reads and checks FILE before anything runs. On failure returns nullptr and
 // fills `errors` with one "FILE:LINE: message" per error.
 // A file larger than 16 MiB or a line longer than 64 KiB is refused; a UTF-8
-// byte-order mark at the start is passed over.
-std::shared_ptr<const Script> load(const std::string& file, std::vector<std::string>& errors);
+// byte-order mark at the start is passed over. A FIFO's writer is waited for until
+// `give_up` becomes readable (the exit signals' pipe).
+std::shared_ptr<const Script> load(const std::string& file, std::vector<std::string>& errors, int give_up = -1);
 // The same for a script's text, named `file` in the messages.
 std::shared_ptr<const Script> parse(const std::string& file, std::string_view text, std::vector<std::string>& errors);
 
@@ -34,6 +36,8 @@ struct Session {
     // Terminating signals: the first one runs the exit sequence between two
     // events, and the session ends there with status 0.
     platform::ExitSignals* exit_signals = nullptr;
+    // The tuning bench window, opened by View > Tuning bench (or Ctrl+T).
+    windows::TuningWindow* tuning = nullptr;
 };
 
 // Switches the faults of the `sim fault` lines the script opens with (before

@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "controller/defaults.h"
+#include "machine/test_plan.h"
 #include "machine/window.h"
 #include "platform/clock.h"
 #include "simulator/card.h"
@@ -47,6 +49,19 @@ struct MoveAxis {
 // A picture of a shown window, saved as PNG.
 struct Screenshot {
     std::string window;  // its object name: a machine window or the monitor
+    std::string file;
+};
+
+// An action of the tuning bench window. `capture`: a capture's number from 1, none for the last.
+struct TuningAction {
+    enum class Verb { Axis, Gains, Test, Band, Run, Stop, Remove, Hide, Show, Use, Export_Capture, Export_Figures, Export_Plot };
+    Verb verb = Verb::Stop;
+    machine::Byte chip = 0;
+    controller::Filter gains{};
+    machine::TestKind kind = machine::TestKind::Step;
+    std::int64_t number = 0;  // the step's counts, the strokes, the band
+    bool on_model = false;
+    std::optional<std::size_t> capture;
     std::string file;
 };
 
@@ -132,10 +147,29 @@ struct PrintedLinesAre {  // the last lines printed, oldest first
     machine::Window window;
     std::vector<std::string> lines;
 };
+// The alarm line holds an alarm or warning of this severity whose words contain `text`
+// (in that acknowledgement state, if given), or for information shows it newest; no
+// severity: no alarm or warning awaits acknowledgement or holds.
+struct AlarmIs {
+    std::optional<machine::Severity> severity;
+    std::string text;
+    std::optional<bool> acknowledged;
+};
+
+// A figure of a capture (`capture` from 1, none for the last), how the test ended, or how
+// many captures the bench holds.
+struct TuningIs {
+    enum class Compare { Below, Above, Is };
+    std::optional<std::size_t> capture;
+    std::string figure;  // peak, rms, overshoot, overshoot-percent, rise, settling, steady-state, margin, ended, captures
+    Compare compare = Compare::Is;
+    double value = 0;  // seconds for rise and settling
+    std::string written;  // the value or word as the script wrote it
+};
 
 using Expectation = std::variant<CaptionIs, ColourIs, VariableIs, TimerIs, WindowIs, OutputIs, PrintedIs, TitleIs,
                                  PlaceIs, FontIs, BackIs, CheckedIs, MenuIs, StatusIs, IntervalIs, PortIs,
-                                 PrintedLinesAre>;
+                                 PrintedLinesAre, TuningIs, AlarmIs>;
 
 struct Expect {
     Expectation what;
@@ -143,8 +177,12 @@ struct Expect {
     std::string within_text;  // as written, for the failure message
 };
 
+// The operator acknowledges the alarm or warning the alarm line shows.
+struct Acknowledge {};
+
 struct Repeat;
-using Command = std::variant<Click, Press, Close, Wait, SetFault, MoveAxis, Screenshot, Expect, Repeat>;
+using Command =
+    std::variant<Click, Press, Close, Wait, SetFault, MoveAxis, Screenshot, TuningAction, Expect, Acknowledge, Repeat>;
 
 // One line played `times` times over.
 inline constexpr std::uint32_t most_repeats = 1'000'000;

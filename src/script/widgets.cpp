@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "windows/window_widget.h"
+
 namespace script {
 
 QWidget* window_widget(std::string_view name) {
@@ -16,6 +18,10 @@ QWidget* window_widget(std::string_view name) {
 
 QWidget* window_widget(machine::Window w) { return window_widget(machine::name_of(w)); }
 
+void show_texts(machine::Window w) {
+    if (auto* window = qobject_cast<windows::WindowWidget*>(window_widget(w))) window->show_texts();
+}
+
 QObject* control_object(machine::Window w, std::string_view control) {
     QWidget* window = window_widget(w);
     if (!window) return nullptr;
@@ -23,6 +29,7 @@ QObject* control_object(machine::Window w, std::string_view control) {
 }
 
 std::optional<std::string> control_text(machine::Window w, std::string_view control) {
+    show_texts(w);
     QObject* o = control_object(w, control);
     if (auto* label = qobject_cast<QLabel*>(o)) return label->text().toStdString();
     if (auto* button = qobject_cast<QAbstractButton*>(o)) return button->text().toStdString();

@@ -15,6 +15,8 @@ namespace script {
 QWidget* window_widget(machine::Window w);
 // The top-level window of that object name ("Traj_form"), if there is one.
 QWidget* window_widget(std::string_view name);
+// Every label of the window given the text it waits with (nobody sees a headless window).
+void show_texts(machine::Window w);
 // A control of that window: a widget, or a menu item (a QAction).
 QObject* control_object(machine::Window w, std::string_view control);
 // The caption the operator reads on a label or button.

@@ -24,12 +24,41 @@ constexpr std::array<Fault, 2> drive_lost{Fault::Main_Drive_Lost, Fault::Polish_
 
 constexpr std::size_t max_unread_edges = 64;
 
-bool in_block(std::uint16_t address, std::uint16_t base) { return address >= base && address < base + port_span; }
+constexpr bool in_block(std::uint16_t address, std::uint16_t base) { return address >= base && address < base + port_span; }
 
 // All of `mask`'s lines asserted (low).
-bool asserted(std::uint8_t lines, std::uint8_t mask) { return (lines & mask) == 0; }
+constexpr bool asserted(std::uint8_t lines, std::uint8_t mask) { return (lines & mask) == 0; }
 
-std::size_t index(Axis axis) { return axis == Axis::Main ? 0 : 1; }
+// What of the control lines can make an edge that counts, one bit each: a chip's strobe
+// (its chip select and the strobe both asserted), the reset and the read latch asserted.
+namespace state {
+constexpr std::uint8_t read(std::size_t chip) { return static_cast<std::uint8_t>(1u << (2 * chip)); }
+constexpr std::uint8_t write(std::size_t chip) { return static_cast<std::uint8_t>(2u << (2 * chip)); }
+constexpr std::uint8_t strobes = 0x0F;
+constexpr std::uint8_t reads = read(0) | read(1);
+constexpr std::uint8_t reset = 0x10;
+constexpr std::uint8_t latch = 0x20;
+// Counted when they end: a chip takes a byte when its write strobe ends, a read ends. When
+// they begin: a read, the latch's pulse. Both ways: the reset.
+constexpr std::uint8_t ends = strobes | reset;
+constexpr std::uint8_t begins = reads | latch | reset;
+}  // namespace state
+constexpr std::array<std::uint8_t, 256> line_states = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned l = 0; l < table.size(); ++l) {
+        const auto lines = static_cast<std::uint8_t>(l);
+        std::uint8_t s = 0;
+        for (std::size_t chip = 0; chip < 2; ++chip) {
+            const std::uint8_t select = ln::chip_select(static_cast<hardware::Byte>(chip));
+            if (asserted(lines, select | ln::Read_Strobe)) s |= state::read(chip);
+            if (asserted(lines, select | ln::Write_Strobe)) s |= state::write(chip);
+        }
+        if (asserted(lines, ln::Reset)) s |= state::reset;
+        if (asserted(lines, ln::Read_Latch)) s |= state::latch;
+        table[l] = s;
+    }
+    return table;
+}();
 
 }  // namespace
 
@@ -75,11 +104,16 @@ void Card::Impl::advance_until(Time now, bool to_edge) {
         // The usual case (one axis stroking) in a loop of its own.
         if (resting[0] != resting[1]) {
             const std::size_t moving = resting[0] ? 1 : 0;
-            rested[1 - moving] += step_alone(moving, now, to_edge, edge);
+            const std::int64_t samples = step_alone(moving, now, to_edge, edge);
+            stepped[moving] += samples;
+            rested[1 - moving] += samples;
             continue;
         }
         edge = step_sample(resting);
-        for (std::size_t i = 0; i < resting.size(); ++i) rested[i] += resting[i];
+        for (std::size_t i = 0; i < resting.size(); ++i) {
+            rested[i] += resting[i];
+            stepped[i] += !resting[i];
+        }
         if (watch)
             note_sample({next_sample, {chips[0].desired_position(), chips[1].desired_position()},
                          {chips[0].real_position(), chips[1].real_position()}});
@@ -181,33 +215,38 @@ std::uint8_t Card::Impl::bus(std::uint8_t control, Time now) const {
     std::uint8_t value = 0xFF;
     if (const auto a = bus_port.drive(ParallelPort::A); a && (!bus_port.bidirectional() || asserted(control, ln::Write_Enable)))
         value &= *a;
-    for (std::size_t i = 0; i < chips.size(); ++i) {
-        const auto chip = static_cast<hardware::Byte>(i);
-        if (asserted(control, ln::chip_select(chip) | ln::Read_Strobe)) value &= chips[i].driven(control & ln::Port_Select, now);
-    }
+    const std::uint8_t s = line_states[control];
+    for (std::size_t i = 0; i < chips.size(); ++i)
+        if (s & state::read(i)) value &= chips[i].driven(control & ln::Port_Select, now);
     return value;
 }
 
-// The chips see edges between successive levels of the control lines.
-void Card::Impl::lines_changed(std::uint8_t after, Time now) {
+// The chips see edges between successive levels of the control lines. Most changes of a
+// bus cycle (a select, the write enable, a write strobe falling, the read latch rising)
+// make none that counts: those only note the lines.
+inline void Card::Impl::lines_changed(std::uint8_t after, Time now) {
     const std::uint8_t before = lines;
-    if (after == before) return;
+    const std::uint8_t was = line_state;
+    const std::uint8_t is = line_states[after];
     lines = after;
-    if ((before ^ after) & ln::Reset) [[unlikely]]
+    line_state = is;
+    if ((was & ~is & state::ends) | (is & ~was & state::begins)) [[unlikely]]
+        edges(before, after, was, is, now);
+}
+
+void Card::Impl::edges(std::uint8_t before, std::uint8_t after, std::uint8_t was, std::uint8_t is, Time now) {
+    const auto ended = static_cast<std::uint8_t>(was & ~is);
+    const auto begun = static_cast<std::uint8_t>(is & ~was);
+    if ((was ^ is) & state::reset) [[unlikely]]
         reset_changed(after, now);
-    constexpr std::uint8_t strobes = ln::Read_Strobe | ln::Write_Strobe;
-    // A chip sees its strobes only while selected, before the change or after it.
-    const auto selected = static_cast<std::uint8_t>(~(before & after));
-    for (std::size_t i = 0; i < chips.size(); ++i) {
-        const std::uint8_t select = ln::chip_select(static_cast<hardware::Byte>(i));
-        if (!(selected & select) || !((before ^ after) & (strobes | select))) continue;
-        const std::uint8_t write = select | ln::Write_Strobe;
-        const std::uint8_t read = select | ln::Read_Strobe;
-        if (asserted(before, write) && !asserted(after, write)) chips[i].write(before & ln::Port_Select, bus(before, now), now);
-        if (!asserted(before, read) && asserted(after, read)) chips[i].begin_read(after & ln::Port_Select, now);
-        if (asserted(before, read) && !asserted(after, read)) chips[i].end_read(before & ln::Port_Select, now);
-    }
-    if ((before & ~after & ln::Read_Latch) && bus_port.bidirectional()) bus_port.strobe(bus(after, now));
+    // The read latch's pulse alone is the most common edge of all: a byte of every read.
+    if ((ended | begun) & state::strobes)
+        for (std::size_t i = 0; i < chips.size(); ++i) {
+            if (ended & state::write(i)) chips[i].write(before & ln::Port_Select, bus(before, now), now);
+            if (begun & state::read(i)) chips[i].begin_read(after & ln::Port_Select, now);
+            if (ended & state::read(i)) chips[i].end_read(before & ln::Port_Select, now);
+        }
+    if ((begun & state::latch) && bus_port.bidirectional()) bus_port.strobe(bus(after, now));
 }
 
 void Card::Impl::reset_changed(std::uint8_t after, Time now) {
@@ -256,11 +295,39 @@ std::uint8_t Card::Impl::read(std::uint16_t address, Time now) {
 Card::Card(platform::Clock& clock) : impl_(std::make_unique<Impl>(*this, clock)) {}
 Card::~Card() = default;
 
+void Card::Impl::see_to_direct() {
+    lines_direct = virtual_clock && !has(Fault::Card_Absent) && !port_written && bus_port.drives(ParallelPort::B);
+}
+
+inline void Card::Impl::write_lines(std::uint8_t value, Time now) {
+    bus_port.write(ParallelPort::B, value);
+    lines_changed(value, now);
+}
+
+void Card::Impl::write_lines_late(std::uint8_t value, Time now) {
+    advance_until(now);
+    write_lines(value, now);
+}
+
+void Card::Impl::out(std::uint16_t address, std::uint8_t value) {
+    const Time now = access();
+    if (port_written) port_written();
+    if (has(Fault::Card_Absent)) return;
+    write(address, value, now);
+    see_to_direct();
+}
+
+// Nine accesses in ten move a control line: those are the access's time and the lines alone,
+// the rest is called only where a sample is due or an edge counts.
 void Card::Out32(std::uint16_t address, std::uint8_t value) {
-    const platform::Duration now = impl_->access();
-    if (impl_->port_written) impl_->port_written();
-    if (impl_->has(Fault::Card_Absent)) return;
-    impl_->write(address, value, now);
+    Impl& m = *impl_;
+    if (address != hardware::Control_Port || !m.lines_direct) [[unlikely]]
+        return m.out(address, value);
+    m.virtual_clock->spend(Impl::bus_access_time);
+    const platform::Duration now = m.virtual_clock->now();
+    if (m.next_sample <= now) [[unlikely]]
+        return m.write_lines_late(value, now);
+    m.write_lines(value, now);
 }
 
 std::uint8_t Card::Inp32(std::uint16_t address) {
@@ -276,13 +343,14 @@ void Card::set_fault(Fault f, bool on) {
         impl_->chips[i].set_stuck_busy(impl_->has(stuck_busy[i]));
         impl_->chips[i].set_never_completes(impl_->has(never_completes[i]));
     }
+    impl_->see_to_direct();
 }
 
 bool Card::fault(Fault f) const { return impl_->has(f); }
 
 void Card::push(Axis axis, std::int32_t counts) {
     impl_->advance();
-    const std::size_t i = index(axis);
+    const std::size_t i = hardware::chip_of(axis);
     impl_->axes[i].plant.push(counts);
     impl_->sense_encoder(impl_->chips[i], impl_->axes[i], impl_->has(encoder_lost[i]));
 }
@@ -306,35 +374,71 @@ platform::Duration Card::rotary_switched_at() {
 
 std::int32_t Card::real_position(Axis axis) {
     impl_->advance();
-    return impl_->chips[index(axis)].real_position();
+    return impl_->chips[hardware::chip_of(axis)].real_position();
 }
 std::int32_t Card::desired_position(Axis axis) {
     impl_->advance();
-    return impl_->chips[index(axis)].desired_position();
+    return impl_->chips[hardware::chip_of(axis)].desired_position();
 }
 bool Card::home_switch(Axis axis) {
     impl_->advance();
-    return impl_->axes[index(axis)].home_switch.closed();
+    return impl_->axes[hardware::chip_of(axis)].home_switch.closed();
 }
 
 double Card::machine_position(Axis axis) {
     impl_->advance();
-    return impl_->axes[index(axis)].plant.position() - AxisPlant::start_position;
+    return impl_->axes[hardware::chip_of(axis)].plant.position() - AxisPlant::start_position;
 }
 
 bool Card::motor_on(Axis axis) {
     impl_->advance();
-    return impl_->chips[index(axis)].motor_on();
+    return impl_->chips[hardware::chip_of(axis)].motor_on();
 }
 
 double Card::home_switch_place(Axis axis) {
     impl_->advance();
-    const std::size_t i = index(axis);
+    const std::size_t i = hardware::chip_of(axis);
     const double from_load = machine_parameters[i].switch_position - (impl_->axes[i].plant.position() - AxisPlant::start_position);
     return impl_->chips[i].real_position() + from_load;
 }
 
-void Card::watch_samples(std::function<void(std::span<const Sample>)> watch) { impl_->watch = std::move(watch); }
+std::int64_t Card::samples_stepped(Axis axis) {
+    impl_->advance();
+    return impl_->stepped[hardware::chip_of(axis)];
+}
+
+unsigned Card::watch_samples(std::function<void(std::span<const Sample>)> watch) {
+    impl_->advance();  // what came before is not the new watcher's
+    const unsigned id = impl_->next_watcher++;
+    impl_->watchers.emplace_back(id, std::move(watch));
+    impl_->watch = true;
+    return id;
+}
+
+void Card::unwatch_samples(unsigned watcher) {
+    std::erase_if(impl_->watchers, [&](const auto& w) { return w.first == watcher; });
+    impl_->watch = !impl_->watchers.empty();
+}
+
+void Card::take_state_of(Card& other) {
+    other.impl_->advance();
+    Impl& m = *impl_;
+    const Impl& o = *other.impl_;
+    m.next_sample = o.next_sample;
+    m.bus_port = o.bus_port;
+    m.lines = o.lines;
+    m.line_state = o.line_state;
+    m.aux_port = o.aux_port;
+    m.chips = o.chips;
+    m.axes = o.axes;
+    m.faults = o.faults;
+    m.skip_idle = o.skip_idle;
+    m.valve_open = o.valve_open;
+    m.rotary_on = o.rotary_on;
+    m.valve_switched_at = o.valve_switched_at;
+    m.rotary_switched_at = o.rotary_switched_at;
+    m.see_to_direct();
+}
 
 platform::ModemLinesFactory& Card::serial() { return impl_->serial; }
 
@@ -354,7 +458,10 @@ std::optional<platform::Duration> Card::next_switch_edge(platform::LineCounts se
     return m.unread_edges.front();
 }
 
-void Card::on_port_write(std::function<void()> written) { impl_->port_written = std::move(written); }
+void Card::on_port_write(std::function<void()> written) {
+    impl_->port_written = std::move(written);
+    impl_->see_to_direct();
+}
 
 bool Card::at_rest() {
     impl_->advance();

@@ -7,13 +7,14 @@
 #include <span>
 #include <string_view>
 
+#include "hardware/axis.h"
 #include "hardware/port.h"
 #include "platform/clock.h"
 #include "platform/modem_lines.h"
 
 namespace simulator {
 
-enum class Axis { Main, Polish };  // chip 0, chip 1
+using hardware::Axis;
 
 // Faults the simulated card and machine can be told to show.
 enum class Fault {
@@ -73,6 +74,8 @@ public:
     bool motor_on(Axis axis);
     // Where the home switch is, in counts of the axis's real position as the chip counts it now.
     double home_switch_place(Axis axis);
+    // The samples the model has stepped the axis through so far (skipped idle ones not counted).
+    std::int64_t samples_stepped(Axis axis);
 
     // Both axes at the end of a sample, main first.
     struct Sample {
@@ -82,8 +85,14 @@ public:
     };
     // Told of every sample the model steps through (a skipped idle stretch changes nothing
     // and is not reported), in time order and in batches, each before the model hands
-    // control back to its caller; an empty function stops the calls.
-    void watch_samples(std::function<void(std::span<const Sample>)> watch);
+    // control back to its caller, until unwatch_samples with the number returned.
+    unsigned watch_samples(std::function<void(std::span<const Sample>)> watch);
+    void unwatch_samples(unsigned watcher);
+
+    // Becomes a copy of `other`'s card and machine as they are now (brought up to its clock):
+    // ports, lines, chips, axes and faults. This card's clock must show the same time. What
+    // watches either card, and the serial lines, stay as they were.
+    void take_state_of(Card& other);
 
     // Serial port 2's modem lines: carrier detect = main switch, clear to send = polish switch.
     platform::ModemLinesFactory& serial();

@@ -4,6 +4,8 @@
 #include <deque>
 #include <functional>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "simulator/axis_plant.h"
 #include "simulator/card.h"
@@ -81,6 +83,15 @@ struct Card::Impl {
     void write(std::uint16_t address, std::uint8_t value, Time now);
     std::uint8_t read(std::uint16_t address, Time now);
     void lines_changed(std::uint8_t after, Time now);
+    // A change that starts or ends a chip's strobe, or moves the reset or the read latch;
+    // `was` and `is`: what the lines made of those before and after (see card.cpp).
+    [[gnu::noinline]] void edges(std::uint8_t before, std::uint8_t after, std::uint8_t was, std::uint8_t is, Time now);
+    // A control write where port B drives the lines, once its time is spent; the same where
+    // samples are due first.
+    void write_lines(std::uint8_t value, Time now);
+    [[gnu::noinline]] void write_lines_late(std::uint8_t value, Time now);
+    // Any other write, in full.
+    [[gnu::noinline]] void out(std::uint16_t address, std::uint8_t value);
     // The reset line fell (the chips held) or rose (released).
     [[gnu::noinline]] void reset_changed(std::uint8_t after, Time now);
     std::uint8_t bus(std::uint8_t control, Time now) const;
@@ -97,12 +108,17 @@ struct Card::Impl {
     Time next_sample;
     ParallelPort bus_port;
     std::uint8_t lines = 0xFF;  // the control lines as port B last drove them
+    std::uint8_t line_state = 0;  // what of them can make an edge (see card.cpp)
     ParallelPort aux_port;
     std::array<MotionChip, 2> chips;
     std::array<MachineAxis, 2> axes;
     std::bitset<fault_count> faults;
+    std::array<std::int64_t, 2> stepped{};  // samples stepped per axis
     bool skip_idle = true;
-    std::function<void(std::span<const Card::Sample>)> watch;
+    // Whether anyone watches the samples: asked at every sample.
+    bool watch = false;
+    std::vector<std::pair<unsigned, std::function<void(std::span<const Card::Sample>)>>> watchers;
+    unsigned next_watcher = 1;
     // Samples not yet handed to `watch` (one call per sample would cost more than the sample).
     std::array<Card::Sample, 512> watched;
     std::size_t watched_count = 0;
@@ -112,7 +128,9 @@ struct Card::Impl {
     }
     void hand_on_samples() {
         if (watched_count == 0) return;
-        watch(std::span<const Card::Sample>(watched.data(), watched_count));
+        // A watcher may stop watching (or another begin) while told: the list is walked by index.
+        const std::span<const Card::Sample> batch(watched.data(), watched_count);
+        for (std::size_t i = 0; i < watchers.size(); ++i) watchers[i].second(batch);
         watched_count = 0;
     }
     bool valve_open = false;
@@ -125,6 +143,10 @@ struct Card::Impl {
     std::deque<Time> unread_edges;
     std::uint64_t edges_read = 0;
     std::function<void()> port_written;  // told of every port write
+    // A control write needs no more than the time, the samples and the lines: on the virtual
+    // clock, the card present, port B driving the lines and nobody told of writes.
+    bool lines_direct = false;
+    void see_to_direct();
 };
 
 }  // namespace simulator

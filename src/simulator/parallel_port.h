@@ -23,9 +23,10 @@ public:
     // What port A or B drives onto its pins: nullopt when it drives nothing. For a
     // bidirectional port A this is its output latch, to be gated by the acknowledge line.
     std::optional<std::uint8_t> drive(unsigned index) const {
-        if (index > B || direction(index) == Direction::In) return std::nullopt;
+        if (!drives(index)) return std::nullopt;
         return output_latch_[index];
     }
+    bool drives(unsigned index) const { return index <= B && direction(index) != Direction::In; }
     // The strobe of a bidirectional port A: loads the input latch from the pins.
     void strobe(std::uint8_t pins) { input_latch_ = pins; }
 

@@ -4,16 +4,24 @@
 #include <algorithm>
 #include <array>
 
+#include "machine/describe.h"
+
 namespace windows {
 
 namespace {
 
-const std::array<const char*, monitor::axis_count> axis_names{"Main axis", "Polish axis"};
+// "Main axis": the describer's name, as a label begins.
+QString axis_label(std::size_t i) {
+    QString name = QString::fromStdString(machine::axis_name(hardware::axis_of(static_cast<hardware::Byte>(i))));
+    name[0] = name[0].toUpper();
+    return name;
+}
 
 // The span of counts a travel shows: everything worth seeing on it, with a margin.
 std::pair<double, double> travel_span(const monitor::AxisPicture& a) {
-    double lo = std::min({a.real, -static_cast<double>(a.stroke_end), 0.0});
-    double hi = std::max({a.real, static_cast<double>(a.stroke_end), 0.0});
+    const double end = static_cast<double>(a.stroke_end.value_or(0));
+    double lo = std::min({a.real, -end, 0.0});
+    double hi = std::max({a.real, end, 0.0});
     for (const std::optional<double>& v : {a.home_mark, a.target ? std::optional<double>(*a.target) : std::nullopt})
         if (v) {
             lo = std::min(lo, *v);
@@ -62,16 +70,18 @@ void MachineDrawing::paintEvent(QPaintEvent*) {
         p.setPen(palette().text().color());
         p.drawText(QPointF(left, y - band * 0.38),
                    QStringLiteral("%1: position %2, motor %3")
-                       .arg(QString::fromLatin1(axis_names[i]))
+                       .arg(axis_label(i))
                        .arg(static_cast<long long>(a.real))
                        .arg(on_off(a.motor_on, "on", "off")));
         // The rail.
         p.setPen(QPen(Qt::darkGray, 3));
         p.drawLine(QPointF(left, y), QPointF(right, y));
-        // The stroke ends.
-        p.setPen(QPen(QColor(0, 110, 200), 1.5, Qt::DashLine));
-        for (double end : {-static_cast<double>(a.stroke_end), static_cast<double>(a.stroke_end)})
-            p.drawLine(QPointF(x(end), y - 16), QPointF(x(end), y + 16));
+        // The stroke ends of the axis's last run.
+        if (a.stroke_end) {
+            p.setPen(QPen(QColor(0, 110, 200), 1.5, Qt::DashLine));
+            const double end = static_cast<double>(*a.stroke_end);
+            for (double at : {-end, end}) p.drawLine(QPointF(x(at), y - 16), QPointF(x(at), y + 16));
+        }
         // The home switch: a triangle below the rail, filled while made.
         if (a.home_mark) {
             const double hx = x(*a.home_mark);

@@ -18,8 +18,11 @@
 #include <algorithm>
 #include <chrono>
 
+#include "machine/describe.h"
 #include "windows/bus_list.h"
+#include "windows/charts.h"
 #include "windows/machine_drawing.h"
+#include "windows/tuning_key.h"
 
 namespace windows {
 
@@ -42,25 +45,6 @@ QLineSeries* line(QChart* chart, const QString& name, const QColor& colour, qrea
     s->setUseOpenGL(false);
     chart->addSeries(s);
     return s;
-}
-
-QChart* chart_with_axes(QValueAxis*& x, QValueAxis*& y, const QString& y_title) {
-    auto* chart = new QChart;
-    chart->setMargins(QMargins(4, 4, 4, 4));
-    chart->legend()->setAlignment(Qt::AlignRight);
-    chart->legend()->setFont(QFont(QStringLiteral("DejaVu Sans"), 7));
-    x = new QValueAxis(chart);
-    y = new QValueAxis(chart);
-    x->setTitleText(QStringLiteral("time (s)"));
-    y->setTitleText(y_title);
-    for (QValueAxis* a : {x, y}) {
-        a->setLabelsFont(QFont(QStringLiteral("DejaVu Sans"), 7));
-        a->setTitleFont(QFont(QStringLiteral("DejaVu Sans"), 7));
-        a->setLabelFormat(QStringLiteral("%.0f"));
-    }
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    return chart;
 }
 
 void attach(QLineSeries* s, QValueAxis* x, QValueAxis* y) {
@@ -136,9 +120,9 @@ QWidget* MonitorForm::build_axis(std::size_t i) {
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(4, 4, 4, 4);
 
-    c.error_chart = chart_with_axes(c.error_x, c.error_y, QStringLiteral("error (counts)"));
+    c.error_chart = chart_with_axes(c.error_x, c.error_y, QStringLiteral("time (s)"), QStringLiteral("error (counts)"));
     c.error = line(c.error_chart, QStringLiteral("error"), QColor(200, 30, 30));
-    const QString limit = QString::number(monitor::error_limits[i]);
+    const QString limit = QString::number(monitor::error_limit(i));
     c.upper = line(c.error_chart, QStringLiteral("+") + limit, QColor(90, 90, 90), 1, Qt::DashLine);
     c.lower = line(c.error_chart, QStringLiteral("-") + limit, QColor(90, 90, 90), 1, Qt::DashLine);
     for (QLineSeries* s : {c.error, c.upper, c.lower}) attach(s, c.error_x, c.error_y);
@@ -151,7 +135,7 @@ QWidget* MonitorForm::build_axis(std::size_t i) {
     c.peak->setObjectName(word + QStringLiteral("_peak"));
     layout->addWidget(c.peak);
 
-    c.position_chart = chart_with_axes(c.position_x, c.position_y, QStringLiteral("position (counts)"));
+    c.position_chart = chart_with_axes(c.position_x, c.position_y, QStringLiteral("time (s)"), QStringLiteral("position (counts)"));
     // The real position wide underneath, the desired one thin on top: where they part shows.
     c.real = line(c.position_chart, QStringLiteral("real"), QColor(240, 150, 0), 3);
     c.desired = line(c.position_chart, QStringLiteral("desired"), QColor(30, 60, 200), 1);
@@ -257,7 +241,7 @@ void MonitorForm::draw_plots() {
 
         std::int64_t lo = 0, hi = 0;
         c.error->replace(zigzag(sig.error.columns(from, to, width), lo, hi));
-        const double limit = static_cast<double>(monitor::error_limits[i]);
+        const double limit = static_cast<double>(monitor::error_limit(i));
         c.upper->replace({{seconds(from), limit}, {seconds(to), limit}});
         c.lower->replace({{seconds(from), -limit}, {seconds(to), -limit}});
         c.error_x->setRange(seconds(from), seconds(to));
@@ -266,7 +250,7 @@ void MonitorForm::draw_plots() {
         const auto peak = sig.error.peak(from, to);
         c.peak->setText(peak ? QStringLiteral("peak of the visible span: %1 counts (limit ±%2)")
                                    .arg(static_cast<long long>(*peak))
-                                   .arg(monitor::error_limits[i])
+                                   .arg(monitor::error_limit(i))
                              : QStringLiteral("peak of the visible span: no samples"));
 
         std::int64_t plo = std::numeric_limits<std::int64_t>::max(), phi = std::numeric_limits<std::int64_t>::min();
@@ -296,5 +280,13 @@ const QLineSeries* MonitorForm::series(const QString& name) const {
 QString MonitorForm::peak_text(std::size_t axis) const { return charts_[axis].peak->text(); }
 QString MonitorForm::progress_text() const { return progress_words_->text(); }
 int MonitorForm::progress_value() const { return progress_->value(); }
+
+void MonitorForm::keyPressEvent(QKeyEvent* event) {
+    if (opens_tuning(*event) && open_tuning_) {
+        open_tuning_();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 }  // namespace windows

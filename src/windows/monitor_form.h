@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <map>
 
 #include "monitor/monitor.h"
@@ -50,6 +51,11 @@ public:
                                                              "whole run"};
     void set_window(int index);
     void set_paused(bool paused);
+    // What Ctrl+T runs here, as in every window.
+    void set_tuning_opener(std::function<void()> open) { open_tuning_ = std::move(open); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct AxisCharts {
@@ -85,6 +91,7 @@ private:
     QCheckBox* bus_pause_ = nullptr;
     QTimer* timer_ = nullptr;
     int redraws_ = 0;
+    std::function<void()> open_tuning_;
 };
 
 }  // namespace windows

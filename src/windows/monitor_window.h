@@ -1,13 +1,13 @@
 #pragma once
+#include <functional>
 #include <memory>
 
-#include "hardware/bus.h"
 #include "machine/machine.h"
 #include "platform/clock.h"
-#include "simulator/card.h"
 
 namespace monitor {
 class Monitor;
+class SignalSource;
 }
 
 namespace windows {
@@ -19,23 +19,25 @@ class MonitorForm;
 // Closing the window only hides it.
 class MonitorWindow {
 public:
-    // `card` is the simulated card, or nullptr on the real one.
-    MonitorWindow(machine::Machine& m, hardware::Bus& bus, platform::Clock& clock, simulator::Card* card);
+    // `signal_source`: the model's samples on the simulated card, the positions read on the real one.
+    MonitorWindow(machine::Machine& m, platform::Clock& clock, monitor::SignalSource& signal_source);
     ~MonitorWindow();
     MonitorWindow(const MonitorWindow&) = delete;
     MonitorWindow& operator=(const MonitorWindow&) = delete;
 
     void open();
     MonitorForm* form() const { return form_.get(); }
+    // What Ctrl+T runs in the monitor, as in every window.
+    void set_tuning_opener(std::function<void()> open) { open_tuning_ = std::move(open); }
     monitor::Monitor* model() const { return model_.get(); }
 
 private:
     machine::Machine& machine_;
-    hardware::Bus& bus_;
     platform::Clock& clock_;
-    simulator::Card* card_;
+    monitor::SignalSource& source_;
     std::unique_ptr<monitor::Monitor> model_;
     std::unique_ptr<MonitorForm> form_;
+    std::function<void()> open_tuning_;
 };
 
 }  // namespace windows

@@ -62,6 +62,10 @@ void QtView::created(Window w) {
             static const std::vector<std::string> none;
             return machine_ ? machine_->screens().printed(w) : none;
         },
+        .tuning = [this] { open_tuning(); },
+        .acknowledge = [this, w](const std::string& how) {
+            if (machine_ && !ended_) machine_->acknowledge(how + " in " + std::string(machine::name_of(w)));
+        },
     };
     windows_[index_of(w)] = std::make_unique<WindowWidget>(machine::layout::design(w), std::move(hooks),
                                                             screen->logicalDotsPerInchX(),
@@ -97,7 +101,7 @@ void QtView::caption(Window w, std::string_view control, const std::string& text
         // a label given its own text again would change nothing.
         if (f->caption == text) return;
         f->caption = text;
-        label->setText(QString::fromStdString(text));
+        window(w)->set_text(label, text);
         return;
     }
     const QString t = QString::fromStdString(text);
@@ -129,6 +133,10 @@ void QtView::status(Window w, const std::string& text) {
     if (WindowWidget* widget = window(w)) widget->set_status(QString::fromStdString(text));
 }
 
+void QtView::alarm(Window w, const std::optional<machine::Message>& shown, std::size_t waiting) {
+    if (WindowWidget* widget = window(w)) widget->alarm_bar()->set_message(shown, waiting);
+}
+
 // A synchronous repaint of each shown window: no event is dispatched.
 void QtView::paint_now() {
     for (const std::unique_ptr<WindowWidget>& w : windows_)
@@ -137,6 +145,10 @@ void QtView::paint_now() {
 
 void QtView::open_monitor() {
     if (open_monitor_) open_monitor_();
+}
+
+void QtView::open_tuning() {
+    if (open_tuning_) open_tuning_();
 }
 
 void QtView::quit() {

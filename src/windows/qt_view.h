@@ -37,11 +37,15 @@ public:
     void repaint(machine::Window w, std::string_view control) override;
     void print(machine::Window w, const std::string& text, bool end_line) override;
     void status(machine::Window w, const std::string& text) override;
+    void alarm(machine::Window w, const std::optional<machine::Message>& shown, std::size_t waiting) override;
     void paint_now() override;
     void quit() override;
     void open_monitor() override;
     // What View > Monitor runs.
     void set_monitor_opener(std::function<void()> open) { open_monitor_ = std::move(open); }
+    void open_tuning() override;
+    // What View > Tuning bench and Ctrl+T run.
+    void set_tuning_opener(std::function<void()> open) { open_tuning_ = std::move(open); }
 
 private:
     struct Found {
@@ -55,6 +59,7 @@ private:
 
     machine::Machine* machine_ = nullptr;
     std::function<void()> open_monitor_;
+    std::function<void()> open_tuning_;
     bool ended_ = false;
     std::array<std::unique_ptr<WindowWidget>, 6> windows_;
     // Controls found so far, per window: a tick writes the same few captions again and again.

@@ -1,10 +1,14 @@
 #include "windows/window_widget.h"
 
+#include "windows/tuning_key.h"
+
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "windows/appearance.h"
@@ -18,7 +22,7 @@ using machine::layout::Design;
 using machine::layout::Kind;
 
 WindowWidget::WindowWidget(const Design& design, Hooks hooks, double dpi_x, double dpi_y)
-    : hooks_(std::move(hooks)) {
+    : hooks_(std::move(hooks)), seen_(QGuiApplication::platformName() != QLatin1String("offscreen")) {
     setObjectName(text_of(machine::name_of(design.window)));
     setWindowTitle(text_of(design.caption));
     setFont(font_of(design.font));
@@ -37,6 +41,12 @@ WindowWidget::WindowWidget(const Design& design, Hooks hooks, double dpi_x, doub
     if (design.window == machine::Window::Open_File_Form) couple_file_lists(surface_);
     surface_->setMinimumSize(extent);
     column->addWidget(surface_, 1);
+
+    alarm_ = new AlarmBar([this] { hooks_.acknowledge("a click on the alarm line"); }, this);
+    column->addWidget(alarm_);
+    // A shortcut, not a control: the window's design stays as it is.
+    auto* acknowledge = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
+    connect(acknowledge, &QShortcut::activated, this, [this] { hooks_.acknowledge("Ctrl+K"); });
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("status_line"));
@@ -75,9 +85,31 @@ void WindowWidget::build_menus(const Design& design) {
 
 void WindowWidget::set_status(const QString& text) { status_->setText(text); }
 
+void WindowWidget::set_text(QLabel* label, const std::string& text) {
+    if (seen_) {
+        label->setText(QString::fromStdString(text));
+        return;
+    }
+    for (auto& [waiting, last] : waiting_)
+        if (waiting == label) {
+            last = text;
+            return;
+        }
+    waiting_.emplace_back(label, text);
+}
+
+void WindowWidget::show_texts() {
+    for (const auto& [label, text] : waiting_) label->setText(QString::fromStdString(text));
+    waiting_.clear();
+}
+
 void WindowWidget::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         hooks_.escape();
+        return;
+    }
+    if (opens_tuning(*event) && hooks_.tuning) {
+        hooks_.tuning();
         return;
     }
     QWidget::keyPressEvent(event);

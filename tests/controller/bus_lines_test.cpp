@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "controller/bus_lines.h"
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "support/scripted_port.h"
 
 namespace {
@@ -15,7 +15,7 @@ using controller::Chips;
 using Kind = controller::BusLine::Kind;
 using test_support::BusRig;
 
-std::vector<BusLine> read_lines(const std::string& trace) {
+std::vector<BusLine> read_lines(std::string_view trace) {
     std::vector<BusLine> lines;
     controller::BusReader reader([&](BusLine l) { lines.push_back(std::move(l)); });
     for (const hardware::BusEvent& e : hardware::decode(trace)) reader.take(e);
@@ -25,7 +25,7 @@ std::vector<BusLine> read_lines(const std::string& trace) {
 
 // The lines other than status reads (each command opens with a wait for ready),
 // with the position each carries after "=".
-std::vector<std::string> command_lines(const std::string& trace) {
+std::vector<std::string> command_lines(std::string_view trace) {
     std::vector<std::string> texts;
     for (const BusLine& l : read_lines(trace))
         if (l.kind != Kind::Status)
@@ -74,7 +74,8 @@ TEST(BusLines, EveryCommandTheProgramSendsInWords) {
     for (const Case& c : cases) {
         BusRig rig;
         rig.card.data({0xFF, 0xFF, 0xFF, 0x38, 0x00, 0x00, 0x75, 0x30, 0x00, 0x00, 0x01, 0x2C});
-        rig.bus.Aux_Output_Byte = 0x02;
+        rig.bus.Set_Rotary_Drive("off");  // the outputs as start-up leaves them
+        rig.clear();
         Chips chips(rig.bus);
         c.send(chips, rig.bus);
         EXPECT_EQ(command_lines(rig.trace()), c.lines) << c.what;

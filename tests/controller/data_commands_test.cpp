@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "support/bus_flow.h"
 #include "support/scripted_port.h"
 
@@ -47,7 +47,7 @@ TEST(DataCommands, BytesOnTheBus) {
         c.run(chips);
         EXPECT_EQ(flow(rig.trace()), c.flow) << c.name;
         EXPECT_EQ(flow(rig.trace(), 1 - c.chip), "") << c.name << ": the other chip is left alone";
-        EXPECT_EQ(rig.bus.Control_Byte, 0xFF) << c.name;
+        EXPECT_EQ(rig.bus.Control_Byte(), 0xFF) << c.name;
     }
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "controller/trace.h"
 #include "support/scripted_port.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "support/bus_flow.h"
 #include "support/scripted_port.h"
 
@@ -60,7 +60,7 @@ TEST(ResetControllers, PulsesResetThenWaitsThenReadsEachStatus) {
     Chips chips(rig.bus);
     chips.Reset_Controllers([](Byte, const std::string&) {});
     EXPECT_EQ(rig.trace().substr(0, 18), "W 181 FB\nW 181 FF\n");
-    EXPECT_EQ(rig.bus.Control_Byte, 0xFF);
+    EXPECT_EQ(rig.bus.Control_Byte(), 0xFF);
     EXPECT_EQ(flow(rig.trace()), "reset ? ?");
     EXPECT_GE(rig.clock.now(), 1000000 * hardware::Bus::delay_iteration);
 }

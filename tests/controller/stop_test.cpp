@@ -3,7 +3,7 @@
 #include <chrono>
 #include <functional>
 
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "controller/trace.h"
 #include "support/bus_flow.h"
 #include "support/scripted_port.h"

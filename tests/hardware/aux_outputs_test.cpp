@@ -56,9 +56,9 @@ TEST(AuxOutputs, EachSwitchKeepsTheOtherOutput) {
             char line[16];
             std::snprintf(line, sizeof line, "W 1A0 %02X\n", s.written);
             EXPECT_EQ(rig.trace(), line) << c.name << ", " << s.word;
-            EXPECT_EQ(rig.bus.Aux_Output_Byte, s.written) << c.name << ", " << s.word;
+            EXPECT_EQ(rig.bus.Aux_Output_Byte(), s.written) << c.name << ", " << s.word;
             const bool drive_on = !(s.written & hardware::aux::Rotary_Drive);
-            EXPECT_EQ(rig.bus.Rotary_Drive_Flag, drive_on ? hardware::True : hardware::False) << c.name;
+            EXPECT_EQ(rig.bus.Rotary_Drive_Flag(), drive_on ? hardware::True : hardware::False) << c.name;
         }
     }
 }
@@ -69,7 +69,7 @@ TEST(AuxOutputs, AbrasiveLeavesTheDriveFlag) {
     rig.bus.Set_Rotary_Drive("on");
     rig.bus.Set_Abrasive("on");
     rig.bus.Set_Abrasive("off");
-    EXPECT_EQ(rig.bus.Rotary_Drive_Flag, hardware::True);
+    EXPECT_EQ(rig.bus.Rotary_Drive_Flag(), hardware::True);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ TEST(BusCycles, InitPortsProgramsBothPortChipsInOrder) {
     BusRig rig;
     rig.bus.Init_Ports();
     EXPECT_EQ(rig.trace(), trace_of({"W 183 C1", "W 180 FF", "W 181 FF", "W 1A3 80", "W 1A0 02"}));
-    EXPECT_EQ(rig.bus.Aux_Output_Byte, 0x02);
+    EXPECT_EQ(rig.bus.Aux_Output_Byte(), 0x02);
 }
 
 TEST(BusCycles, WriteCycleStrobesTheByteIntoTheChip) {
@@ -24,7 +24,7 @@ TEST(BusCycles, WriteCycleStrobesTheByteIntoTheChip) {
     rig.bus.Write_Bus_Byte(1, 0x5A);
     EXPECT_EQ(rig.trace(),
               trace_of({"W 180 5A", "W 181 7F", "W 181 5F", "W 181 5D", "W 181 5F", "W 181 7F", "W 181 FF"}));
-    EXPECT_EQ(rig.bus.Control_Byte, 0xFF);
+    EXPECT_EQ(rig.bus.Control_Byte(), 0xFF);
 }
 
 TEST(BusCycles, ReadCycleLatchesTheBusBeforeReadingIt) {
@@ -80,6 +80,18 @@ TEST(BusCycles, AccessCounts) {
     }
 }
 
+// The control image brought to `lines` by the setters themselves, one low line at a time.
+void lines_at(Bus& b, hardware::Byte lines) {
+    namespace line = hardware::line;
+    if (!(lines & line::Read_Strobe)) b.Set_Read_Line("low");
+    if (!(lines & line::Write_Strobe)) b.Set_Write_Line("low");
+    if (!(lines & line::Port_Select)) b.Select_Port("command");
+    for (hardware::Byte chip : {hardware::Byte{0}, hardware::Byte{1}})
+        if (!(lines & line::chip_select(chip))) b.Set_Chip_Select(chip, "low");
+    if (!(lines & line::Write_Enable)) b.Set_Write_Enable("low");
+    ASSERT_EQ(b.Control_Byte(), lines);
+}
+
 // Every setter writes the image once, whether or not its word matched.
 TEST(BusCycles, LineSetters) {
     struct Case {
@@ -109,9 +121,10 @@ TEST(BusCycles, LineSetters) {
     };
     for (const Case& c : cases) {
         BusRig rig;
-        rig.bus.Control_Byte = c.before;
+        lines_at(rig.bus, c.before);
+        rig.clear();
         c.set(rig.bus);
-        EXPECT_EQ(rig.bus.Control_Byte, c.after) << c.name;
+        EXPECT_EQ(rig.bus.Control_Byte(), c.after) << c.name;
         char line[16];
         std::snprintf(line, sizeof line, "W 181 %02X\n", c.after);
         EXPECT_EQ(rig.trace(), line) << c.name;
@@ -129,7 +142,7 @@ TEST(BusCycles, ResetPulseWritesThePortDirectly) {
     BusRig rig;
     rig.bus.Write_Control_Port(0xFB);
     EXPECT_EQ(rig.trace(), "W 181 FB\n");
-    EXPECT_EQ(rig.bus.Control_Byte, 0xFF);
+    EXPECT_EQ(rig.bus.Control_Byte(), 0xFF);
 }
 
 }  // namespace

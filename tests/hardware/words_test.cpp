@@ -51,7 +51,7 @@ TEST(Words, DataWordGoesHighByteFirstBehindOneWait) {
 TEST(Words, DataWordKeepsTheDataPortSelected) {
     BusRig rig;
     rig.bus.Write_Data_Word(1, 4660);
-    EXPECT_EQ(rig.bus.Control_Byte, 0xFF);
+    EXPECT_EQ(rig.bus.Control_Byte(), 0xFF);
 }
 
 TEST(Words, SplitLongGivesTwosComplementBytes) {
@@ -72,7 +72,7 @@ TEST(Words, SplitLongGivesTwosComplementBytes) {
     for (const Case& c : cases) {
         BusRig rig;
         rig.bus.Split_Long(c.value);
-        EXPECT_EQ(rig.bus.Long_Bytes, c.bytes) << c.value;
+        EXPECT_EQ(rig.bus.Long_Bytes(), c.bytes) << c.value;
         EXPECT_EQ(rig.trace(), "") << c.value;
     }
 }
@@ -113,7 +113,7 @@ TEST(Words, ReadDataLongAssemblesASignedValue) {
         rig.bus.Split_Long(7);
         EXPECT_EQ(rig.bus.Read_Data_Long(1), c.value);
         EXPECT_EQ(rig.card.reads, 2 + 4);  // two busy waits, four bytes
-        EXPECT_EQ(rig.bus.Long_Bytes, (std::array<Byte, 4>{7, 0, 0, 0}));  // its own buffer
+        EXPECT_EQ(rig.bus.Long_Bytes(), (std::array<Byte, 4>{7, 0, 0, 0}));  // its own buffer
     }
 }
 

@@ -25,7 +25,7 @@ std::vector<std::string> lines_of(const fs::path& p) {
 struct JournalSession : testing::Test {
     void TearDown() override { fs::remove_all(dir); }
     const fs::path dir = fs::temp_directory_path() / ("journal_test_" + std::to_string(getpid()));
-    SimRig r;
+    SimRig r{SimRig::Not_Started};  // the journal sees start-up, as the program's does
     void click(std::string_view control) { ASSERT_TRUE(r.machine.click(Window::Traj_form, control)) << control; }
 };
 
@@ -33,6 +33,7 @@ TEST_F(JournalSession, AHomingATripAndTheExit) {
     const fs::path path = dir / "journal.log";
     journal::JournalFile file(path.string());
     journal::Journal j(r.machine, file, journal::virtual_stamp, "7 Simulated card");
+    r.machine.Main();
     r.machine.show(Window::Traj_form);
     r.run_for(1s);
     click("Seek_Home_Main");
@@ -55,6 +56,7 @@ TEST_F(JournalSession, AHomingATripAndTheExit) {
         "run started: main axis, stroke 0 of 1611 planned; trajectory acceleration 300, velocity 1000000, position "
         "55000; filter kp 20, ki 4, kd 30, il 2000, derivative interval 25",
         R"(run ended: main axis, 0 strokes, 0:00:02\.\d{3}, peak following error 1\d{4}, following error 1\d{4} over the limit 8000)",
+        R"(alarm: run ended at stroke 0 \(following error 1\d{4} over the limit 8000\).*)",
         "exit: asked for by Traj_form.Exit",
     };
     const std::vector<std::string> got = lines_of(path);
@@ -69,16 +71,19 @@ TEST_F(JournalSession, AHomingTrip) {
     const fs::path path = dir / "journal.log";
     journal::JournalFile file(path.string());
     journal::Journal j(r.machine, file, journal::virtual_stamp, "7 Simulated card");
+    r.machine.Main();
     r.machine.show(Window::Traj_form);
     r.run_for(1s);
     click("Seek_Home_Main");
     r.card.set_fault(simulator::Fault::Main_Jammed, true);
     r.run_for(10s);
     const std::vector<std::string> got = lines_of(path);
-    ASSERT_GE(got.size(), 2u);
-    EXPECT_TRUE(std::regex_search(got.back(), std::regex(R"(\] homing ended: main axis, following error -\d{4} over the limit 8000$)")))
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_TRUE(std::regex_search(got[got.size() - 2], std::regex(R"(\] homing ended: main axis, following error -\d{4} over the limit 8000$)")))
+        << got[got.size() - 2];
+    EXPECT_TRUE(std::regex_search(got.back(), std::regex(R"(\] alarm: main homing ended: following error -\d{4} over the limit 8000$)")))
         << got.back();
-    EXPECT_NE(got[got.size() - 2].find("homing started: main axis"), std::string::npos) << got[got.size() - 2];
+    EXPECT_NE(got[got.size() - 3].find("homing started: main axis"), std::string::npos) << got[got.size() - 3];
 }
 
 // A serial port that stopped answering is told once; the operator window closing (and with it
@@ -87,6 +92,7 @@ TEST_F(JournalSession, ALostSerialPortStaysLostWhenItsControlGoes) {
     const fs::path path = dir / "journal.log";
     journal::JournalFile file(path.string());
     journal::Journal j(r.machine, file, journal::virtual_stamp, "7 Simulated card");
+    r.machine.Main();
     r.run_for(1s);
     r.card.set_fault(simulator::Fault::Serial_Missing, true);
     r.run_for(1s);
@@ -99,7 +105,7 @@ TEST_F(JournalSession, ALostSerialPortStaysLostWhenItsControlGoes) {
     for (const std::string& line : lines_of(path))
         if (line.find("serial port 2") != std::string::npos) serial.push_back(line.substr(line.find("] ") + 2));
     ASSERT_EQ(serial.size(), 1u) << testing::PrintToString(serial);
-    EXPECT_EQ(serial[0].rfind("fault: serial port 2", 0), 0u) << serial[0];
+    EXPECT_EQ(serial[0].rfind("warning: serial port 2", 0), 0u) << serial[0];
 }
 
 // The machine carries on; the status line says why the journal is off.

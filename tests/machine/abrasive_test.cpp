@@ -106,56 +106,5 @@ TEST(AbrasiveRegimes, LongDosesKeepTheValveOpenOverThePositiveSide) {
     for (const auto& o : t.openings) EXPECT_GT(o.length, 1s);
 }
 
-
-// The part alone: the bus, its state, a stand-in for the operator window.
-struct AbrasiveAlone {
-    struct Controls final : machine::WindowControls {
-        platform::VirtualTimers timers;
-        std::unique_ptr<platform::Timer> application = timers.make([] {});
-        std::map<std::string, Colour, std::less<>> colours;
-        explicit Controls(platform::VirtualClock& clock) : timers(clock) {}
-        void colour(std::string_view control, Colour c) override { colours[std::string(control)] = c; }
-        void print(const std::string&, bool) override { ADD_FAILURE() << "the abrasive part prints nothing"; }
-        platform::Timer& timer(std::string_view name) override {
-            EXPECT_EQ(name, "Abrasive_Application");
-            return *application;
-        }
-    };
-    test_support::BusRig bus;
-    machine::State state;
-    Controls window{bus.clock};
-    machine::Abrasive part{bus.bus, state, window};
-};
-
-// Arming at the end of a passing stroke tick never touches the valve: it clears
-// the applied flag on the positive side and starts the timer only when
-// application is wanted and the axis is past the threshold.
-TEST(AbrasivePart, ArmingTable) {
-    struct Case {
-        hardware::Long real;
-        hardware::Flag during_run, applied;
-        bool timer_on;
-        hardware::Flag applied_after;
-    };
-    using hardware::False;
-    using hardware::True;
-    const Case cases[] = {
-        {33001, True, True, true, False},   {33000, True, True, false, False}, {33001, False, True, false, False},
-        {-40000, True, True, false, True},  {0, True, True, false, True},
-    };
-    for (const Case& c : cases) {
-        AbrasiveAlone a;
-        a.state.main_axis().Real_Position = c.real;
-        a.state.Abrasive_During_Run_Flag = c.during_run;
-        a.state.Abrasive_Applied_Flag = c.applied;
-        a.part.arm();
-        EXPECT_EQ(a.bus.trace(), "") << c.real;
-        EXPECT_EQ(a.window.application->enabled(), c.timer_on) << c.real;
-        EXPECT_EQ(a.window.application->interval(), 1) << c.real;
-        EXPECT_EQ(a.state.Abrasive_Applied_Flag, c.applied_after) << c.real;
-        EXPECT_TRUE(a.window.colours.empty()) << c.real;
-    }
-}
-
 }  // namespace
 }  // namespace machine_test

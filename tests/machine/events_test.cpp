@@ -27,10 +27,10 @@ TEST(EventStream, DeliversEachKindToItsSubscribersStampedWithTheClock) {
         events.subscribe([&](const machine::Event& e) { seen.push_back("any " + std::to_string(e.what.index())); });
 
     b.clock.advance_to(std::chrono::nanoseconds(7));
-    events.publish(machine::RunStarted{Axis::Polish, 0});
+    events.publish(machine::RunStarted{Axis::Polish, 0, {}, {}});
     events.publish(machine::StrokeCounted{Axis::Main, 3});
     started = {};
-    events.publish(machine::RunStarted{Axis::Main, 0});
+    events.publish(machine::RunStarted{Axis::Main, 0, {}, {}});
     EXPECT_EQ(seen, (std::vector<std::string>{"started 1 at 7", "any 0", "any 1", "any 0"}));
     EXPECT_TRUE(events.wanted<machine::StrokeCounted>());
     all = {};
@@ -46,8 +46,8 @@ TEST(EventStream, ASubscriberMayEndItsOwnSubscriptionWhileServed) {
         ++calls;
         once = {};
     });
-    events.publish(machine::RunStarted{Axis::Main, 0});
-    events.publish(machine::RunStarted{Axis::Main, 0});
+    events.publish(machine::RunStarted{Axis::Main, 0, {}, {}});
+    events.publish(machine::RunStarted{Axis::Main, 0, {}, {}});
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(events.wanted<machine::RunStarted>());
 }
@@ -57,22 +57,34 @@ TEST(EventStream, TheBusIsSealedWhileAnEventIsDelivered) {
     EventStream events(b.bus);
     machine::Subscription s = events.subscribe<machine::RunStarted>(
         [&](const machine::RunStarted&, platform::Duration) { b.bus.Read_Status(0); });
-    EXPECT_THROW(events.publish(machine::RunStarted{Axis::Main, 0}), std::logic_error);
+    EXPECT_THROW(events.publish(machine::RunStarted{Axis::Main, 0, {}, {}}), std::logic_error);
     EXPECT_EQ(b.trace(), "");
     EXPECT_FALSE(b.bus.sealed());
     b.bus.Read_Status(0);  // and open again afterwards
     EXPECT_NE(b.trace(), "");
 }
 
-TEST(MachineEvents, ASubscriberCannotActOnTheMachine) {
-    ScriptedRig r;
-    r.machine.show(Window::Traj_form);
-    machine::Subscription s = r.machine.events().subscribe<machine::PositionsRead>(
-        [&](const machine::PositionsRead&, platform::Duration) { r.machine.click(Window::Traj_form, "Stop"); });
-    const std::size_t at = r.mark();
-    EXPECT_THROW(r.m.homing.Position_Monitor_Timer(), std::logic_error);
-    EXPECT_EQ(commands(r.trace_since(at)),
-              (std::vector<std::string>{"chip 0: RDDP 08 read 00 00 00 00", "chip 0: RDRP 0A read 00 00 00 00"}));
+// Nor ask it: what a subscriber needs comes with the event.
+TEST(MachineEvents, ASubscriberCannotActOnTheMachineNorAskIt) {
+    const std::pair<const char*, std::function<void(machine::Machine&)>> reaching[] = {
+        {"click", [](machine::Machine& m) { m.click(Window::Traj_form, "Stop"); }},
+        {"variable", [](machine::Machine& m) { m.variable("Stroke_Counter"); }},
+        {"state", [](machine::Machine& m) { m.state(); }},
+        {"run", [](machine::Machine& m) { m.run(Axis::Main); }},
+        {"outputs", [](machine::Machine& m) { m.outputs(); }},
+    };
+    for (const auto& [what, reach] : reaching) {
+        ScriptedRig r;
+        r.machine.show(Window::Traj_form);
+        machine::Subscription s = r.machine.events().subscribe<machine::PositionsRead>(
+            [&](const machine::PositionsRead&, platform::Duration) { reach(r.machine); });
+        const std::size_t at = r.mark();
+        EXPECT_THROW(r.m.homing.Position_Monitor_Timer(), std::logic_error) << what;
+        EXPECT_EQ(commands(r.trace_since(at)),
+                  (std::vector<std::string>{"chip 0: RDDP 08 read 00 00 00 00", "chip 0: RDRP 0A read 00 00 00 00"}))
+            << what;
+        EXPECT_NO_THROW(r.machine.variable("Stroke_Counter")) << what;  // between events it may
+    }
 }
 
 // The run events (and chip health) of one run, as text.
@@ -160,15 +172,18 @@ TEST(MachineEvents, BusTransactionsAndOutputsAsTheTraceShowsThem) {
     auto switched = r.machine.events().subscribe<machine::OutputSwitched>(
         [&](const machine::OutputSwitched& o, platform::Duration) {
             outputs.push_back(std::string(o.output == machine::Output::Abrasive_Valve ? "valve" : "drive") +
-                              (o.on ? " on" : " off"));
+                              (o.on ? " on" : " off") + (o.by_hand.empty() ? "" : " by " + o.by_hand));
         });
     const std::size_t at = r.mark();
     for (const char* control : {"Apply_Abrasive", "Run_Rotary_Drive", "Run_Main", "Apply_Abrasive"})
         ASSERT_TRUE(r.machine.click(Window::Traj_form, control));
     r.run_for(500ms);
-    r.machine.click(Window::Traj_form, "Stop");
+    // The exit sequence switches the drive off itself, though a click asked for it.
+    r.machine.click(Window::Traj_form, "Exit");
     EXPECT_EQ(seen, hardware::decode(r.trace_since(at)));
-    EXPECT_EQ(outputs, (std::vector<std::string>{"valve on", "drive on", "valve off", "drive off"}));
+    EXPECT_EQ(outputs, (std::vector<std::string>{"valve on by Traj_form.Apply_Abrasive",
+                                                 "drive on by Traj_form.Run_Rotary_Drive",
+                                                 "valve off by Traj_form.Apply_Abrasive", "drive off"}));
 }
 
 // While nobody wants the bus transactions the publisher looks only at the accesses that
@@ -206,14 +221,19 @@ TEST(MachineEvents, HomingGoesThroughItsPhases) {
     r.machine.show(Window::Traj_form);
     r.run_for(2s);  // the polish return after start-up
     std::vector<machine::HomingPhase> phases;
+    std::optional<hardware::Long> found;
     auto s = r.machine.events().subscribe<machine::HomingPhaseChanged>(
         [&](const machine::HomingPhaseChanged& h, platform::Duration) {
-            if (h.axis == Axis::Main) phases.push_back(h.phase);
+            if (h.axis != Axis::Main) return;
+            EXPECT_EQ(h.before, phases.empty() ? machine::HomingPhase::Idle : phases.back());
+            phases.push_back(h.phase);
+            if (h.phase == machine::HomingPhase::Stopping) found = h.home_position;
         });
     ASSERT_TRUE(r.machine.click(Window::Traj_form, "Seek_Home_Main"));
     r.timers.run_until(r.clock.now() + 60s, [&] { return phases.size() == 4; });
     using enum machine::HomingPhase;
     EXPECT_EQ(phases, (std::vector<machine::HomingPhase>{Seeking, Stopping, Returning, Idle}));
+    EXPECT_EQ(found, r.machine.variable("Home_Position_Main"));
 }
 
 TEST(MachineEvents, WatchingEverythingLeavesTheTraceAsItIs) {
@@ -228,7 +248,7 @@ TEST(MachineEvents, WatchingEverythingLeavesTheTraceAsItIs) {
         r.run_for(3s);
         r.machine.Shut_Down();
         EXPECT_EQ(seen > 0, watched);
-        return r.recorder.text();
+        return std::string(r.recorder.text());
     };
     EXPECT_EQ(session(true), session(false));
 }

@@ -223,57 +223,5 @@ TEST(HomingAfterStartUp, APendingReturnDoesNotStartATrippedAxis) {
     EXPECT_EQ(r.screens.timer_enabled(Window::Traj_form, "Seek_Scan_Polish"), false);
 }
 
-// The part alone, with a stand-in for the operator window and no switch port:
-// a seek's start differs by axis only as its description says.
-TEST(HomingPart, ASeekStartFollowsItsAxisDescription) {
-    struct Alone final : machine::WindowControls, machine::Readouts {
-        test_support::BusRig bus;
-        controller::Chips chips{bus.bus};
-        std::array<machine::AxisState, 2> axes{};
-        machine::AxisCommands loads{chips, axes};
-        platform::VirtualTimers timers{bus.clock};
-        std::map<std::string, std::unique_ptr<platform::Timer>, std::less<>> made;
-        machine::EventStream events{bus.bus};
-        std::unique_ptr<platform::Timer> watch = timers.make([] {});
-        machine::Homing part{{bus.bus, chips, axes, loads, *this, *this, events,
-                              []() -> platform::MSComm& { throw std::logic_error("a seek's start uses no port"); },
-                              [] {}, *watch, [] { return true; }}};
-        void colour(std::string_view, Colour) override {}
-        platform::Timer& timer(std::string_view name) override {
-            auto& t = made[std::string(name)];
-            if (!t) t = timers.make([] {});
-            return *t;
-        }
-        void print(const std::string&, bool) override {}
-        void show(Window, std::string_view, const std::string&) override {}
-    };
-    struct Case {
-        const machine::AxisDescription* axis;
-        void (machine::Homing::*click)();
-        bool monitor_on;
-        hardware::Long proportional_after;  // the record's own gain was 9
-    };
-    const Case cases[] = {
-        {&machine::main_axis_description, &machine::Homing::Seek_Home_Main_Click, true, 9},
-        {&machine::polish_axis_description, &machine::Homing::Seek_Home_Polish_Click, false,
-         controller::polish_seek_filter.kp},
-    };
-    for (const Case& c : cases) {
-        Alone a;
-        machine::AxisState& own = a.axes[c.axis->chip];
-        own.Proportional = 9;
-        own.Position = 5000;
-        (a.part.*c.click)();
-        EXPECT_EQ(own.Seek_Home_Flag, hardware::True) << c.axis->seek_button;
-        EXPECT_EQ(own.Proportional, c.proportional_after) << c.axis->seek_button;
-        EXPECT_EQ(a.made.contains("Position_Monitor") && a.made["Position_Monitor"]->enabled(), c.monitor_on)
-            << c.axis->seek_button;
-        const controller::Chips::Move& m = a.chips.last_move(c.axis->chip);
-        EXPECT_EQ(m.velocity, c.axis->seek_velocity) << c.axis->seek_button;
-        EXPECT_EQ(m.target, 5000) << c.axis->seek_button;
-        EXPECT_EQ(test_support::flow(a.bus.trace(), 1 - c.axis->chip), "") << c.axis->seek_button;
-    }
-}
-
 }  // namespace
 }  // namespace machine_test

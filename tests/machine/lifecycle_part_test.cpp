@@ -22,27 +22,26 @@ struct LifecycleAlone {
     machine::Screens screens{view, timers, serial};
     machine::ScreenWindow traj{screens, Window::Traj_form};
     machine::AxisCommands loads{chips, state.axes};
-    machine::Settings settings{state, loads, traj};
     machine::EventStream events{bus.bus};
+    machine::Publisher publisher{bus.bus, events};
+    machine::PositionReadings readings{events};
+    machine::Settings settings{state, loads, traj, events};
     platform::Random random;
     machine::Abrasive abrasive{bus.bus, state, traj};
     machine::ManualCommands manual{
         {bus.bus, chips, traj, traj, [this](std::string_view c) { screens.repaint(Window::Traj_form, c); }}};
-    machine::StrokeRuns runs{{bus.bus, chips, state, traj, traj, events, random, abrasive,
+    machine::StrokeRuns runs{{bus.bus, chips, state, traj, traj, events, readings, random, abrasive,
                               [this] { manual.Status_Click(); }, [this] { manual.rotary_drive_off(); },
-                              [this](std::string_view t) {
-                                  return screens.timer_enabled(Window::Traj_form, t).value_or(false);
-                              },
                               [](hardware::Byte) {}}};
     int refreshes = 0;
-    machine::Lifecycle part{{bus.bus, chips, state, screens, view, events, settings, runs, manual,
+    machine::Lifecycle part{{bus.bus, chips, state, screens, view, publisher, settings, runs, manual,
                              [this] { ++refreshes; }}};
     std::vector<machine::RunEndReason> ended;
     machine::Subscription watch = events.subscribe<machine::RunEnded>(
         [this](const machine::RunEnded& e, platform::Duration) { ended.push_back(e.reason); });
 
     LifecycleAlone() {
-        screens.set_hooks({.load = [this](Window w) { part.Form_Load(w); }, .tick = [](machine::Tick) {}, .comm = [] {}});
+        screens.set_hooks({.load = [this](Window w) { part.Form_Load(w); }, .tick = [](const machine::TimerDesign&) {}, .comm = [] {}});
         part.Main();
     }
 };

@@ -198,6 +198,17 @@ TEST(MainRun, StrokesOnTheSimulatedCardUntilTheLimit) {
     EXPECT_EQ(r.screens.status_text(), "Simulated card | run ended at stroke 2 (stroke limit), 8 s, peak following error 503");
 }
 
+// The run's progress counts against the limit in force: an arrow during the run moves it.
+TEST(MainRun, TheProgressFollowsTheStrokeLimitChangedDuringTheRun) {
+    SimRig r;
+    r.machine.show(Window::Traj_form);
+    ASSERT_TRUE(r.machine.click(Window::Traj_form, "Run_Main"));
+    r.run_for(7s);
+    EXPECT_EQ(r.screens.status_text(), "Simulated card | run: 1 of 1611 strokes");
+    ASSERT_TRUE(r.machine.click(Window::Traj_form, "Increment_Runtime"));
+    EXPECT_EQ(r.screens.status_text(), "Simulated card | run: 1 of 1711 strokes");
+}
+
 TEST(MainRun, ACardRemovedMidRunEndsTheRunWithinBounds) {
     SimRig r;
     r.machine.show(Window::Traj_form);

@@ -10,26 +10,19 @@
 #include "machine/manual.h"
 #include "rig.h"
 #include "support/scripted_port.h"
+#include "window_stand_in.h"
 
 namespace machine_test {
 namespace {
 
-struct ManualAlone final : machine::WindowControls, machine::Readouts {
+struct ManualAlone {
     test_support::BusRig bus;
     controller::Chips chips{bus.bus};
-    std::map<std::string, std::string, std::less<>> shown;
-    std::map<std::string, Colour, std::less<>> colours;
+    WindowStandIn window{bus.clock, Window::Traj_form, {}, false};
+    std::map<std::string, std::string, std::less<>>& shown = window.shown;
     std::vector<std::string> repainted;
-    machine::ManualCommands part{{bus.bus, chips, *this, *this,
+    machine::ManualCommands part{{bus.bus, chips, window, window,
                                   [this](std::string_view c) { repainted.emplace_back(c); }}};
-
-    void colour(std::string_view control, Colour c) override { colours[std::string(control)] = c; }
-    platform::Timer& timer(std::string_view name) override { throw std::logic_error("no timer: " + std::string(name)); }
-    void print(const std::string&, bool) override { ADD_FAILURE() << "the manual commands print nothing"; }
-    void show(Window w, std::string_view control, const std::string& text) override {
-        EXPECT_EQ(w, Window::Traj_form);
-        shown[std::string(control)] = text;
-    }
 };
 
 // The reset check's texts are painted at once, each as its chip is checked.
@@ -56,13 +49,14 @@ TEST(ManualPart, StatusTexts) {
 TEST(ManualPart, TheDriveIsSwitchedOffOnlyWhenOn) {
     for (hardware::Flag on : {hardware::True, hardware::False}) {
         ManualAlone a;
-        a.bus.bus.Rotary_Drive_Flag = on;
+        if (on == hardware::True) a.bus.bus.Set_Rotary_Drive("on");
+        a.bus.clear();
         a.part.rotary_drive_off();
-        EXPECT_EQ(a.bus.bus.Rotary_Drive_Flag, hardware::False) << on;
+        EXPECT_EQ(a.bus.bus.Rotary_Drive_Flag(), hardware::False) << on;
         EXPECT_EQ(commands(a.bus.trace()), on == hardware::True ? std::vector<std::string>{"aux 02"}
                                                                 : std::vector<std::string>{})
             << on;
-        EXPECT_EQ(a.colours.contains("Run_Rotary_Drive"), on == hardware::True) << on;
+        EXPECT_EQ(a.window.colours.contains("Run_Rotary_Drive"), on == hardware::True) << on;
     }
 }
 

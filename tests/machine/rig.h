@@ -14,7 +14,7 @@
 #include "hardware/bus.h"
 #include "hardware/bus_trace.h"
 #include "hardware/recording_port.h"
-#include "machine/impl.h"
+#include "machine/testing.h"
 #include "machine/machine.h"
 #include "platform/clock.h"
 #include "platform/virtual_timers.h"
@@ -132,12 +132,16 @@ struct RigBase {
     void run_for(platform::Duration d) { timers.run_until(clock.now() + d); }
 };
 
-// The machine on the simulated card, started.
+// The machine on the simulated card, started (or left to the test to start, for
+// what must watch start-up itself).
 struct SimRig : RigBase<simulator::Card> {
     machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
-    machine::Machine::Impl& m = machine.impl();
+    machine::Parts& m = machine::testing::parts(machine);
     machine::Screens& screens = machine.screens();
-    SimRig() { machine.Main(); }
+    enum Start { Started, Not_Started };
+    explicit SimRig(Start start = Started) {
+        if (start == Started) machine.Main();
+    }
 };
 
 // The machine on a scripted card (every chip ready with its trajectory complete
@@ -145,7 +149,7 @@ struct SimRig : RigBase<simulator::Card> {
 struct ScriptedRig : RigBase<test_support::ScriptedPort> {
     SwitchLines serial;
     machine::Machine machine{bus, timers, serial, view, "Scripted card"};
-    machine::Machine::Impl& m = machine.impl();
+    machine::Parts& m = machine::testing::parts(machine);
     machine::Screens& screens = machine.screens();
     ScriptedRig() { machine.Main(); }
 

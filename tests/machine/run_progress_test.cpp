@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/describe.h"
+#include "machine/position_readings.h"
+#include "support/scripted_port.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -57,14 +61,16 @@ TEST(RunProgress, TimeLeftSkipsAFirstHalfStroke) {
     };
     for (const Case& c : cases) {
         RunRecord r;
-        r.start(10s, 0);
-        r.stroke(10s + c.first, 1);
-        if (c.done > 1) r.stroke(10s + c.second, 2);
-        const auto p = r.progress(10s + c.now, c.done, 1611);
-        EXPECT_EQ(p.elapsed, c.now) << c.name;
-        ASSERT_EQ(p.left.has_value(), c.left.has_value()) << c.name;
+        r.start({machine::Axis::Main, 0, 1611, {}}, 10s);
+        r.count({machine::Axis::Main, 1}, 10s + c.first);
+        if (c.done > 1) r.count({machine::Axis::Main, 2}, 10s + c.second);
+        if (c.done > 2) r.count({machine::Axis::Main, static_cast<hardware::Long>(c.done)}, 10s + c.now);
+        const auto p = r.progress(10s + c.now);
+        ASSERT_TRUE(p) << c.name;
+        EXPECT_EQ(p->elapsed, c.now) << c.name;
+        ASSERT_EQ(p->left.has_value(), c.left.has_value()) << c.name;
         if (c.left) {
-            EXPECT_NEAR(static_cast<double>(p.left->count()), static_cast<double>(c.left->count()), 1e3) << c.name;
+            EXPECT_NEAR(static_cast<double>(p->left->count()), static_cast<double>(c.left->count()), 1e3) << c.name;
         }
     }
 }
@@ -80,27 +86,47 @@ TEST(RunProgress, DurationsInWords) {
 TEST(RunProgress, HowARunEnded) {
     struct Case {
         RunEnd how;
-        std::vector<std::int64_t> errors;
+        std::optional<std::int64_t> error;
+        std::int64_t peak;
         const char* words;
     };
     const Case cases[] = {
-        {RunEnd::Stroke_Limit, {120, -505, 300}, "run ended at stroke 1611 (stroke limit), 2 h 25 min, peak following error 505"},
-        {RunEnd::Following_Error, {120, 8123},
+        {RunEnd::Stroke_Limit, {}, 505, "run ended at stroke 1611 (stroke limit), 2 h 25 min, peak following error 505"},
+        {RunEnd::Following_Error, 8123, 8123,
          "run ended at stroke 1611 (following error 8123 over the limit 8000), 2 h 25 min"},
-        {RunEnd::Chip_Not_Responding, {10}, "run ended at stroke 1611 (chip 0 not responding), 2 h 25 min, peak following error 10"},
-        {RunEnd::Operator, {}, "run ended at stroke 1611 (stopped by the operator), 2 h 25 min, peak following error 0"},
+        {RunEnd::Chip_Not_Responding, 10, 10, "run ended at stroke 1611 (chip 0 not responding), 2 h 25 min, peak following error 10"},
+        {RunEnd::Operator, {}, 0, "run ended at stroke 1611 (stopped by the operator), 2 h 25 min, peak following error 0"},
     };
     for (const Case& c : cases) {
         RunRecord r;
-        EXPECT_EQ(r.words(0s, 0, 1611), "");
-        r.start(10s, 0);
-        EXPECT_EQ(r.words(10s, 0, 1611), "run: 0 of 1611 strokes");
-        for (std::int64_t e : c.errors) r.observe(e);
-        r.end(10s + 8721s, 1611, c.how, 8000);
-        r.end(20000s, 1700, RunEnd::Operator);  // the toggle that follows changes nothing
+        EXPECT_EQ(r.words(0s), "");
+        r.start({machine::Axis::Main, 0, 1611, {}}, 10s);
+        EXPECT_EQ(r.words(10s), "run: 0 of 1611 strokes");
+        r.count({machine::Axis::Main, 1}, 20s);
+        r.plan({1700});
+        EXPECT_EQ(r.words(20s), "run: 1 of 1700 strokes");  // the second stroke tells the time left
+        r.end({machine::Axis::Main, c.how, 1611, c.error, 8000, 10s, c.peak}, 10s + 8721s);
+        r.end({machine::Axis::Main, RunEnd::Operator, 1700, {}, 8000, 10s, 0}, 20000s);  // the toggle that follows changes nothing
         EXPECT_FALSE(r.running());
-        EXPECT_EQ(r.words(30000s, 1700, 1611), c.words);
+        EXPECT_EQ(r.words(30000s), c.words);
     }
+}
+
+// The peak of a run is the largest magnitude read while that axis's run is on, whoever read it.
+TEST(RunProgress, ThePeakFollowingErrorOfEachAxissRun) {
+    test_support::BusRig b;
+    machine::EventStream events(b.bus);
+    machine::PositionReadings readings(events);
+    using machine::Axis;
+    readings.read(Axis::Main, 0, 9000);  // before the run
+    readings.run_started(Axis::Main);
+    readings.read(Axis::Main, 1000, 1120);
+    readings.read(Axis::Polish, 0, 700);  // the other axis, not running
+    readings.read(Axis::Main, 1000, 495);
+    readings.read(Axis::Main, 0, 300);
+    EXPECT_EQ(readings.run_ended(Axis::Main), 505);
+    readings.run_started(Axis::Polish);
+    EXPECT_EQ(readings.run_ended(Axis::Polish), 0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Settings editing on its own: the state, the loads on a scripted card, and a
-// record of the readouts written. A press that changes its value refreshes its
+// Settings editing on its own: the state, the loads on a scripted card, and the
+// stand-in window's record of the readouts written. A press that changes its value refreshes its
 // own readouts and loads nothing; a refused press writes nothing at all.
 #include <gtest/gtest.h>
 
@@ -8,23 +8,19 @@
 
 #include "machine/settings.h"
 #include "support/scripted_port.h"
+#include "window_stand_in.h"
 
 namespace machine_test {
 namespace {
 
 struct SettingsAlone {
-    struct Shown final : machine::Readouts {
-        std::map<std::string, std::string> text;  // "window.control" -> text
-        void show(machine::Window w, std::string_view control, const std::string& t) override {
-            text[(w == machine::Window::PID_form ? "PID." : "Traj.") + std::string(control)] = t;
-        }
-    };
     test_support::BusRig bus;
     controller::Chips chips{bus.bus};
     machine::State state;
     machine::AxisCommands loads{chips, state.axes};
-    Shown shown;
-    machine::Settings part{state, loads, shown};
+    WindowStandIn window{bus.clock, machine::Window::Traj_form, {}, false, {machine::Window::PID_form}};
+    machine::EventStream events{bus.bus};
+    machine::Settings part{state, loads, window, events};
 };
 
 TEST(SettingsPart, APressRefreshesOnlyItsReadouts) {
@@ -37,10 +33,10 @@ TEST(SettingsPart, APressRefreshesOnlyItsReadouts) {
     };
     using machine::Window;
     const Case cases[] = {
-        {Window::Traj_form, "Increment_Runtime", 1, "Traj.Run_Duration_Readout", " 1710"},
-        {Window::Traj_form, "Decrement_Application_Time", 1, "Traj.Application_Time", " .1"},
-        {Window::Traj_form, "Increment_Velocity_Polish", 7, "Traj.Velocity_Polish_Readout", " 12000"},
-        {Window::PID_form, "Increment_ILimit_Polish", 10, "PID.Int_Limit_Polish", " 5"},
+        {Window::Traj_form, "Increment_Runtime", 1, "Run_Duration_Readout", " 1710"},
+        {Window::Traj_form, "Decrement_Application_Time", 1, "Application_Time", " .1"},
+        {Window::Traj_form, "Increment_Velocity_Polish", 7, "Velocity_Polish_Readout", " 12000"},
+        {Window::PID_form, "Increment_ILimit_Polish", 10, "PID_form.Int_Limit_Polish", " 5"},
         {Window::PID_form, "Decrement_Proportional_Main", 0, "", ""},  // already at 1
     };
     for (const Case& c : cases) {
@@ -53,9 +49,9 @@ TEST(SettingsPart, APressRefreshesOnlyItsReadouts) {
         const machine::StepButton* b = machine::step_button(c.window, c.control);
         ASSERT_NE(b, nullptr) << c.control;
         s.part.step_click(*b);
-        EXPECT_EQ(s.shown.text.size(), c.readouts) << c.control;
+        EXPECT_EQ(s.window.shown.size(), c.readouts) << c.control;
         if (*c.one) {
-            EXPECT_EQ(s.shown.text[c.one], c.text) << c.control;
+            EXPECT_EQ(s.window.shown[c.one], c.text) << c.control;
         }
         EXPECT_EQ(s.bus.trace(), "") << c.control;
     }

@@ -17,7 +17,7 @@ const std::vector<std::string> default_loads{
 
 TEST(StartUp, BothChipsAreLoadedBeforeChip1StatusIsRead) {
     SimRig r;
-    const std::string& trace = r.recorder.text();
+    const std::string_view trace = r.recorder.text();
 
     // The operator window comes to life right after chip 0's status is read.
     const RecordingView::Event* created = r.view.find("created Traj_form");

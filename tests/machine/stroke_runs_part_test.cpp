@@ -14,6 +14,7 @@
 #include "rig.h"
 #include "support/bus_flow.h"
 #include "support/scripted_port.h"
+#include "window_stand_in.h"
 
 namespace machine_test {
 namespace {
@@ -31,23 +32,25 @@ struct Draws final : platform::Uniform {
     static float first_for(double offset) { return static_cast<float>(std::exp(-0.5 * std::pow(offset / 2640, 2))); }
 };
 
-struct RunsAlone final : machine::WindowControls, machine::Readouts {
+struct RunsAlone {
     test_support::BusRig bus;
     controller::Chips chips{bus.bus};
     machine::State state;
-    platform::VirtualTimers timers{bus.clock};
-    std::map<std::string, std::unique_ptr<platform::Timer>, std::less<>> made;
-    std::map<std::string, std::string, std::less<>> shown;
-    std::vector<std::string> printed;
+    WindowStandIn window{bus.clock,
+                         Window::Traj_form,
+                         {"Run_Stroke_Main", "Run_Stroke_Polish", "Abrasive_Application"},
+                         true};
+    std::map<std::string, std::string, std::less<>>& shown = window.shown;
+    std::vector<std::string>& printed = window.printed;
     machine::EventStream events{bus.bus};
+    machine::PositionReadings readings{events};
     Draws draws;
-    machine::Abrasive abrasive{bus.bus, state, *this};
+    machine::Abrasive abrasive{bus.bus, state, window};
     int statuses_shown = 0;
     int drive_offs = 0;
     std::vector<hardware::Byte> homings_ended;
-    machine::StrokeRuns part{{bus.bus, chips, state, *this, *this, events, draws, abrasive,
+    machine::StrokeRuns part{{bus.bus, chips, state, window, window, events, readings, draws, abrasive,
                               [this] { ++statuses_shown; }, [this] { ++drive_offs; },
-                              [this](std::string_view t) { return made.contains(t) && made.find(t)->second->enabled(); },
                               [this](hardware::Byte chip) { homings_ended.push_back(chip); }}};
     std::optional<machine::RunEnded> ended;
     machine::Subscription watch = events.subscribe<machine::RunEnded>(
@@ -70,19 +73,7 @@ struct RunsAlone final : machine::WindowControls, machine::Readouts {
         if (a.chip == 0) part.Run_Stroke_Main_Timer();
         else part.Run_Stroke_Polish_Timer();
     }
-    bool on(std::string_view timer) { return made.contains(timer) && made.find(timer)->second->enabled(); }
-
-    void colour(std::string_view, Colour) override {}
-    platform::Timer& timer(std::string_view name) override {
-        auto& t = made[std::string(name)];
-        if (!t) t = timers.make([] {});
-        return *t;
-    }
-    void print(const std::string& text, bool) override { printed.push_back(text); }
-    void show(Window w, std::string_view control, const std::string& text) override {
-        EXPECT_EQ(w, Window::Traj_form);
-        shown[std::string(control)] = text;
-    }
+    bool on(std::string_view timer) const { return window.on(timer); }
 };
 
 // With the dither flag and automatic abrasive on, a stroke of the main run is
@@ -112,7 +103,7 @@ TEST(StrokeRunsPart, AStrokeFollowsItsAxisDescription) {
         EXPECT_EQ(a.printed, c.printed);
         EXPECT_EQ(trajectory_loads(a.bus.trace(), c.axis->chip), (std::vector<Load>{{300, 1000000, c.target}}));
         EXPECT_EQ(a.state.axes[c.axis->chip].Stroke_Target, -55000);
-        EXPECT_EQ(a.made.contains("Abrasive_Application"), c.abrasive_armed);  // arming sets its interval
+        EXPECT_EQ(a.window.used("Abrasive_Application"), c.abrasive_armed);  // arming sets its interval
         EXPECT_EQ(a.on("Abrasive_Application"), c.abrasive_armed);
         EXPECT_EQ(a.shown[std::string(c.axis->position_readout)], "40000");
         EXPECT_EQ(a.shown[std::string(c.axis->error_readout)], "0");

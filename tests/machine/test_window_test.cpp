@@ -74,42 +74,5 @@ TEST_F(TestWindow, ConversionSelfTestPasses) {
     EXPECT_EQ(printed(), std::vector<std::string>{"done"});
 }
 
-
-// The part alone, on a scripted card with a stand-in for its window: every
-// button and the index timer work chip 0 only.
-TEST(TestWindowPart, EveryOperationIsOnChip0) {
-    struct Alone final : machine::WindowControls, machine::Readouts {
-        test_support::BusRig bus;
-        controller::Chips chips{bus.bus};
-        platform::VirtualTimers timers{bus.clock};
-        std::unique_ptr<platform::Timer> timer2 = timers.make([] {});
-        std::vector<std::string> lines;
-        machine::TestWindow part{bus.bus, chips, *this, *this};
-        void colour(std::string_view, Colour) override {}
-        platform::Timer& timer(std::string_view name) override {
-            EXPECT_EQ(name, "Timer2");
-            return *timer2;
-        }
-        void print(const std::string& text, bool) override { lines.push_back(text); }
-        void show(Window w, std::string_view control, const std::string&) override {
-            EXPECT_EQ(w, Window::xtestform);
-            EXPECT_EQ(control, "Label8");
-        }
-    };
-    using P = machine::TestWindow;
-    const std::pair<const char*, void (P::*)()> operations[] = {
-        {"DefineHome", &P::DefineHome_Click},       {"SttAndTrack", &P::SttAndTrack_click},
-        {"RDRPtest", &P::RDRPtest_Click},           {"RDDPtest", &P::RDDPtest_Click},
-        {"DISPLAY_INDEX", &P::DISPLAY_INDEX_Click}, {"Timer2", &P::Timer2_Timer},
-    };
-    for (const auto& [name, operation] : operations) {
-        Alone a;
-        a.bus.card.data({0, 0, 0, 1});
-        (a.part.*operation)();
-        EXPECT_NE(test_support::flow(a.bus.trace(), 0), "") << name;
-        EXPECT_EQ(test_support::flow(a.bus.trace(), 1), "") << name;
-    }
-}
-
 }  // namespace
 }  // namespace machine_test

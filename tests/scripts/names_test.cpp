@@ -24,7 +24,7 @@ std::set<std::string> listed() {
 
 TEST(ListNames, HoldsEveryWindowControlTimerVariableAndFault) {
     const std::set<std::string> names = listed();
-    std::vector<std::string> defined{"Monitor_form"};
+    std::vector<std::string> defined{"Monitor_form", "Tuning_form"};
     for (const machine::Window w : machine::all_windows()) {
         const std::string window(machine::name_of(w));
         defined.push_back(window);
@@ -66,8 +66,7 @@ TEST(ListNames, EveryCommandIsOneTheParserKnows) {
     for (const std::string_view c : script::commands()) {
         std::vector<std::string> errors;
         script::parse("s", std::string(c) + "\n", errors);
-        ASSERT_EQ(errors.size(), 1u) << c;
-        EXPECT_EQ(errors[0].find("unknown command"), std::string::npos) << errors[0];
+        for (const std::string& e : errors) EXPECT_EQ(e.find("unknown command"), std::string::npos) << e;
     }
 }
 

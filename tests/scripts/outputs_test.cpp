@@ -126,7 +126,8 @@ TEST_F(Outputs, APipeWhoseReaderLeavesIsAWriteError) {
     }
 }
 
-// A journal FIFO nobody reads is not waited for; a trace FIFO is, but a signal ends the wait.
+// A journal FIFO nobody reads is not waited for; a trace FIFO is, and a script FIFO's writer
+// too, but a signal ends the wait.
 TEST_F(Outputs, AFifoWithoutReaderHoldsNothingUp) {
     const fs::path pipe = fifo("nobody.fifo");
     const fs::path script = file("s.script", "expect-status-has xMain \"journal off: no reader on the FIFO\"\n");
@@ -139,6 +140,15 @@ TEST_F(Outputs, AFifoWithoutReaderHoldsNothingUp) {
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_NE(err().find("had no reader when a signal ended the program"), std::string::npos) << err();
+
+    // A script FIFO with no writer: the same, before anything has run.
+    const pid_t reading = spawn({"--script", pipe.string()});
+    std::this_thread::sleep_for(200ms);
+    kill(reading, SIGTERM);
+    const int read_status = ended_within(reading, 2s);
+    ASSERT_TRUE(WIFEXITED(read_status)) << read_status;
+    EXPECT_EQ(WEXITSTATUS(read_status), 2);
+    EXPECT_NE(err().find("had no writer when a signal ended the program"), std::string::npos) << err();
 
     // The operator's program starts with it and ends by SIGTERM the orderly way.
     const fs::path trace = dir / "operator.trace";

@@ -71,6 +71,33 @@ TEST_F(RawPorts, ChipDrivesTheBusOnlyWhileSelectedAndReading) {
     EXPECT_EQ(latched(), 0xC4);
 }
 
+// A command byte written to chip 0 while the card is absent never arrives: the chip is not busy after it.
+TEST_F(RawPorts, WritesWhileTheCardIsAbsentReachNoChip) {
+    program();
+    card.set_fault(Fault::Card_Absent, true);
+    out(hardware::Data_Port, 0x01);
+    const auto writing = static_cast<Byte>(idle & ~ln::Port_Select & ~ln::Chip_Select_0 & ~ln::Write_Enable);
+    for (Byte v : {writing, static_cast<Byte>(writing & ~ln::Write_Strobe), writing, idle}) lines(v);
+    card.set_fault(Fault::Card_Absent, false);
+    control = static_cast<Byte>(idle & ~ln::Port_Select & ~ln::Chip_Select_0 & ~ln::Read_Strobe);
+    lines(control);
+    EXPECT_EQ(latched(), 0xC4);
+}
+
+TEST_F(RawPorts, EveryWriteIsToldWhileSomeoneListens) {
+    program();
+    int told = 0;
+    card.on_port_write([&told] { ++told; });
+    lines(static_cast<Byte>(idle & ~ln::Chip_Select_0));
+    lines(idle);
+    out(hardware::Data_Port, 0x12);
+    in(hardware::Data_Port);
+    EXPECT_EQ(told, 3);
+    card.on_port_write({});
+    lines(idle);
+    EXPECT_EQ(told, 3);
+}
+
 TEST_F(RawPorts, AuxOutputsFollowPortAOnceProgrammedAndRememberWhenTheyChanged) {
     out(hardware::Aux_Port, 0x01);  // not yet an output: nothing driven
     EXPECT_FALSE(card.valve_open());

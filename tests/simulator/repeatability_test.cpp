@@ -45,7 +45,7 @@ std::string scenario(bool skip_idle) {
     r.clock.advance_to(r.clock.now() + 60s);
     r.chips.Read_Real_Position(0);
     r.chips.Read_Real_Position(1);
-    return r.port.text();
+    return std::string(r.port.text());
 }
 
 TEST(Repeatability, SameScenarioGivesTheSameBusTrace) {

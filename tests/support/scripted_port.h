@@ -64,7 +64,7 @@ struct BusRig {
     hardware::RecordingPort recorder{card};
     hardware::Bus bus{recorder, clock};
 
-    const std::string& trace() const { return recorder.text(); }
+    std::string_view trace() const { return recorder.text(); }
     void clear() {
         recorder.clear();
         card.reads = card.writes = 0;

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "controller/defaults.h"
 #include "hardware/bus.h"
 #include "platform/clock.h"

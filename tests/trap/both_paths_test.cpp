@@ -19,6 +19,7 @@
 #include "hardware/recording_port.h"
 #include "machine/machine.h"
 #include "monitor/monitor.h"
+#include "monitor/read_signals.h"
 #include "platform/clock.h"
 #include "platform/linux_modem_lines.h"
 #include "platform/virtual_timers.h"
@@ -101,9 +102,10 @@ Played play(const std::string& file, Path path) {
     windows::QtView view;
     machine::Machine machine{bus, timers, serial, view, through_the_trap ? "Interface card" : "Simulated card"};
     view.attach(machine);
+    monitor::ReadSignals signal_source{machine.events()};  // as on the real card: no model to read
     std::optional<windows::MonitorWindow> monitor;
     if (path.monitor) {
-        monitor.emplace(machine, bus, clock, nullptr);  // as on the real card: no model to read
+        monitor.emplace(machine, clock, signal_source);
         monitor->open();
     }
     machine.Main();

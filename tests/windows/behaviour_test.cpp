@@ -2,6 +2,7 @@
 // how they follow what the machine tells them.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -95,10 +96,9 @@ TEST(Close, DestroysTheOperatorWindowAndTheNextShowBuildsItAnew) {
     Program p;
     p.click(Window::xMain, "Command2");
     QPointer<windows::WindowWidget> old = p.window(Window::Traj_form);
-    auto* velocity = p.control<QLabel>(Window::Traj_form, "Velocity_Main_Readout");
-    const QString designed = velocity->text();
+    const QString designed = p.label_text(Window::Traj_form, "Velocity_Main_Readout");
     p.click(Window::Traj_form, "Increment_Velocity_Main");
-    ASSERT_NE(velocity->text(), designed);
+    ASSERT_NE(p.label_text(Window::Traj_form, "Velocity_Main_Readout"), designed);
 
     old->close();
     EXPECT_EQ(p.window(Window::Traj_form), nullptr);
@@ -110,7 +110,7 @@ TEST(Close, DestroysTheOperatorWindowAndTheNextShowBuildsItAnew) {
     p.click(Window::xMain, "Command2");
     ASSERT_NE(p.window(Window::Traj_form), nullptr);
     EXPECT_TRUE(p.window(Window::Traj_form)->isVisible());
-    EXPECT_EQ(p.control<QLabel>(Window::Traj_form, "Velocity_Main_Readout")->text(), designed);
+    EXPECT_EQ(p.label_text(Window::Traj_form, "Velocity_Main_Readout"), designed);
 }
 
 // The view leaves a label alone when told the text it already shows: a rebuilt label
@@ -121,10 +121,9 @@ TEST(Close, ARebuiltLabelTakesTheCaptionTheOldOneShowed) {
     p.view.caption(Window::Traj_form, "Velocity_Main_Readout", "1234");
     p.window(Window::Traj_form)->close();
     p.click(Window::xMain, "Command2");
-    auto* velocity = p.control<QLabel>(Window::Traj_form, "Velocity_Main_Readout");
-    ASSERT_NE(velocity->text(), QString("1234"));
+    ASSERT_NE(p.label_text(Window::Traj_form, "Velocity_Main_Readout"), QString("1234"));
     p.view.caption(Window::Traj_form, "Velocity_Main_Readout", "1234");
-    EXPECT_EQ(velocity->text(), QString("1234"));
+    EXPECT_EQ(p.label_text(Window::Traj_form, "Velocity_Main_Readout"), QString("1234"));
 }
 
 TEST(StatusLine, ShowsWhatTheViewIsToldBelowTheDesignArea) {
@@ -137,6 +136,43 @@ TEST(StatusLine, ShowsWhatTheViewIsToldBelowTheDesignArea) {
     EXPECT_EQ(line->text(), QString("Simulated card; chip 0 not responding"));
     p.window(Window::xMain)->show();
     EXPECT_GE(line->geometry().top(), p.window(Window::xMain)->surface()->geometry().bottom());
+}
+
+}  // namespace
+}  // namespace windows_test
+
+namespace windows_test {
+namespace {
+
+// The alarm line between the design area and the status line: hidden until there is something
+// to say, the alarm's words with the way to acknowledge it, gone from every window once a click
+// on it or Ctrl+K in any window acknowledged it.
+TEST(AlarmLine, ShowsAnAlarmUntilAClickOrCtrlKAcknowledgesIt) {
+    Program p;
+    p.show_all();
+    auto* main_bar = p.window(Window::xMain)->alarm_bar();
+    auto* traj_bar = p.window(Window::Traj_form)->alarm_bar();
+    EXPECT_TRUE(main_bar->isHidden());
+
+    p.card.set_fault(simulator::Fault::Chip0_Stuck_Busy, true);
+    p.click(Window::Traj_form, "Update_Traj_Main_Axis");
+    p.card.set_fault(simulator::Fault::Chip1_Stuck_Busy, true);
+    p.click(Window::Traj_form, "Update_Traj_Polish_Axis");
+    for (auto* bar : {main_bar, traj_bar}) {
+        EXPECT_FALSE(bar->isHidden());
+        EXPECT_EQ(bar->text(), QString("chip 1 (polish axis) not responding   (2 to acknowledge: click here or Ctrl+K)"));
+    }
+    auto* status = p.window(Window::xMain)->findChild<QLabel*>("status_line");
+    p.window(Window::xMain)->show();
+    EXPECT_LT(main_bar->geometry().bottom(), status->geometry().top());
+
+    QTest::mouseClick(traj_bar, Qt::LeftButton);
+    EXPECT_EQ(main_bar->text(), QString("chip 0 (main axis) not responding   (click here or Ctrl+K to acknowledge)"));
+    QApplication::setActiveWindow(p.window(Window::xMain));
+    QTest::keyClick(p.window(Window::xMain), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(p.machine.alarm_line().unacknowledged(), 0u);
+    // What it said before the alarms came back: the last load it confirmed.
+    EXPECT_EQ(main_bar->text(), QString("polish trajectory loaded: acceleration 200, velocity 262144, position 100000"));
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ struct EverythingShown : ::testing::Test {
         p.show_all();
         p.control<QAction>(Window::Traj_form, "mnuOpen")->trigger();
         p.control<QAction>(Window::Traj_form, "mnuSaveAs")->trigger();
+        for (Window w : all_windows)
+            if (p.window(w)) p.window(w)->show_texts();
     }
 };
 

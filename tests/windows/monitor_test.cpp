@@ -10,11 +10,13 @@
 #include "platform/clock.h"
 #include "platform/virtual_timers.h"
 #include "simulator/card.h"
+#include "monitor/model_signals.h"
+#include "monitor/read_signals.h"
 #include "windows/bus_list.h"
 #include "windows/machine_drawing.h"
 #include "windows/monitor_form.h"
 #include "windows/monitor_window.h"
-#include "windows/qt_view.h"
+#include "own_windows.h"
 
 namespace {
 
@@ -22,22 +24,7 @@ using namespace std::chrono_literals;
 using machine::Window;
 using simulator::Axis;
 
-struct Monitored {
-    platform::VirtualClock clock;
-    simulator::Card card{clock};
-    hardware::Bus bus{card, clock};
-    platform::VirtualTimers timers{clock};
-    windows::QtView view;
-    machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
-    windows::MonitorWindow monitor{machine, bus, clock, &card};
-
-    Monitored() {
-        view.attach(machine);
-        view.set_monitor_opener([this] { monitor.open(); });
-        machine.Main();
-        machine.show(Window::Traj_form);
-    }
-    void run_for(platform::Duration d) { timers.run_until(clock.now() + d); }
+struct Monitored : windows_test::OwnWindows {
     windows::MonitorForm& form() { return *monitor.form(); }
 };
 
@@ -118,6 +105,7 @@ TEST(Monitor, OpensFromTheViewMenuAndDrawsTheModelAtTheTimeDrawn) {
         }
         EXPECT_EQ(p.axes[0].stroke_end, std::abs(m.machine.state().main_axis().Position));
         EXPECT_GT(p.axes[0].stroke_end, 0);
+        EXPECT_FALSE(p.axes[1].stroke_end);  // no polish run yet
         EXPECT_EQ(p.valve_open, m.card.valve_open());
         EXPECT_EQ(p.rotary_on, m.card.rotary_on());
         EXPECT_TRUE(p.rotary_on);
@@ -139,7 +127,7 @@ TEST(Monitor, OpensFromTheViewMenuAndDrawsTheModelAtTheTimeDrawn) {
     // The whole run is drawn from the run's start.
     m.form().set_window(4);
     m.form().refresh();
-    EXPECT_NEAR(m.form().series("main_upper_limit")->points().front().x(), seconds(m.machine.main_run().started()), 1e-6);
+    EXPECT_NEAR(m.form().series("main_upper_limit")->points().front().x(), seconds(m.machine.run(machine::Axis::Main).started()), 1e-6);
     ASSERT_GT(m.form().bus_list()->rowCount(), 0);
 }
 
@@ -185,7 +173,8 @@ TEST(Monitor, BusListMarksAGivenUpBusyWait) {
 // Without the model (the real card), the monitor draws what the program reads and writes.
 TEST(Monitor, WithoutTheModelDrawsWhatTheProgramRead) {
     Monitored m;
-    monitor::Monitor real_card(m.machine, m.bus, m.clock, nullptr);
+    monitor::ReadSignals read{m.machine.events()};
+    monitor::Monitor real_card(m.machine, m.clock, read);
     ASSERT_TRUE(m.machine.click(Window::Traj_form, "Apply_Abrasive"));
     ASSERT_TRUE(m.machine.click(Window::Traj_form, "Run_Main"));
     m.run_for(5s);
@@ -201,6 +190,11 @@ TEST(Monitor, WithoutTheModelDrawsWhatTheProgramRead) {
     EXPECT_EQ(p.axes[0].target, s.main_axis().Stroke_Target);  // no dither: the next stroke end is the target loaded
     EXPECT_TRUE(p.valve_open);
     EXPECT_FALSE(p.rotary_on);
+    // Opened during the run, it knows the outputs and the run's stroke ends from the start.
+    monitor::ReadSignals read_late{m.machine.events()};
+    monitor::Monitor late(m.machine, m.clock, read_late);
+    EXPECT_TRUE(late.picture().valve_open);
+    EXPECT_EQ(late.picture().axes[0].stroke_end, 55000);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The whole program on the simulated card and a virtual clock, with its Qt windows,
 // after start-up: what an operator sees when the main window has come up.
 #include <QAbstractButton>
+#include <QLabel>
 #include <QString>
 #include <string_view>
 
@@ -38,6 +39,13 @@ struct Program {
     T* control(machine::Window w, std::string_view name) const {
         windows::WindowWidget* widget = window(w);
         return widget ? widget->findChild<T*>(text_of(name)) : nullptr;
+    }
+
+    // A label's text as the operator would read it (where nobody sees the window the label
+    // gets it when someone looks).
+    QString label_text(machine::Window w, std::string_view name) const {
+        window(w)->show_texts();
+        return control<QLabel>(w, name)->text();
     }
 
     // The operator's click, through the button's own signal.

@@ -28,7 +28,7 @@ struct CommandsRig {
     }
 };
 
-TEST(AxisCommands, EachSendsItsOwnRecordToItsOwnChip) {
+TEST(AxisCommandsPart, EachSendsItsOwnRecordToItsOwnChip) {
     struct Case {
         const char* name;
         std::function<void(AxisCommands&)> run;

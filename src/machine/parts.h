@@ -1,18 +1,19 @@
 #pragma once
-// Inside the machine: the state, the chips, the window model, and the parts
-// wired together, each with only what it uses (axis commands, abrasive,
-// settings, homing, manual commands, stroke runs, the test window, the life
-// cycle). The click and tick tables call the parts' handlers by the names their
-// controls and timers give them.
+// Inside the machine: the state, the chips, the event stream, the window model,
+// and the parts wired together, each with only what it uses (axis commands,
+// abrasive, settings, homing, manual commands, stroke runs, the test window, the
+// life cycle). The click table and the timer table call the parts' handlers by the
+// names their controls and timers give them; parts.cpp wires the rest.
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "controller/commands.h"
+#include "controller/chips.h"
 #include "hardware/bus.h"
 #include "machine/abrasive.h"
+#include "machine/annunciator.h"
 #include "machine/axes.h"
 #include "machine/axis_commands.h"
 #include "machine/events.h"
@@ -20,6 +21,7 @@
 #include "machine/lifecycle.h"
 #include "machine/machine.h"
 #include "machine/manual.h"
+#include "machine/position_readings.h"
 #include "machine/publisher.h"
 #include "machine/screens.h"
 #include "machine/settings.h"
@@ -28,6 +30,7 @@
 #include "machine/stroke_runs.h"
 #include "machine/status_line.h"
 #include "machine/test_window.h"
+#include "machine/tuning_tests.h"
 #include "platform/random.h"
 
 namespace machine {
@@ -38,6 +41,9 @@ public:
     ScreenWindow(Screens& screens, Window w) : screens_(screens), window_(w) {}
     void colour(std::string_view control, Colour c) override { screens_.set_colour(window_, control, c); }
     platform::Timer& timer(std::string_view name) override { return screens_.timer(window_, name); }
+    bool timer_on(std::string_view name) const override {
+        return screens_.timer_enabled(window_, name).value_or(false);
+    }
     void print(const std::string& text, bool end_line) override { screens_.print(window_, text, end_line); }
     void show(Window w, std::string_view control, const std::string& text) override {
         screens_.set_caption(w, control, text);
@@ -48,39 +54,45 @@ private:
     Window window_;
 };
 
-struct Machine::Impl {
-    Impl(hardware::Bus& bus, platform::Timers& timers, platform::ModemLinesFactory& serial, View& view,
+struct Parts {
+    Parts(hardware::Bus& bus, platform::Timers& timers, platform::ModemLinesFactory& serial, View& view,
          std::string card);
 
     hardware::Bus& bus;
+    platform::Timers& timers;
     View& view;
     State state;
     controller::Chips chips;
-    // The parts, each with its narrow context; the click and tick tables call them.
+    EventStream events;
+    Publisher publisher;
+    PositionReadings readings{events};
+    StatusLine status_line;
+    // The parts, each with its narrow context; the click and timer tables call them.
     AxisCommands axis_commands{chips, state.axes};
     Screens screens;
     ScreenWindow traj_controls{screens, Window::Traj_form};
     ScreenWindow test_controls{screens, Window::xtestform};
     Abrasive abrasive{bus, state, traj_controls};
-    Settings settings{state, axis_commands, traj_controls};
+    Settings settings{state, axis_commands, traj_controls, events};
     TestWindow test_window{bus, chips, test_controls, test_controls};
     platform::Random random;
-    EventStream events;
-    Publisher publisher;
-    StatusLine status_line;
     std::unique_ptr<platform::Timer> seek_watch;
-    Homing homing{{bus, chips, state.axes, axis_commands, traj_controls, traj_controls, events,
+    Annunciator annunciator;
+    // Brings the alarm line up to date while a homing seeks (its seconds, its bound), when no
+    // window timer of its own may tick; it makes no port access.
+    std::unique_ptr<platform::Timer> alarm_watch;
+    Homing homing{{bus, chips, state.axes, axis_commands, traj_controls, traj_controls, readings, publisher,
                    [this]() -> platform::MSComm& { return screens.MSComm1(); }, [this] { publish_homing(); },
                    *seek_watch, [this] { return screens.exists(Window::Traj_form); }}};
     ManualCommands manual{{bus, chips, traj_controls, traj_controls,
                            [this](std::string_view readout) { screens.repaint(Window::Traj_form, readout); }}};
-    StrokeRuns stroke_runs{{bus, chips, state, traj_controls, traj_controls, events, random, abrasive,
+    StrokeRuns stroke_runs{{bus, chips, state, traj_controls, traj_controls, events, readings, random, abrasive,
                             [this] { manual.Status_Click(); }, [this] { manual.rotary_drive_off(); },
-                            [this](std::string_view t) {
-                                return screens.timer_enabled(Window::Traj_form, t).value_or(false);
-                            },
                             [this](Byte chip) { homing.end_homing(chip); }}};
-    Lifecycle lifecycle{{bus, chips, state, screens, view, events, settings, stroke_runs, manual,
+    TuningTests tuning{{bus, chips, state, events, readings, timers, settings, axis_commands, traj_controls,
+                        [this](const std::function<void()>& tick) { handle(tick); },
+                        [this] { manual.rotary_drive_off(); }}};
+    Lifecycle lifecycle{{bus, chips, state, screens, view, publisher, settings, stroke_runs, manual,
                          [this] { refresh_status(); }}};
 
     // Runs one handler, tick or event from outside, then publishes what changed
@@ -94,23 +106,26 @@ struct Machine::Impl {
         if (after_handler) after_handler();
     }
     std::function<void()> after_handler;
-    std::string clicked;  // the control whose click is being handled, "WINDOW.CONTROL"
+    std::string clicked;  // the control whose click is being handled, "WINDOW.CONTROL"; else empty
     std::string status_note;
     void refresh_status();
     // The homing phase of each axis, published when it changed.
     void publish_homing();
     std::string current_status() const;
+    // The alarm line follows the status line: its time-bound alarms, what it raised told to the journal.
+    void refresh_alarms();
     // Inside a wait for a stop: the status line says what is awaited, and the windows are painted.
     void show_stop_wait(Byte chip, platform::Duration waited);
-    // A window timer ticked: the tick table runs its part's handler.
-    void on_tick(Tick t);
+    // The clicked control loaded the axis's own settings into its chip (filter first when both).
+    enum class Load { Filter, Trajectory, Both };
+    void loaded(Byte chip, Load what);
 };
 
 // One entry per clickable control: what a click on it runs (nothing, for the inert ones).
 struct Action {
     Window window;
     std::string_view control;
-    void (*run)(Machine::Impl&);
+    void (*run)(Parts&);
 };
 const Action* action(Window w, std::string_view control);
 

@@ -1,0 +1,180 @@
+#include "tuning/bench.h"
+
+#include <algorithm>
+
+#include "machine/tuning_tests.h"
+#include "tuning/csv.h"
+#include "tuning/model.h"
+#include "platform/mscomm.h"
+#include "platform/replace_file.h"
+
+namespace tuning {
+
+namespace {
+
+simulator::Axis card_axis(machine::Axis a) { return a == machine::Axis::Main ? simulator::Axis::Main : simulator::Axis::Polish; }
+std::size_t index(machine::Axis a) { return a == machine::Axis::Main ? 0 : 1; }
+
+}  // namespace
+
+controller::Filter highest() { return {255, 100, 100, 100, 2000}; }
+
+controller::Filter lowest(const controller::Filter& own) {
+    const auto low = [](hardware::Long v) { return std::min<hardware::Long>(1, std::max<hardware::Long>(v, 0)); };
+    return {static_cast<hardware::Byte>(std::min<int>(1, own.interval)), low(own.kp), low(own.ki), low(own.kd),
+            low(own.il)};
+}
+
+controller::Filter held(const controller::Filter& f, const controller::Filter& own) {
+    const controller::Filter lo = lowest(own), hi = highest();
+    return {std::clamp(f.interval, lo.interval, hi.interval), std::clamp(f.kp, lo.kp, hi.kp),
+            std::clamp(f.ki, lo.ki, hi.ki), std::clamp(f.kd, lo.kd, hi.kd), std::clamp(f.il, lo.il, hi.il)};
+}
+
+Bench::Bench(machine::Machine& m, hardware::Bus& bus, platform::Clock& clock, simulator::Card* card,
+             std::function<std::string(platform::Duration)> when)
+    : machine_(m),
+      bus_(bus),
+      clock_(clock),
+      card_(card),
+      when_(std::move(when)),
+      subscriptions_{
+          m.events().subscribe<machine::TestStarted>([this](const auto& e, platform::Duration at) { started(e, at); }),
+          m.events().subscribe<machine::PositionsRead>([this](const auto& e, platform::Duration at) { read(e, at); }),
+          m.events().subscribe<machine::TestEnded>([this](const auto& e, platform::Duration at) { ended(e, at); }),
+      } {
+    if (!card_) machine_.read_test_positions_in_bursts(read_burst);
+    choose_axis(0);
+}
+
+Bench::~Bench() {
+    if (card_ && running_) card_->unwatch_samples(watcher_);
+}
+
+void Bench::choose_axis(machine::Byte chip) {
+    const machine::AxisState& s = machine_.state().axes[chip & 1];
+    fields_.chip = chip & 1;
+    own_ = {s.DClock, s.Proportional, s.Integral, s.Derivative, s.ILimit};
+    fields_.gains = held(own_, own_);
+    changed();
+}
+
+void Bench::set_test(machine::TestKind kind, std::int64_t step, int strokes) {
+    fields_.kind = kind;
+    fields_.step = std::clamp<std::int64_t>(step, 1, 500000);
+    fields_.strokes = std::clamp(strokes, 1, machine::most_strokes);
+}
+
+void Bench::set_band(std::int64_t band) {
+    fields_.band = std::max<std::int64_t>(band, 0);
+    for (Capture& c : captures_) c.figures = figures(c.points, c.move, c.limit, fields_.band);
+    changed();
+}
+
+namespace {
+
+machine::TestRequest request_of(const Bench::Fields& f) {
+    machine::TestRequest r;
+    r.chip = f.chip;
+    r.kind = f.kind;
+    r.step = static_cast<hardware::Long>(f.step);
+    r.strokes = f.strokes;
+    r.gains = f.gains;
+    return r;
+}
+
+}  // namespace
+
+std::string Bench::run_on_machine() { return machine_.start_test(request_of(fields_)); }
+
+std::string Bench::try_on_model() {
+    if (machine_.testing()) return "a test is running on the machine";
+    const platform::Duration now = clock_.now();
+    std::optional<platform::Duration> switch_poll;
+    if (const platform::MSComm* port = machine_.screens().serial_control(); card_ && port && port->PortOpen())
+        switch_poll = port->next_poll().value_or(now + std::chrono::milliseconds(platform::MSComm::poll_ms));
+    auto result =
+        tuning::try_on_model({card_, bus_, machine_.chips(), machine_.state(), now, switch_poll}, request_of(fields_));
+    if (auto* refusal = std::get_if<std::string>(&result)) return *refusal;
+    Capture& c = std::get<Capture>(result);
+    c.when = when_(now);
+    add(std::move(c));
+    return {};
+}
+
+std::string Bench::use_gains() { return machine_.use_gains(fields_.chip, fields_.gains); }
+
+void Bench::started(const machine::TestStarted& s, platform::Duration at) {
+    Capture c;
+    c.axis = s.axis;
+    c.gains = s.gains;
+    c.kind = s.kind;
+    c.step = fields_.step;
+    c.strokes = fields_.strokes;
+    c.when = when_(at);
+    std::int32_t desired = s.from, real = s.from;
+    if (card_) {
+        desired = card_->desired_position(card_axis(s.axis));
+        real = card_->real_position(card_axis(s.axis));
+    }
+    running_.emplace(Running{std::move(c), Recorder(index(s.axis), at, desired, real), at, 0});
+    if (card_)
+        watcher_ = card_->watch_samples([this](std::span<const simulator::Card::Sample> b) { running_->recorder.samples(b); });
+    const auto chip = static_cast<hardware::Byte>(index(s.axis));
+    bus_subscription_ = machine_.events().subscribe<machine::BusTransaction>(
+        [this, chip](const machine::BusTransaction& t, platform::Duration when) {
+            if (redefines_home(t.bus, chip)) running_->recorder.home_defined(when);
+        });
+}
+
+void Bench::read(const machine::PositionsRead& p, platform::Duration at) {
+    if (!running_ || card_ || p.axis != running_->capture.axis) return;
+    running_->recorder.read(at, p.desired, p.real);
+    ++running_->reads;
+}
+
+void Bench::ended(const machine::TestEnded& e, platform::Duration at) {
+    if (!running_) return;
+    if (card_) card_->unwatch_samples(watcher_);
+    bus_subscription_ = {};
+    Running r = std::move(*running_);
+    running_.reset();
+    r.capture.how = e.how;
+    r.capture.trip_error = e.following_error;
+    r.capture.limit = e.error_limit;
+    r.capture.move = r.recorder.measured(e.move_from, e.move_target, e.move_began);
+    r.capture.points = r.recorder.finish(at);
+    if (!card_ && at > r.started)
+        r.capture.read_rate = static_cast<double>(r.reads) / std::chrono::duration<double>(at - r.started).count();
+    add(std::move(r.capture));
+}
+
+void Bench::add(Capture c) {
+    c.figures = figures(c.points, c.move, c.limit, fields_.band);
+    if (captures_.size() == most_captures) captures_.erase(captures_.begin());
+    captures_.push_back(std::move(c));
+    changed();
+}
+
+void Bench::remove(std::size_t i) {
+    if (i >= captures_.size()) return;
+    captures_.erase(captures_.begin() + static_cast<std::ptrdiff_t>(i));
+    changed();
+}
+
+void Bench::hide(std::size_t i, bool hidden) {
+    if (i >= captures_.size()) return;
+    captures_[i].hidden = hidden;
+    changed();
+}
+
+std::string Bench::export_capture(std::size_t i, const std::string& file) const {
+    if (i >= captures_.size()) return "there is no capture " + std::to_string(i + 1);
+    return platform::replace_file(file, capture_csv(captures_[i]));
+}
+
+std::string Bench::export_figures(const std::string& file) const {
+    return platform::replace_file(file, figures_csv(captures_));
+}
+
+}  // namespace tuning
