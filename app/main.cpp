@@ -7,6 +7,7 @@
 #include "platform/exit_signals.h"
 #include "refusal.h"
 #include "runs.h"
+#include "session_telemetry.h"
 #include "script/names.h"
 
 int main(int argc, char** argv) {
@@ -39,8 +40,14 @@ int main(int argc, char** argv) {
             std::cerr << "polisher: " << why << '\n';
             return 2;
         }
-        return o.script.empty() ? app::run_operator(o, argc, argv, exit_signals)
-                                : app::run_script(o, argc, argv, exit_signals);
+        auto telemetry = app::SessionTelemetry::read(o);
+        if (const auto* why = std::get_if<std::string>(&telemetry)) {
+            std::cerr << "polisher: " << *why << '\n';
+            return 2;
+        }
+        auto& settings = std::get<std::optional<mqtt::Settings>>(telemetry);
+        return o.script.empty() ? app::run_operator(o, std::move(settings), argc, argv, exit_signals)
+                                : app::run_script(o, std::move(settings), argc, argv, exit_signals);
     } catch (const std::exception& e) {
         std::cerr << "polisher: " << e.what() << '\n';
         return 1;

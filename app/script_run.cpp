@@ -18,6 +18,7 @@
 #include "platform/virtual_timers.h"
 #include "runs.h"
 #include "session_journal.h"
+#include "session_telemetry.h"
 #include "script/player.h"
 #include "simulator/card.h"
 #include "trace_file.h"
@@ -39,7 +40,7 @@ void quiet_qt(QtMsgType type, const QMessageLogContext& context, const QString& 
 
 }  // namespace
 
-int run_script(const Options& o, int& argc, char** argv, platform::ExitSignals& exit_signals) {
+int run_script(const Options& o, std::optional<mqtt::Settings> telemetry_settings, int& argc, char** argv, platform::ExitSignals& exit_signals) {
     // A script never touches the card's ports: the program file's capability is not needed at all.
     if (std::string why; !platform::drop_capabilities(why)) throw std::runtime_error(why);
     std::vector<std::string> errors;
@@ -75,9 +76,14 @@ int run_script(const Options& o, int& argc, char** argv, platform::ExitSignals& 
     const std::string card_name = machine::card_name(machine::Card::Simulated);
     machine::Machine machine(bus, timers, card.serial(), view, card_name);
     view.attach(machine);
-    machine.after_each_handler([&traced, &real_clock] { traced.after_handler(real_clock.now()); });
     SessionJournal journal(o, !o.real_time);  // after the machine: its subscriptions end before the machine does
     journal.start(machine, card_name, clock.now());
+    SessionTelemetry telemetry(std::move(telemetry_settings), !o.real_time);
+    telemetry.start(machine, card_name, clock.now());
+    machine.after_each_handler([&traced, &real_clock, &telemetry, &machine] {
+        traced.after_handler(real_clock.now());
+        telemetry.after_handler(machine);
+    });
     monitor::ModelSignals signal_source(card);
     windows::MonitorWindow monitor(machine, clock, signal_source);
     view.set_monitor_opener([&monitor] { monitor.open(); });

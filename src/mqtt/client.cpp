@@ -32,8 +32,8 @@ std::string Client::describe(Link link, const std::string& detail) {
 }
 
 Client::Client(const std::string& id, const Broker& broker, std::optional<Will> will, std::vector<std::string> subscriptions,
-               Handlers handlers)
-    : broker_(broker), subscriptions_(std::move(subscriptions)), handlers_(std::move(handlers)) {
+               Handlers handlers, int queue_limit)
+    : broker_(broker), subscriptions_(std::move(subscriptions)), handlers_(std::move(handlers)), queue_limit_(queue_limit) {
     init_library();
     mosq_ = mosquitto_new(id.c_str(), true, this);
     if (!mosq_) throw std::runtime_error("cannot make an MQTT client: " + std::string(std::strerror(errno)));
@@ -63,7 +63,10 @@ Client::~Client() {
 
 bool Client::publish(const std::string& topic, const std::string& payload, int qos, bool retain) {
     if (!connected_) return false;
-    ++unacknowledged_;
+    if (unacknowledged_.fetch_add(1) >= queue_limit_) {
+        --unacknowledged_;
+        return false;
+    }
     const int rc = mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), qos, retain);
     if (rc != MOSQ_ERR_SUCCESS) --unacknowledged_;
     return rc == MOSQ_ERR_SUCCESS;
@@ -73,6 +76,12 @@ void Client::flush(std::chrono::milliseconds limit) {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (connected_ && unacknowledged_ > 0 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+bool Client::wait_connected(std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!connected_ && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return connected_;
 }
 
 void Client::report(Link link, const std::string& detail) {
@@ -116,11 +125,22 @@ void Client::run() {
         for (;;) {
             {
                 std::lock_guard lock(mutex_);
-                if (stop_) break;
+                if (stop_) {
+                    // A goodbye, so that the broker keeps the last will for a program that vanishes.
+                    if (connected_) {
+                        mosquitto_disconnect(mosq_);
+                        for (int i = 0; i < 5 && mosquitto_loop(mosq_, 10, 1) == MOSQ_ERR_SUCCESS; ++i) {
+                        }
+                    }
+                    break;
+                }
             }
             loop = mosquitto_loop(mosq_, 100, 1);
             if (loop != MOSQ_ERR_SUCCESS) break;
-            if (connected_) backoff = first_pause;
+            if (connected_) {
+                backoff = first_pause;
+                if (handlers_.idle) handlers_.idle();
+            }
         }
         const bool was_connected = connected_.exchange(false);
         unacknowledged_ = 0;
@@ -134,10 +154,6 @@ void Client::run() {
         else if (reported_ != Link::Login_Refused || was_connected)
             report(Link::Unreachable, reason(loop));
         pause(backoff);
-    }
-    if (connected_) mosquitto_disconnect(mosq_);
-    // Lets the goodbye go out.
-    for (int i = 0; i < 3 && mosquitto_loop(mosq_, 10, 1) == MOSQ_ERR_SUCCESS; ++i) {
     }
 }
 

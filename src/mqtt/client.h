@@ -35,19 +35,26 @@ public:
         // The link's state when it changes, with the reason ("Connection refused").
         std::function<void(Link, const std::string& detail)> link;
         std::function<void(const std::string& topic, const std::string& payload)> message;
+        // Every turn of the connection's loop (at least ten times a second) while connected.
+        std::function<void()> idle;
     };
     // Starts connecting at once. Every pattern in `subscriptions` is subscribed at every connection.
+    // At most `queue_limit` messages wait in the connection at once (handed over, not yet gone out).
     Client(const std::string& id, const Broker& broker, std::optional<Will> will, std::vector<std::string> subscriptions,
-           Handlers handlers);
+           Handlers handlers, int queue_limit = 1000);
     // Says goodbye to the broker, so that it does not send the last will.
     ~Client();
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
-    // Hands a message to the connection; false when it is not connected (the message is not kept).
+    // Hands a message to the connection without waiting; false when it is not connected or its
+    // queue is full (the message is not kept).
     bool publish(const std::string& topic, const std::string& payload, int qos, bool retain);
     // Waits at most `limit` until every message handed over has gone out (at QoS 1: been acknowledged).
     void flush(std::chrono::milliseconds limit);
+    // Waits at most `limit` for the connection; whether it is up.
+    bool wait_connected(std::chrono::milliseconds limit);
+    bool connected() const { return connected_; }
 
     // The link's state in words ("broker unreachable, retrying (Connection refused)").
     static std::string describe(Link link, const std::string& detail);
@@ -68,6 +75,7 @@ private:
     mosquitto* mosq_ = nullptr;
     std::atomic<bool> connected_{false};
     std::atomic<int> unacknowledged_{0};
+    const int queue_limit_;
     std::optional<Link> reported_;
     std::string last_error_;  // the library's last error line (the TLS layer's reason)
     std::mutex mutex_;
