@@ -57,6 +57,8 @@ Client::~Client() {
         stop_ = true;
     }
     wake_.notify_all();
+    // The goodbye, from here: it also wakes the connection's thread from its wait for the network.
+    if (connected_) mosquitto_disconnect(mosq_);
     thread_.join();
     mosquitto_destroy(mosq_);
 }
@@ -126,16 +128,13 @@ void Client::run() {
             {
                 std::lock_guard lock(mutex_);
                 if (stop_) {
-                    // A goodbye, so that the broker keeps the last will for a program that vanishes.
-                    if (connected_) {
-                        mosquitto_disconnect(mosq_);
-                        for (int i = 0; i < 5 && mosquitto_loop(mosq_, 10, 1) == MOSQ_ERR_SUCCESS; ++i) {
-                        }
+                    // Lets the goodbye go out, so that the broker keeps the last will for a program that vanishes.
+                    for (int i = 0; i < 5 && mosquitto_loop(mosq_, 10, 1) == MOSQ_ERR_SUCCESS; ++i) {
                     }
                     break;
                 }
             }
-            loop = mosquitto_loop(mosq_, 100, 1);
+            loop = mosquitto_loop(mosq_, 10, 1);
             if (loop != MOSQ_ERR_SUCCESS) break;
             if (connected_) {
                 backoff = first_pause;

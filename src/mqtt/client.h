@@ -35,7 +35,7 @@ public:
         // The link's state when it changes, with the reason ("Connection refused").
         std::function<void(Link, const std::string& detail)> link;
         std::function<void(const std::string& topic, const std::string& payload)> message;
-        // Every turn of the connection's loop (at least ten times a second) while connected.
+        // Every turn of the connection's loop (at least every 10 ms) while connected.
         std::function<void()> idle;
     };
     // Starts connecting at once. Every pattern in `subscriptions` is subscribed at every connection.

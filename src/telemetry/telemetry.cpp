@@ -44,10 +44,9 @@ std::optional<Telemetry::Link> Telemetry::take_link_change() {
     return std::exchange(link_, std::nullopt);
 }
 
-// In order: once a message waits, the ones after it wait behind it.
+// The handler's side: a message into the queue, and nothing else (no system call, no wait).
 void Telemetry::send(Outgoing o) {
     std::lock_guard lock(mutex_);
-    if (queue_.empty() && client_->publish(o.topic, o.payload, 1, o.status)) return;
     if (queue_.size() >= queue_limit) {
         ++dropped_;
         return;
@@ -55,10 +54,20 @@ void Telemetry::send(Outgoing o) {
     queue_.push_back(std::move(o));
 }
 
+// The connection's side, every turn of its loop: what waits goes out in order, as far as the
+// connection takes it (the rest waits for the next turn).
 void Telemetry::drain() {
+    std::deque<Outgoing> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(queue_);
+    }
+    while (!batch.empty() && client_->publish(batch.front().topic, batch.front().payload, 1, batch.front().status))
+        batch.pop_front();
+    if (batch.empty()) return;
     std::lock_guard lock(mutex_);
-    while (!queue_.empty() && client_->publish(queue_.front().topic, queue_.front().payload, 1, queue_.front().status))
-        queue_.pop_front();
+    batch.insert(batch.end(), std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
+    queue_.swap(batch);
 }
 
 }  // namespace telemetry

@@ -139,3 +139,46 @@ class Client:
             self.sock.sendall(_packet(0xE0, b""))
         finally:
             self.sock.close()
+
+
+class Recorder:
+    """Records every message on `pattern` from now on, on a thread of its own (retained ones it met
+    on subscribing are kept apart, in `retained`)."""
+
+    def __init__(self, port, pattern="polisher/#", user=None, password=None):
+        import threading
+        self.client = Client(port, f"recorder-{free_port()}", user, password)
+        self.client.subscribe(pattern)
+        self.messages, self.retained = [], []
+        self.lock = threading.Lock()
+        self.stopping = False
+        self.thread = threading.Thread(target=self._run, daemon=True)
+        self.thread.start()
+
+    def _run(self):
+        while not self.stopping:
+            try:
+                topic, payload, retained = self.client.receive(timeout=0.2)
+            except (TimeoutError, socket.timeout):
+                continue
+            except (OSError, ConnectionError):
+                return
+            with self.lock:
+                (self.retained if retained else self.messages).append((topic, payload.decode()))
+
+    def wait_for(self, test, timeout=20.0):
+        """The first message (topic, payload) for which test is true, waiting for it."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            with self.lock:
+                for m in self.messages:
+                    if test(*m):
+                        return m
+            time.sleep(0.02)
+        return None
+
+    def stop(self):
+        self.stopping = True
+        self.thread.join(5)
+        self.client.close()
+        return self.messages
