@@ -1,6 +1,7 @@
 #include <csignal>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <variant>
 
 #include "options.h"
@@ -40,14 +41,25 @@ int main(int argc, char** argv) {
             std::cerr << "polisher: " << why << '\n';
             return 2;
         }
+        // Read before any file is written: a recipe that cannot be opened ends the program untouched.
+        std::optional<recipe::Recipe> start_recipe;
+        if (!o.recipe.empty()) {
+            auto read = recipe::read_recipe(o.recipe);
+            if (const auto* problem = std::get_if<recipe::Problem>(&read)) {
+                std::cerr << "polisher: recipe not opened: " << *problem << '\n';
+                return 2;
+            }
+            start_recipe = std::get<recipe::Recipe>(std::move(read));
+        }
+        // So is the telemetry file: one that cannot be used is refused before anything is written.
         auto telemetry = app::SessionTelemetry::read(o);
         if (const auto* why = std::get_if<std::string>(&telemetry)) {
             std::cerr << "polisher: " << *why << '\n';
             return 2;
         }
         auto& settings = std::get<std::optional<mqtt::Settings>>(telemetry);
-        return o.script.empty() ? app::run_operator(o, std::move(settings), argc, argv, exit_signals)
-                                : app::run_script(o, std::move(settings), argc, argv, exit_signals);
+        return o.script.empty() ? app::run_operator(o, start_recipe, std::move(settings), argc, argv, exit_signals)
+                                : app::run_script(o, start_recipe, std::move(settings), argc, argv, exit_signals);
     } catch (const std::exception& e) {
         std::cerr << "polisher: " << e.what() << '\n';
         return 1;

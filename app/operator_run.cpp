@@ -15,6 +15,7 @@
 #include "platform/capabilities.h"
 #include "platform/clock.h"
 #include "platform/exit_signals.h"
+#include "recipe/recipes.h"
 #include "platform/linux_modem_lines.h"
 #include "platform/qt_timers.h"
 #include "runs.h"
@@ -30,7 +31,9 @@
 
 namespace app {
 
-int run_operator(const Options& o, std::optional<mqtt::Settings> telemetry_settings, int& argc, char** argv, platform::ExitSignals& exit_signals) {
+int run_operator(const Options& o, const std::optional<recipe::Recipe>& start_recipe,
+                 std::optional<mqtt::Settings> telemetry_settings, int& argc, char** argv,
+                 platform::ExitSignals& exit_signals) {
     platform::RealClock clock;
     std::unique_ptr<simulator::Card> card;
     std::unique_ptr<hardware::LinuxPort> card_ports;
@@ -68,16 +71,19 @@ int run_operator(const Options& o, std::optional<mqtt::Settings> telemetry_setti
     const std::string card_name = machine::card_name(o.hardware ? machine::Card::Interface : machine::Card::Simulated);
     machine::Machine machine(bus, timers, serial, view, card_name);
     view.attach(machine);
-    // The monitor's signals: the model's own on the simulated card, the positions read on the real one.
-    std::unique_ptr<monitor::SignalSource> signal_source;
-    if (card)
-        signal_source = std::make_unique<monitor::ModelSignals>(*card);
-    else
-        signal_source = std::make_unique<monitor::ReadSignals>(machine.events());
+    recipe::Recipes recipes(machine, {recipe::default_folder(), recipe::default_recent_file()}, "polisher " POLISHER_VERSION);
+    view.attach_recipes(recipes);
+    // The monitor's signals and the tuning bench's, each a source of its own: the model's own on
+    // the simulated card, the positions read on the real one.
+    const auto source_of_signals = [&]() -> std::unique_ptr<monitor::SignalSource> {
+        if (card) return std::make_unique<monitor::ModelSignals>(*card);
+        return std::make_unique<monitor::ReadSignals>(machine.events());
+    };
+    const std::unique_ptr<monitor::SignalSource> signal_source = source_of_signals(), tuning_signals = source_of_signals();
     windows::MonitorWindow monitor(machine, clock, *signal_source);
     view.set_monitor_opener([&monitor] { monitor.open(); });
     // The captures' labels: the time of day, to the second.
-    windows::TuningWindow tuning(machine, bus, clock, card.get(), [](platform::Duration) {
+    windows::TuningWindow tuning(machine, bus, clock, card.get(), *tuning_signals, [](platform::Duration) {
         return journal::local_stamp(std::chrono::system_clock::now()).substr(11, 8);
     });
     view.set_tuning_opener([&tuning] { tuning.open(); });
@@ -97,6 +103,7 @@ int run_operator(const Options& o, std::optional<mqtt::Settings> telemetry_setti
         telemetry.after_handler(machine);
     });
     machine.Main();
+    if (start_recipe) recipes.open(*start_recipe, o.recipe);
     const int status = machine.ended() ? 0 : QApplication::exec();
     traced.flush();
     return traced.write_failed() ? 1 : status;

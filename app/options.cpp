@@ -34,6 +34,8 @@ const char* const usage =
     "                    $XDG_STATE_HOME/polisher/journal.log; a script keeps none\n"
     "                    unless this is given)\n"
     "  --no-journal      keep no journal\n"
+    "  --recipe FILE     open the recipe in FILE at the end of start-up; a recipe\n"
+    "                    that cannot be opened ends the program with status 2\n"
     "  --telemetry FILE  publish the machine's status and events to the MQTT broker\n"
     "                    FILE names (default $XDG_CONFIG_HOME/polisher/telemetry.toml\n"
     "                    when it exists; a script publishes only with this)\n"
@@ -124,7 +126,7 @@ std::variant<Options, Help, Version, ListNames, UsageError> parse(int argc, char
         }
         for (auto [name, value] : {std::pair{"--serial", &o.serial}, std::pair{"--trace", &o.trace},
                                    std::pair{"--script", &o.script}, std::pair{"--journal", &o.journal},
-                                   std::pair{"--telemetry", &o.telemetry}}) {
+                                   std::pair{"--recipe", &o.recipe}, std::pair{"--telemetry", &o.telemetry}}) {
             // A second value would quietly replace the first: the user meant one of them.
             const bool given = !value->empty();
             if (!take_value(arg, name, i, argc, argv, *value, matched))

@@ -29,6 +29,10 @@ std::string start_refusal(const Options& o) {
     for (const auto& [what, file] : {std::pair{"the script", &o.script}, std::pair{"the trace file", &o.trace}})
         if (same_file(journal, *file))
             return "the journal " + journal + " is " + what + " " + *file + "; the journal needs a file of its own";
+    // The recipe is read before the trace and the journal are opened, which would spoil it.
+    for (const auto& [what, file] : {std::pair{"the trace file ", &o.trace}, std::pair{"the journal ", &journal}})
+        if (same_file(*file, o.recipe))
+            return what + *file + " is the recipe " + o.recipe + "; it needs a file of its own";
     return {};
 }
 

@@ -6,8 +6,8 @@
 namespace app {
 
 // Why the files the options name may not be used together: the trace or the journal
-// would overwrite or append to the script, or the journal to the trace (however each is
-// named). Empty when they may. Decided on names and file identities alone, before any
+// would overwrite or append to the script or the recipe, or the journal to the trace
+// (however each is named). Empty when they may. Decided on names and file identities alone, before any
 // file is opened, so that a refused start leaves every file as it was. Devices and pipes
 // (/dev/null) are never refused: writing to them spoils nothing.
 std::string start_refusal(const Options& o);

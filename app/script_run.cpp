@@ -14,6 +14,7 @@
 #include "platform/capabilities.h"
 #include "platform/clock.h"
 #include "platform/exit_signals.h"
+#include "recipe/recipes.h"
 #include "platform/qt_timers.h"
 #include "platform/virtual_timers.h"
 #include "runs.h"
@@ -40,7 +41,9 @@ void quiet_qt(QtMsgType type, const QMessageLogContext& context, const QString& 
 
 }  // namespace
 
-int run_script(const Options& o, std::optional<mqtt::Settings> telemetry_settings, int& argc, char** argv, platform::ExitSignals& exit_signals) {
+int run_script(const Options& o, const std::optional<recipe::Recipe>& start_recipe,
+               std::optional<mqtt::Settings> telemetry_settings, int& argc, char** argv,
+               platform::ExitSignals& exit_signals) {
     // A script never touches the card's ports: the program file's capability is not needed at all.
     if (std::string why; !platform::drop_capabilities(why)) throw std::runtime_error(why);
     std::vector<std::string> errors;
@@ -76,6 +79,8 @@ int run_script(const Options& o, std::optional<mqtt::Settings> telemetry_setting
     const std::string card_name = machine::card_name(machine::Card::Simulated);
     machine::Machine machine(bus, timers, card.serial(), view, card_name);
     view.attach(machine);
+    recipe::Recipes recipes(machine, {recipe::default_folder(), {}}, "polisher " POLISHER_VERSION);
+    view.attach_recipes(recipes);
     SessionJournal journal(o, !o.real_time);  // after the machine: its subscriptions end before the machine does
     journal.start(machine, card_name, clock.now());
     SessionTelemetry telemetry(std::move(telemetry_settings), !o.real_time);
@@ -87,8 +92,9 @@ int run_script(const Options& o, std::optional<mqtt::Settings> telemetry_setting
     monitor::ModelSignals signal_source(card);
     windows::MonitorWindow monitor(machine, clock, signal_source);
     view.set_monitor_opener([&monitor] { monitor.open(); });
+    monitor::ModelSignals tuning_signals(card);
     // The captures' labels: the session's time as its journal stamps it (the time of day on the real clock).
-    windows::TuningWindow tuning(machine, bus, clock, &card, [real = o.real_time](platform::Duration at) {
+    windows::TuningWindow tuning(machine, bus, clock, &card, tuning_signals, [real = o.real_time](platform::Duration at) {
         const std::string stamp =
             real ? journal::local_stamp(std::chrono::system_clock::now()) : journal::virtual_stamp(at);
         return stamp.substr(11, 8);
@@ -97,8 +103,9 @@ int run_script(const Options& o, std::optional<mqtt::Settings> telemetry_setting
     monitor.set_tuning_opener([&tuning] { tuning.open(); });
     if (o.monitor) monitor.open();
     machine.Main();
+    if (start_recipe) recipes.open(*start_recipe, o.recipe);
     script::Session session{machine, o.real_time ? static_cast<script::Pace&>(real_pace) : virtual_pace, card, o.show,
-                            &exit_signals, &tuning};
+                            &exit_signals, &tuning, &recipes};
     const int status = script::play(*script, session);
     traced.flush();
     // A trace that could not be written fails the session, which still ran to its end.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 
+#include "monitor/model_signals.h"
 #include "quiet_program.h"
 #include "tuning/bench.h"
 
@@ -18,6 +19,7 @@ using machine::TestKind;
 // (+55000), so that a stroke test is one stroke; the bench opened on it.
 struct Benched {
     bench::Program p;
+    monitor::ModelSignals signals{p.card};
     std::optional<tuning::Bench> opened;
     Benched() {
         p.machine.show(machine::Window::Traj_form);
@@ -25,7 +27,7 @@ struct Benched {
         p.timers.run_until(p.clock.now() + 30s);
         p.machine.click(machine::Window::Traj_form, "Start_Traj_Main");
         p.timers.run_until(p.clock.now() + 10s);
-        opened.emplace(p.machine, p.bus, p.clock, &p.card, [](platform::Duration) { return std::string("now"); });
+        opened.emplace(p.machine, p.bus, p.clock, &p.card, signals, [](platform::Duration) { return std::string("now"); });
     }
 };
 

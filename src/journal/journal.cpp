@@ -37,7 +37,7 @@ Journal::Journal(machine::Machine& machine, JournalFile& file, Stamp stamp, std:
     machine::EventStream& events = machine.events();
     using namespace machine;
     tell<RunStarted, RunEnded, HomingPhaseChanged, HomingTripped, ChipHealthChanged, SerialFaultChanged, OutputSwitched,
-         TestStarted, TestEnded, GainsUsed, FilterLoaded, TrajectoryLoaded, AlarmRaised, AlarmAcknowledged, ExitBegun>(
+         TestStarted, TestEnded, GainsUsed, FilterLoaded, TrajectoryLoaded, AlarmRaised, AlarmAcknowledged, RecipeFiled, ExitBegun>(
         events);
 }
 

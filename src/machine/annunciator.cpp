@@ -47,6 +47,10 @@ Annunciator::Annunciator(EventStream& events)
                   line_.raise(Severity::Alarm, test_ended_line(e), at);
           }),
           events.subscribe<GainsUsed>([this](const GainsUsed& e, Duration at) { line_.inform(gains_used_line(e), at); }),
+          events.subscribe<RecipeFiled>([this](const RecipeFiled& e, Duration at) {
+              if (e.done()) line_.inform(recipe_words(e), at);
+              else line_.raise(Severity::Warning, recipe_words(e), at);
+          }),
       } {}
 
 void Annunciator::health(const ChipHealthChanged& e, Duration at) {

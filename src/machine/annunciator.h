@@ -3,9 +3,10 @@
 // fact's severity decided here, in one table of cases; its words come from the
 // describer. A trip (of a run or a tuning test), a chip that stops answering or misses
 // its stroke, a homing whose switch is not seen in time are alarms; a serial fault, a
-// command error, a wait for a stop that gave up and the journal going off are warnings;
-// homing phases, loads from the windows, gains put in use from the tuning bench, normal
-// run ends and faults that went away are information.
+// command error, a wait for a stop that gave up, the journal going off and a recipe that
+// could not be opened or saved are warnings; homing phases, loads from the windows, gains
+// put in use from the tuning bench, recipes opened and saved, normal run ends and faults
+// that went away are information.
 #include <array>
 #include <string>
 
@@ -42,7 +43,7 @@ private:
     std::array<Homing, 2> homing_{};
     std::array<hardware::ChipHealth, 2> health_{};
     std::string note_;
-    std::array<Subscription, 10> subscriptions_;
+    std::array<Subscription, 11> subscriptions_;
 };
 
 }  // namespace machine

@@ -26,7 +26,6 @@ std::string following_error_words(std::int64_t error, std::int64_t limit) {
 }
 
 std::string whole_seconds(Duration d) { return n(std::chrono::duration_cast<std::chrono::seconds>(d).count()) + " s"; }
-std::string axis_word(Axis a) { return a == Axis::Main ? "main" : "polish"; }
 
 std::string kind_words(TestKind kind) {
     switch (kind) {
@@ -41,21 +40,42 @@ std::string kind_words(TestKind kind) {
 
 std::string card_name(Card c) { return c == Card::Interface ? "Interface card" : "Simulated card"; }
 
-std::string axis_name(Axis a) { return a == Axis::Main ? "main axis" : "polish axis"; }
+std::string axis_word(Axis a) { return a == Axis::Main ? "main" : "polish"; }
+
+std::string axis_name(Axis a) { return axis_word(a) + " axis"; }
 
 std::string chip_name(Byte chip) { return "chip " + n(chip) + " (" + axis_name(hardware::axis_of(chip)) + ")"; }
 
-std::string duration_words(Duration d) {
-    if (d < 1min) return n(std::chrono::round<std::chrono::seconds>(d).count()) + " s";
-    const auto minutes = std::chrono::round<std::chrono::minutes>(d).count();
-    if (minutes < 60) return n(minutes) + " min";
-    const std::string h = n(minutes / 60) + " h";
-    return minutes % 60 == 0 ? h : h + " " + n(minutes % 60) + " min";
+namespace {
+
+// A duration as its words tell it: in seconds (true) below a minute, else in minutes.
+std::pair<bool, std::int64_t> rounded(Duration d) {
+    if (d < 1min) return {true, std::chrono::round<std::chrono::seconds>(d).count()};
+    return {false, std::chrono::round<std::chrono::minutes>(d).count()};
+}
+
+std::string rounded_words(std::pair<bool, std::int64_t> r) {
+    const auto [seconds, count] = r;
+    if (seconds) return n(count) + " s";
+    if (count < 60) return n(count) + " min";
+    const std::string h = n(count / 60) + " h";
+    return count % 60 == 0 ? h : h + " " + n(count % 60) + " min";
+}
+
+}  // namespace
+
+std::string duration_words(Duration d) { return rounded_words(rounded(d)); }
+
+ProgressShown progress_shown(const RunProgress& p) {
+    ProgressShown s{p.done, p.total, std::nullopt};
+    if (p.left) s.left = rounded(*p.left);
+    return s;
 }
 
 std::string progress_words(const RunProgress& p) {
-    std::string text = "run: " + n(p.done) + " of " + n(p.total) + " strokes";
-    if (p.left) text += ", about " + duration_words(*p.left) + " left";
+    const ProgressShown s = progress_shown(p);
+    std::string text = "run: " + n(s.done) + " of " + n(s.total) + " strokes";
+    if (s.left) text += ", about " + rounded_words(*s.left) + " left";
     return text;
 }
 
@@ -242,5 +262,26 @@ std::string describe(const ExitBegun& e) { return "exit: asked for by " + e.how;
 std::string program_started(std::string_view card, std::string_view version) {
     return "program started: " + std::string(card) + ", polisher " + std::string(version);
 }
+
+std::string in_force_words(const SettingsInForce& s) {
+    const std::string text = s.recipe.empty() ? "built-in defaults" : "recipe: " + s.recipe;
+    return s.changed ? text + " (changed)" : text;
+}
+
+std::string recipe_words(const RecipeFiled& f) {
+    switch (f.act) {
+    case RecipeAct::Opened: return "recipe opened: " + f.recipe + " (" + f.file + ")";
+    case RecipeAct::Saved: return "recipe saved: " + f.recipe + " (" + f.file + ")";
+    case RecipeAct::Not_Opened: return "recipe not opened: " + f.problem;
+    case RecipeAct::Not_Saved: return "recipe not saved: " + f.problem;
+    }
+    return {};
+}
+
+std::string busy_words(bool homing) {
+    return homing ? "stop the homing before opening a recipe" : "stop the run before opening a recipe";
+}
+
+std::string describe(const RecipeFiled& e) { return e.done() ? recipe_words(e) : std::string(); }
 
 }  // namespace machine

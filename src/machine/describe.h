@@ -3,9 +3,11 @@
 // journal, the monitor and every later subscriber take their words from here, so
 // that no fact is told two ways. The status line says how things stand; the
 // journal tells each event as it happens, with the same words for the same facts.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "hardware/axis.h"
@@ -23,6 +25,8 @@ enum class Card { Simulated, Interface };
 std::string card_name(Card c);
 // "main axis", "polish axis"
 std::string axis_name(Axis a);
+// "main", "polish", as in "main homing ended"
+std::string axis_word(Axis a);
 // "chip 0 (main axis)"
 std::string chip_name(Byte chip);
 
@@ -30,6 +34,13 @@ std::string chip_name(Byte chip);
 std::string duration_words(Duration d);
 // "run: 233 of 1611 strokes, about 1 h 52 min left"
 std::string progress_words(const RunProgress& p);
+// What those words are made from, rounded as they round it: equal for two progresses that read alike.
+struct ProgressShown {
+    std::int64_t done, total;
+    std::optional<std::pair<bool, std::int64_t>> left;  // in seconds (true) or minutes, if told
+    bool operator==(const ProgressShown&) const = default;
+};
+ProgressShown progress_shown(const RunProgress& p);
 // Why a run ended: "stroke limit", "following error 8123 over the limit 8000",
 // "chip 0 not responding", "stopped by the operator", "operator window closed",
 // "program ended", "chip 0 did not complete its stroke".
@@ -132,5 +143,16 @@ std::string describe(const GainsUsed& e);
 std::string describe(const ExitBegun& e);
 // "program started: Simulated card, polisher 1.0.0"
 std::string program_started(std::string_view card, std::string_view version);
+
+// Recipes. The status line's part: "recipe: 12-inch bar", "recipe: 12-inch bar (changed)",
+// "built-in defaults", "built-in defaults (changed)".
+std::string in_force_words(const SettingsInForce& s);
+// "recipe opened: 12-inch bar (/home/op/.config/polisher/recipes/12-inch bar.recipe)",
+// "recipe saved: ...", "recipe not opened: <problem>", "recipe not saved: <problem>"
+std::string recipe_words(const RecipeFiled& f);
+// Why no recipe is opened while the machine is busy: "stop the run before opening a recipe".
+std::string busy_words(bool homing);
+// The journal's line for a recipe opened or saved; one that could not be is the alarm line's warning.
+std::string describe(const RecipeFiled& e);
 
 }  // namespace machine

@@ -25,6 +25,7 @@
 #include "machine/alarm_line.h"
 #include "machine/decisions.h"
 #include "machine/test_plan.h"
+#include "machine/recipe_events.h"
 #include "platform/clock.h"
 
 namespace machine {
@@ -183,7 +184,7 @@ struct ExitBegun {
 using EventKind = std::variant<RunStarted, StrokeCounted, StrokesPlanned, RunEnded, PositionsRead, OutputSwitched,
                                ChipHealthChanged, HomingPhaseChanged, HomingTripped, SerialFaultChanged, BusTransaction,
                                ExitBegun, FilterLoaded, TrajectoryLoaded, AlarmRaised, AlarmAcknowledged, TestStarted,
-                               TestEnded, GainsUsed>;
+                               TestEnded, GainsUsed, SettingsInForce, RecipeFiled>;
 
 struct Event {
     platform::Duration at;  // on the program's clock

@@ -118,6 +118,11 @@ constexpr std::array Traj_form_controls{
     Control{"mnuView", Kind::Menu, "&View", 0, 0, 0, 0},
     Control{"mnuMonitor", Kind::MenuItem, "&Monitor", 0, 0, 0, 0, B, L, Back::Window, false, "mnuView"},
     Control{"mnuTuning", Kind::MenuItem, "&Tuning bench", 0, 0, 0, 0, B, L, Back::Window, false, "mnuView"},
+    // Added after View: recipes, with the recently used ones below (the windows add those).
+    Control{"mnuRecipe", Kind::Menu, "&Recipe", 0, 0, 0, 0},
+    Control{"mnuRecipeOpen", Kind::MenuItem, "&Open...", 0, 0, 0, 0, B, L, Back::Window, false, "mnuRecipe"},
+    Control{"mnuRecipeSave", Kind::MenuItem, "&Save", 0, 0, 0, 0, B, L, Back::Window, false, "mnuRecipe"},
+    Control{"mnuRecipeSaveAs", Kind::MenuItem, "Save &As...", 0, 0, 0, 0, B, L, Back::Window, false, "mnuRecipe"},
 };
 
 // The PID tuning window: the main column at 600 / 1920, the polishing column at 3000 / 4320;

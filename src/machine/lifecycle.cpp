@@ -1,5 +1,7 @@
 #include "machine/lifecycle.h"
 
+#include "machine/job_settings.h"
+
 namespace machine {
 
 void Lifecycle::Main() {
@@ -14,9 +16,9 @@ void Lifecycle::Main() {
     }
     state.Abrasive_During_Run_Flag = False;
     state.Abrasive_Applied_Flag = True;
-    state.Application_Interval = 200;
+    state.Application_Interval = start_application_interval;
     state.Stroke_Counter = 0;
-    state.Run_Duration = 1610;
+    state.Run_Duration = start_run_duration;
 
     bus.Init_Ports();
     // The operator window is made inside the reset check, right after chip 0's

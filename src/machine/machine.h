@@ -73,6 +73,15 @@ public:
     // `text` says it no longer holds. Takes effect when the current or next handler ends.
     void set_outside_alarm(const std::string& source, Severity severity, std::string text);
 
+    // A recipe's settings, as the default trajectory applies its own: into the state,
+    // both windows' readouts refreshed, filter and trajectory loaded into chip 0, then
+    // chip 1. Refused while a run or a homing is on, with nothing changed; either way
+    // published (RecipeFiled). True when opened.
+    bool open_recipe(const JobSettings& settings, const std::string& recipe, const std::string& file);
+    // The settings in force were written as this recipe, or could not be (`problem`).
+    void recipe_saved(const JobSettings& settings, const std::string& recipe, const std::string& file);
+    void recipe_not_filed(RecipeAct act, const std::string& file, const std::string& problem);
+
     Screens& screens();
     // What the machine does, as typed events (see events.h).
     EventStream& events();

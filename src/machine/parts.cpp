@@ -48,6 +48,7 @@ void Parts::publish_homing() {
 }
 
 void Parts::refresh_status() {
+    in_force.check(state, settings.defaults_runs());
     publisher.check_health();
     publish_homing();
     // Without the operator window there is no serial control to ask: what it last said
@@ -80,8 +81,10 @@ void Parts::refresh_alarms() {
 }
 
 std::string Parts::current_status() const {
-    const std::string line = status_line.text(bus.clock().now());
-    return status_note.empty() ? line : line + " | " + status_note;
+    std::string text = status_line.text(bus.clock().now());
+    if (const std::string recipe = recipe_status.text(); !recipe.empty()) text += " | " + recipe;
+    if (!status_note.empty()) text += " | " + status_note;
+    return text;
 }
 
 // The wait serves no handler, timer, serial event or input, so the order of

@@ -19,6 +19,7 @@
 #include "machine/axis_commands.h"
 #include "machine/events.h"
 #include "machine/homing.h"
+#include "machine/in_force.h"
 #include "machine/lifecycle.h"
 #include "machine/machine.h"
 #include "machine/manual.h"
@@ -78,6 +79,8 @@ struct Parts {
     TestWindow test_window{bus, chips, test_controls, test_controls};
     platform::Random random;
     std::unique_ptr<platform::Timer> seek_watch;
+    InForce in_force{events};
+    RecipeStatus recipe_status{events};
     Annunciator annunciator;
     // Brings the alarm line up to date while a homing seeks (its seconds, its bound), when no
     // window timer of its own may tick; it makes no port access.
@@ -126,6 +129,8 @@ struct Parts {
     // The clicked control loaded the axis's own settings into its chip (filter first when both).
     enum class Load { Filter, Trajectory, Both };
     void loaded(Byte chip, Load what);
+    // Opens a recipe's settings, unless a run or a homing is on; true when opened.
+    bool open_job(const JobSettings& settings, const std::string& recipe, const std::string& file);
 };
 
 // One entry per clickable control: what a click on it runs (nothing, for the inert ones).

@@ -1,29 +1,20 @@
 #include "machine/settings.h"
 
-#include <array>
 #include <cmath>
 #include <string>
 
-#include "controller/defaults.h"
+#include "machine/job_settings.h"
 #include "machine/readouts.h"
 
 namespace machine {
 
 void Settings::Default_Traj_Click() {
-    using namespace controller;
-    const std::array<const Filter*, 2> filters{&main_filter, &polish_filter};
-    const std::array<const Trajectory*, 2> trajectories{&main_trajectory, &polish_trajectory};
-    for (std::size_t chip = 0; chip < state_.axes.size(); ++chip) {
-        AxisState& s = state_.axes[chip];
-        s.DClock = filters[chip]->interval;
-        s.Proportional = filters[chip]->kp;
-        s.Integral = filters[chip]->ki;
-        s.Derivative = filters[chip]->kd;
-        s.ILimit = filters[chip]->il;
-        s.Acceleration = trajectories[chip]->acceleration;
-        s.Velocity = trajectories[chip]->velocity;
-        s.Position = trajectories[chip]->position;
-    }
+    put_default_trajectory(state_);
+    ++defaults_runs_;
+    show_and_load();
+}
+
+void Settings::show_and_load() {
     Update_Trajectory_Captions();
     Update_PID_Filter_Captions();
     for (Byte chip : {Byte{0}, Byte{1}}) {
@@ -34,14 +25,20 @@ void Settings::Default_Traj_Click() {
 
 // Main-axis values in inches: 24000 counts per inch and a 512 us sample, cut to
 // one decimal by the floor; the arithmetic order matters for the last digit.
+std::string readout_text(std::string_view variable, long long value) {
+    const auto v = static_cast<Long>(value);
+    if (variable == "Acceleration_Main") return Number_Text(std::floor(v / 41.2) / 10) + " in/sec^2";
+    if (variable == "Velocity_Main") return Number_Text(std::floor(v / 65536.0 / 512 / 2400 * 1000000) / 10) + " in/sec   ";
+    if (variable == "Position_Main") return Number_Text(std::floor(v / 2400.0) / 10) + " inch      ";
+    if (variable == "Application_Interval") return Number_Text(v / 1000.0);
+    return {};
+}
+
 void Settings::Update_Trajectory_Captions() {
     const State& s = state_;
-    const double acceleration = std::floor(s.main_axis().Acceleration / 41.2) / 10;
-    const double velocity = std::floor(s.main_axis().Velocity / 65536.0 / 512 / 2400 * 1000000) / 10;
-    const double position = std::floor(s.main_axis().Position / 2400.0) / 10;
-    caption("Acceleration_Main_Readout", Number_Text(acceleration) + " in/sec^2");
-    caption("Velocity_Main_Readout", Number_Text(velocity) + " in/sec   ");
-    caption("Position_Main_Readout", Number_Text(position) + " inch      ");
+    caption("Acceleration_Main_Readout", readout_text("Acceleration_Main", s.main_axis().Acceleration));
+    caption("Velocity_Main_Readout", readout_text("Velocity_Main", s.main_axis().Velocity));
+    caption("Position_Main_Readout", readout_text("Position_Main", s.main_axis().Position));
     caption("Acceleration_Polish_Readout", Number_Text(s.polish_axis().Acceleration));
     caption("Velocity_Polish_Readout", Number_Text(s.polish_axis().Velocity));
     caption("Position_Polish_Readout", Number_Text(s.polish_axis().Position));
@@ -58,9 +55,13 @@ void Settings::step_click(const StepButton& b) {
         events_.publish(StrokesPlanned{planned_strokes(state_)});
         break;
     case StepReadouts::Application_Time:
-        caption("Application_Time", Number_Text(state_.Application_Interval / 1000.0));
+        show_application_time();
         break;
     }
+}
+
+void Settings::show_application_time() {
+    caption("Application_Time", readout_text("Application_Interval", state_.Application_Interval));
 }
 
 void Settings::Update_PID_Filter_Captions() {

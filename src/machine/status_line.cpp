@@ -1,35 +1,52 @@
 #include "machine/status_line.h"
 
-#include "machine/describe.h"
-
 namespace machine {
+
+template <class Kind, class Keep>
+Subscription StatusLine::keep(EventStream& events, Keep k) {
+    return events.subscribe<Kind>([this, k](const Kind& e, Duration at) {
+        k(e, at);
+        fresh_ = false;
+    });
+}
 
 StatusLine::StatusLine(EventStream& events, std::string card)
     : card_(std::move(card)),
       subscriptions_{
-          events.subscribe<RunStarted>([this](const RunStarted& s, Duration at) { runs_[hardware::chip_of(s.axis)].start(s, at); }),
-          events.subscribe<StrokeCounted>([this](const StrokeCounted& c, Duration at) {
+          keep<RunStarted>(events, [this](const RunStarted& s, Duration at) { runs_[hardware::chip_of(s.axis)].start(s, at); }),
+          keep<StrokeCounted>(events, [this](const StrokeCounted& c, Duration at) {
               if (c.axis == Axis::Main) main_run().count(c, at);
           }),
-          events.subscribe<StrokesPlanned>([this](const StrokesPlanned& p, Duration) { main_run().plan(p); }),
-          events.subscribe<RunEnded>([this](const RunEnded& n, Duration at) { runs_[hardware::chip_of(n.axis)].end(n, at); }),
-          events.subscribe<HomingPhaseChanged>([this](const HomingPhaseChanged& h, Duration) {
+          keep<StrokesPlanned>(events, [this](const StrokesPlanned& p, Duration) { main_run().plan(p); }),
+          keep<RunEnded>(events, [this](const RunEnded& n, Duration at) { runs_[hardware::chip_of(n.axis)].end(n, at); }),
+          keep<HomingPhaseChanged>(events, [this](const HomingPhaseChanged& h, Duration) {
               if (h.phase == HomingPhase::Seeking) homing_trip_[hardware::chip_of(h.axis)].reset();
           }),
-          events.subscribe<HomingTripped>(
+          keep<HomingTripped>(events,
               [this](const HomingTripped& t, Duration) { homing_trip_[hardware::chip_of(t.axis)] = t; }),
-          events.subscribe<ChipHealthChanged>(
+          keep<ChipHealthChanged>(events,
               [this](const ChipHealthChanged& h, Duration) { health_[h.chip & 1] = h.health; }),
-          events.subscribe<SerialFaultChanged>(
+          keep<SerialFaultChanged>(events,
               [this](const SerialFaultChanged& f, Duration) { serial_fault_ = f.fault; }),
-          events.subscribe<TestStarted>([this](const TestStarted&, Duration) { tuning_.clear(); }),
-          events.subscribe<TestEnded>([this](const TestEnded& e, Duration) {
+          keep<TestStarted>(events, [this](const TestStarted&, Duration) { tuning_.clear(); }),
+          keep<TestEnded>(events, [this](const TestEnded& e, Duration) {
               tuning_ = is_trip(e.how) ? test_ended_line(e) : std::string();
           }),
-          events.subscribe<GainsUsed>([this](const GainsUsed& e, Duration) { tuning_ = gains_used_line(e); }),
+          keep<GainsUsed>(events, [this](const GainsUsed& e, Duration) { tuning_ = gains_used_line(e); }),
       } {}
 
-std::string StatusLine::text(Duration now) const {
+const std::string& StatusLine::text(Duration now) const {
+    std::optional<ProgressShown> progress;
+    if (const std::optional<RunProgress> p = runs_[0].progress(now)) progress = progress_shown(*p);
+    if (!fresh_ || progress != progress_) {
+        text_ = words(now);
+        progress_ = progress;
+        fresh_ = true;
+    }
+    return text_;
+}
+
+std::string StatusLine::words(Duration now) const {
     std::string text = card_;
     if (const std::string run = runs_[0].words(now); !run.empty()) text += " | " + run;
     for (Byte chip = 0; chip < health_.size(); ++chip)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "machine/describe.h"
 #include "script/looks.h"
 #include "script/widgets.h"
 #include "tuning/bench.h"
@@ -235,6 +236,18 @@ struct Checker {
         const bool open = comm && comm->PortOpen();
         return held_if(open == e.open, open ? "open" : "closed");
     }
+    Verdict operator()(const RecipeIs& e) const {
+        if (!s.recipes) return held_if(false, "no recipes in this session");
+        const machine::SettingsInForce& f = s.recipes->in_force();
+        const std::string got = machine::in_force_words(f);
+        switch (e.what) {
+            case RecipeIs::What::Name: return held_if(!f.recipe.empty() && f.recipe == e.name, got);
+            case RecipeIs::What::Defaults: return held_if(f.recipe.empty(), got);
+            case RecipeIs::What::Changed: return held_if(f.changed, got);
+            case RecipeIs::What::Saved: return held_if(!f.changed, got);
+        }
+        return held_if(false, got);
+    }
     Verdict operator()(const AlarmIs& e) const {
         const machine::AlarmLine& line = s.machine.alarm_line();
         if (e.severity == machine::Severity::Information) {
@@ -299,6 +312,15 @@ struct Describer {
         return "interval of " + name(e.window, e.timer) + " " + std::to_string(e.ms);
     }
     std::string operator()(const PortIs& e) const { return std::string("serial port ") + (e.open ? "open" : "closed"); }
+    std::string operator()(const RecipeIs& e) const {
+        switch (e.what) {
+            case RecipeIs::What::Name: return "recipe " + quote(e.name);
+            case RecipeIs::What::Defaults: return "built-in defaults";
+            case RecipeIs::What::Changed: return "settings changed since opened or saved";
+            case RecipeIs::What::Saved: return "settings as opened or saved";
+        }
+        return {};
+    }
     std::string operator()(const AlarmIs& e) const {
         if (!e.severity) return "no alarm";
         if (*e.severity == machine::Severity::Information) return "information " + quote(e.text);

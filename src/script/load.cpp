@@ -101,8 +101,11 @@ public:
         if (verb == "click") {
             expect_words(2, "click WINDOW.CONTROL");
             const Part p = dotted(word(1));
-            control_of(p, {Kind::Button, Kind::GraphicalButton, Kind::CheckBox, Kind::MenuItem},
-                       "a button, check box or menu item");
+            const auto& c = control_of(p, {Kind::Button, Kind::GraphicalButton, Kind::CheckBox, Kind::MenuItem},
+                                       "a button, check box or menu item");
+            if (c.parent == "mnuRecipe")
+                fail(std::string(machine::name_of(p.window)) + "." + p.name +
+                     " is the operator's file dialog; a script uses recipe-open FILE or recipe-save FILE");
             return Click{p.window, p.name};
         }
         if (verb == "key") {
@@ -127,6 +130,12 @@ public:
             if (word(1) != monitor::window_name && word(1) != tuning::window_name) window_word(word(1));
             if (word(2).empty()) fail("screenshot needs a file name");
             return Screenshot{std::string(word(1)), std::string(word(2))};
+        }
+        if (verb == "recipe-open" || verb == "recipe-save") {
+            expect_words(2, verb + " FILE");
+            if (word(1).empty()) fail(verb + " needs a file name");
+            if (verb == "recipe-open") return RecipeOpen{std::string(word(1))};
+            return RecipeSave{std::string(word(1))};
         }
         if (verb == "sim") return simulation();
         if (verb == "tuning") return tuning();
@@ -359,6 +368,11 @@ private:
         } else if (verb == "expect-port") {
             expect_words(2, "expect-port open|closed");
             e.what = PortIs{choice(word(1), "open", "closed")};
+        } else if (verb == "expect-recipe") {
+            expect_words(2, "expect-recipe \"NAME\"|defaults|changed|saved");
+            if (words_[1].quoted) e.what = RecipeIs{RecipeIs::What::Name, text(1)};
+            else if (word(1) == "defaults") e.what = RecipeIs{RecipeIs::What::Defaults, {}};
+            else e.what = RecipeIs{choice(word(1), "changed", "saved") ? RecipeIs::What::Changed : RecipeIs::What::Saved, {}};
         } else if (verb == "expect-tuning") {
             e.what = tuning_expectation();
         } else if (verb == "expect-alarm") {
@@ -469,6 +483,7 @@ private:
         const std::string& verb = words_[0].text;
         if (verb == "expect-menu") return i >= 2;
         if (verb == "expect-printed-lines") return i >= 3;
+        if (verb == "expect-recipe" || verb == "recipe-open" || verb == "recipe-save") return i == 1;
         if (verb == "tuning") return i == words_.size() - 1 && words_.size() >= 4 && words_[1].text == "export";
         return i == 2 && (verb == "expect" || verb == "expect-printed" || verb == "screenshot" || verb == "expect-title" ||
                           verb == "expect-font" || verb == "expect-status" || verb == "expect-status-has" ||

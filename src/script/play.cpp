@@ -108,6 +108,25 @@ private:
         return what + "no such button, check box or menu item on the screen";
     }
 
+    Failure run(const RecipeOpen& r) {
+        return on_recipes("cannot open a recipe: ", [&](recipe::Recipes& recipes) { recipes.open(r.file); });
+    }
+
+    Failure run(const RecipeSave& r) {
+        return on_recipes("cannot save a recipe: ", [&](recipe::Recipes& recipes) { recipes.save_as(r.file); });
+    }
+
+    // As the Recipe menu does it: the operator window must be on the screen. A recipe
+    // that is refused is the program's answer, not a failure of the line.
+    template <class Act>
+    Failure on_recipes(const std::string& what, Act act) {
+        QWidget* window = nullptr;
+        if (Failure f = find_shown(Window::Traj_form, window); !f.empty()) return what + f;
+        if (!s_.recipes) return what + "no recipes in this session";
+        act(*s_.recipes);
+        return {};
+    }
+
     Failure run(const Press& p) {
         QWidget* window = nullptr;
         if (Failure f = find_shown(p.window, window); !f.empty()) return "cannot press a key: " + f;

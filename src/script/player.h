@@ -9,6 +9,7 @@
 #include "machine/machine.h"
 #include "platform/clock.h"
 #include "platform/exit_signals.h"
+#include "recipe/recipes.h"
 #include "script/pace.h"
 #include "simulator/card.h"
 #include "windows/tuning_window.h"
@@ -38,6 +39,8 @@ struct Session {
     platform::ExitSignals* exit_signals = nullptr;
     // The tuning bench window, opened by View > Tuning bench (or Ctrl+T).
     windows::TuningWindow* tuning = nullptr;
+    // What recipe-open and recipe-save act on.
+    recipe::Recipes* recipes = nullptr;
 };
 
 // Switches the faults of the `sim fault` lines the script opens with (before

@@ -52,6 +52,14 @@ struct Screenshot {
     std::string file;
 };
 
+// A recipe opened or saved as the Recipe menu does it, without the dialog.
+struct RecipeOpen {
+    std::string file;
+};
+struct RecipeSave {
+    std::string file;
+};
+
 // An action of the tuning bench window. `capture`: a capture's number from 1, none for the last.
 struct TuningAction {
     enum class Verb { Axis, Gains, Test, Band, Run, Stop, Remove, Hide, Show, Use, Export_Capture, Export_Figures, Export_Plot };
@@ -156,6 +164,14 @@ struct AlarmIs {
     std::optional<bool> acknowledged;
 };
 
+// Which settings are in force: a recipe by its name, the built-in defaults, or
+// whether they were changed since they were opened or saved.
+struct RecipeIs {
+    enum class What { Name, Defaults, Changed, Saved };
+    What what;
+    std::string name;
+};
+
 // A figure of a capture (`capture` from 1, none for the last), how the test ended, or how
 // many captures the bench holds.
 struct TuningIs {
@@ -169,7 +185,7 @@ struct TuningIs {
 
 using Expectation = std::variant<CaptionIs, ColourIs, VariableIs, TimerIs, WindowIs, OutputIs, PrintedIs, TitleIs,
                                  PlaceIs, FontIs, BackIs, CheckedIs, MenuIs, StatusIs, IntervalIs, PortIs,
-                                 PrintedLinesAre, TuningIs, AlarmIs>;
+                                 PrintedLinesAre, TuningIs, AlarmIs, RecipeIs>;
 
 struct Expect {
     Expectation what;
@@ -182,7 +198,7 @@ struct Acknowledge {};
 
 struct Repeat;
 using Command =
-    std::variant<Click, Press, Close, Wait, SetFault, MoveAxis, Screenshot, TuningAction, Expect, Acknowledge, Repeat>;
+    std::variant<Click, Press, Close, Wait, SetFault, MoveAxis, Screenshot, TuningAction, RecipeOpen, RecipeSave, Expect, Acknowledge, Repeat>;
 
 // One line played `times` times over.
 inline constexpr std::uint32_t most_repeats = 1'000'000;

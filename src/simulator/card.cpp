@@ -331,9 +331,18 @@ void Card::Out32(std::uint16_t address, std::uint8_t value) {
 }
 
 std::uint8_t Card::Inp32(std::uint16_t address) {
-    const platform::Duration now = impl_->access();
-    if (impl_->has(Fault::Card_Absent)) return 0xFF;
-    return impl_->read(address, now);
+    Impl& m = *impl_;
+    // The read of every bus byte: port A's input latch, which only the latch pulse loads.
+    if (address == hardware::Data_Port && m.lines_direct && m.bus_port.bidirectional()) [[likely]] {
+        m.virtual_clock->spend(Impl::bus_access_time);
+        const platform::Duration now = m.virtual_clock->now();
+        if (m.next_sample <= now) [[unlikely]]
+            m.advance_until(now);
+        return m.bus_port.input_latch();
+    }
+    const platform::Duration now = m.access();
+    if (m.has(Fault::Card_Absent)) return 0xFF;
+    return m.read(address, now);
 }
 
 void Card::set_fault(Fault f, bool on) {

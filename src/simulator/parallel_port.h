@@ -29,6 +29,8 @@ public:
     bool drives(unsigned index) const { return index <= B && direction(index) != Direction::In; }
     // The strobe of a bidirectional port A: loads the input latch from the pins.
     void strobe(std::uint8_t pins) { input_latch_ = pins; }
+    // What a read of a bidirectional port A returns.
+    std::uint8_t input_latch() const { return input_latch_; }
 
     bool bidirectional() const { return a_ == Direction::Both; }
 

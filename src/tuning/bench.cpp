@@ -2,18 +2,20 @@
 
 #include <algorithm>
 
-#include "machine/tuning_tests.h"
 #include "tuning/csv.h"
 #include "tuning/model.h"
 #include "platform/mscomm.h"
-#include "platform/replace_file.h"
+#include "recipe/file_replace.h"
 
 namespace tuning {
 
 namespace {
 
-simulator::Axis card_axis(machine::Axis a) { return a == machine::Axis::Main ? simulator::Axis::Main : simulator::Axis::Polish; }
-std::size_t index(machine::Axis a) { return a == machine::Axis::Main ? 0 : 1; }
+// Replaced whole or not at all, as a recipe is; what went wrong names the file.
+std::string write_export(const std::string& file, const std::string& text) {
+    const std::string why = recipe::replace_file(file, text);
+    return why.empty() ? why : file + ": " + why;
+}
 
 }  // namespace
 
@@ -32,15 +34,15 @@ controller::Filter held(const controller::Filter& f, const controller::Filter& o
 }
 
 Bench::Bench(machine::Machine& m, hardware::Bus& bus, platform::Clock& clock, simulator::Card* card,
-             std::function<std::string(platform::Duration)> when)
+             monitor::SignalSource& source, std::function<std::string(platform::Duration)> when)
     : machine_(m),
       bus_(bus),
       clock_(clock),
       card_(card),
+      signals_(source),
       when_(std::move(when)),
       subscriptions_{
           m.events().subscribe<machine::TestStarted>([this](const auto& e, platform::Duration at) { started(e, at); }),
-          m.events().subscribe<machine::PositionsRead>([this](const auto& e, platform::Duration at) { read(e, at); }),
           m.events().subscribe<machine::TestEnded>([this](const auto& e, platform::Duration at) { ended(e, at); }),
       } {
     if (!card_) machine_.read_test_positions_in_bursts(read_burst);
@@ -48,7 +50,7 @@ Bench::Bench(machine::Machine& m, hardware::Bus& bus, platform::Clock& clock, si
 }
 
 Bench::~Bench() {
-    if (card_ && running_) card_->unwatch_samples(watcher_);
+    if (running_) signals_.stop();
 }
 
 void Bench::choose_axis(machine::Byte chip) {
@@ -112,30 +114,21 @@ void Bench::started(const machine::TestStarted& s, platform::Duration at) {
     c.step = fields_.step;
     c.strokes = fields_.strokes;
     c.when = when_(at);
-    std::int32_t desired = s.from, real = s.from;
-    if (card_) {
-        desired = card_->desired_position(card_axis(s.axis));
-        real = card_->real_position(card_axis(s.axis));
-    }
-    running_.emplace(Running{std::move(c), Recorder(index(s.axis), at, desired, real), at, 0});
-    if (card_)
-        watcher_ = card_->watch_samples([this](std::span<const simulator::Card::Sample> b) { running_->recorder.samples(b); });
-    const auto chip = static_cast<hardware::Byte>(index(s.axis));
+    // Where the axis stands now, if the source can tell; else where the test read it.
+    const auto now = signals_.now(s.axis).value_or(monitor::SignalSource::Positions{s.from, s.from});
+    running_.emplace(
+        Running{std::move(c), Recorder(s.axis, at, static_cast<std::int32_t>(now.desired), static_cast<std::int32_t>(now.real)), at});
+    signals_.start(running_->recorder);
+    const hardware::Byte chip = hardware::chip_of(s.axis);
     bus_subscription_ = machine_.events().subscribe<machine::BusTransaction>(
         [this, chip](const machine::BusTransaction& t, platform::Duration when) {
             if (redefines_home(t.bus, chip)) running_->recorder.home_defined(when);
         });
 }
 
-void Bench::read(const machine::PositionsRead& p, platform::Duration at) {
-    if (!running_ || card_ || p.axis != running_->capture.axis) return;
-    running_->recorder.read(at, p.desired, p.real);
-    ++running_->reads;
-}
-
 void Bench::ended(const machine::TestEnded& e, platform::Duration at) {
     if (!running_) return;
-    if (card_) card_->unwatch_samples(watcher_);
+    signals_.stop();
     bus_subscription_ = {};
     Running r = std::move(*running_);
     running_.reset();
@@ -144,8 +137,8 @@ void Bench::ended(const machine::TestEnded& e, platform::Duration at) {
     r.capture.limit = e.error_limit;
     r.capture.move = r.recorder.measured(e.move_from, e.move_target, e.move_began);
     r.capture.points = r.recorder.finish(at);
-    if (!card_ && at > r.started)
-        r.capture.read_rate = static_cast<double>(r.reads) / std::chrono::duration<double>(at - r.started).count();
+    if (r.recorder.reads() > 0 && at > r.started)
+        r.capture.read_rate = static_cast<double>(r.recorder.reads()) / std::chrono::duration<double>(at - r.started).count();
     add(std::move(r.capture));
 }
 
@@ -170,11 +163,11 @@ void Bench::hide(std::size_t i, bool hidden) {
 
 std::string Bench::export_capture(std::size_t i, const std::string& file) const {
     if (i >= captures_.size()) return "there is no capture " + std::to_string(i + 1);
-    return platform::replace_file(file, capture_csv(captures_[i]));
+    return write_export(file, capture_csv(captures_[i]));
 }
 
 std::string Bench::export_figures(const std::string& file) const {
-    return platform::replace_file(file, figures_csv(captures_));
+    return write_export(file, figures_csv(captures_));
 }
 
 }  // namespace tuning

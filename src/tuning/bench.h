@@ -13,6 +13,7 @@
 
 #include "hardware/bus.h"
 #include "machine/machine.h"
+#include "monitor/signal_source.h"
 #include "platform/clock.h"
 #include "simulator/card.h"
 #include "tuning/capture.h"
@@ -45,10 +46,11 @@ public:
         std::int64_t band = 0;  // counts either side of the target; 0: 1 % of the move
     };
 
-    // `card`: the simulated card, or nullptr on the interface card. `when` words a time of
-    // the clock for the captures' labels.
+    // `card`: the simulated card, or nullptr on the interface card; `source` the source a
+    // test on the machine is captured from (the card's samples, or the positions read), a
+    // source of the bench's own. `when` words a time of the clock for the captures' labels.
     Bench(machine::Machine& m, hardware::Bus& bus, platform::Clock& clock, simulator::Card* card,
-          std::function<std::string(platform::Duration)> when);
+          monitor::SignalSource& source, std::function<std::string(platform::Duration)> when);
     ~Bench();
     Bench(const Bench&) = delete;
     Bench& operator=(const Bench&) = delete;
@@ -81,7 +83,6 @@ public:
 
 private:
     void started(const machine::TestStarted& s, platform::Duration at);
-    void read(const machine::PositionsRead& p, platform::Duration at);
     void ended(const machine::TestEnded& e, platform::Duration at);
     void add(Capture c);
     void changed() const {
@@ -92,6 +93,7 @@ private:
     hardware::Bus& bus_;
     platform::Clock& clock_;
     simulator::Card* card_;
+    monitor::SignalSource& signals_;
     std::function<std::string(platform::Duration)> when_;
     Fields fields_;
     controller::Filter own_{};
@@ -101,12 +103,10 @@ private:
         Capture capture;
         Recorder recorder;
         platform::Duration started;
-        std::size_t reads = 0;
     };
     std::optional<Running> running_;
-    unsigned watcher_ = 0;
     std::function<void()> changed_;
-    std::array<machine::Subscription, 3> subscriptions_;
+    std::array<machine::Subscription, 2> subscriptions_;
     // While a test runs on the machine: its home redefinitions, seen on the bus.
     machine::Subscription bus_subscription_;
 };

@@ -21,7 +21,7 @@ std::string label(const Capture& c) {
            (c.on_model ? "model" : "machine") + " | " + c.when;
 }
 
-Recorder::Recorder(std::size_t axis, platform::Duration t0, std::int32_t desired, std::int32_t real)
+Recorder::Recorder(hardware::Axis axis, platform::Duration t0, std::int32_t desired, std::int32_t real)
     : axis_(axis), t0_(t0), desired_(desired), real_(real) {}
 
 void Recorder::fill_before(platform::Duration at) {
@@ -44,21 +44,24 @@ void Recorder::home_defined(platform::Duration at) {
 }
 
 void Recorder::samples(std::span<const simulator::Card::Sample> batch) {
+    const std::size_t i = hardware::chip_of(axis_);
     for (const simulator::Card::Sample& s : batch) {
         if (s.time > t0_) {
             fill_before(s.time);
-            add(s.time, s.desired[axis_], s.real[axis_]);
+            add(s.time, s.desired[i], s.real[i]);
             sampled_ = true;
         }
-        desired_ = s.desired[axis_];
-        real_ = s.real[axis_];
+        desired_ = s.desired[i];
+        real_ = s.real[i];
     }
 }
 
-void Recorder::read(platform::Duration at, std::int32_t desired, std::int32_t real) {
-    add(at, desired, real);
-    desired_ = desired;
-    real_ = real;
+void Recorder::positions(hardware::Axis axis, platform::Duration at, std::int64_t desired, std::int64_t real) {
+    if (axis != axis_) return;
+    desired_ = static_cast<std::int32_t>(desired);
+    real_ = static_cast<std::int32_t>(real);
+    add(at, desired_, real_);
+    ++reads_;
 }
 
 MeasuredMove Recorder::measured(std::int64_t from, std::int64_t target, platform::Duration at) const {

@@ -10,6 +10,7 @@
 #include "controller/defaults.h"
 #include "hardware/bus_trace.h"
 #include "machine/events.h"
+#include "monitor/signal_source.h"
 #include "simulator/card.h"
 #include "tuning/figures.h"
 
@@ -40,16 +41,18 @@ bool redefines_home(const hardware::BusEvent& e, hardware::Byte chip);
 // "kp 20 ki 4 kd 30 il 2000 ds 25 | machine | 07:58:02"
 std::string label(const Capture& c);
 
-// Gathers a test's points from its start: the card's samples of one axis (every 512 us,
-// with the idle stretches the card skips put back), or positions read. The points keep
-// the coordinates the test began in: a home the program redefines during the test (at a
-// switch edge) is taken out.
-class Recorder {
+// Gathers a test's points from its start, as a monitor gathers its signals: the card's
+// samples of one axis (every 512 us, with the idle stretches the card skips put back), or
+// the positions read. The points keep the coordinates the test began in: a home the
+// program redefines during the test (at a switch edge) is taken out.
+class Recorder final : public monitor::SignalSink {
 public:
     // The axis stood at `desired`, `real` at `t0`, the test's start.
-    Recorder(std::size_t axis, platform::Duration t0, std::int32_t desired, std::int32_t real);
-    void samples(std::span<const simulator::Card::Sample> batch);
-    void read(platform::Duration at, std::int32_t desired, std::int32_t real);
+    Recorder(hardware::Axis axis, platform::Duration t0, std::int32_t desired, std::int32_t real);
+    void samples(std::span<const simulator::Card::Sample> batch) override;
+    void positions(hardware::Axis axis, platform::Duration at, std::int64_t desired, std::int64_t real) override;
+    // How many positions were read (none where the points are the samples).
+    std::size_t reads() const { return reads_; }
     // The chip made its real position 0 at `at`, after the samples (or reads) told so far.
     void home_defined(platform::Duration at);
     // The chip's counts at `at` (the clock's time) in the points' coordinates: the move
@@ -63,12 +66,13 @@ private:
     // Samples the card skipped before `at`, which changed nothing.
     void fill_before(platform::Duration at);
 
-    std::size_t axis_;
+    hardware::Axis axis_;
     platform::Duration t0_;
     std::int32_t desired_, real_;  // at the last sample seen, as the chip counts
     std::int64_t offset_ = 0;      // what the redefined homes took off the chip's counts
     std::vector<std::pair<platform::Duration, std::int64_t>> offsets_;  // each from when it held
     bool sampled_ = false;
+    std::size_t reads_ = 0;
     std::vector<Point> points_;
 };
 

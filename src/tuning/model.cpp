@@ -6,6 +6,7 @@
 
 #include "machine/test_sequence.h"
 #include "machine/tuning_tests.h"
+#include "monitor/model_signals.h"
 #include "platform/mscomm.h"
 #include "platform/virtual_timers.h"
 
@@ -27,14 +28,13 @@ platform::Duration first_read(platform::Duration due, platform::Duration now) {
     return due - (due - now - platform::Duration{1}) / switch_poll * switch_poll;
 }
 
-simulator::Axis card_axis(machine::Byte chip) { return chip == 0 ? simulator::Axis::Main : simulator::Axis::Polish; }
 
 // The simulated machine brought up as the program brings up a card, standing at `real`,
 // its chip holding what the live one was last told.
 void bring_up(simulator::Card& card, hardware::Bus& bus, controller::Chips& chips, const Live& live, machine::Byte chip) {
     bus.Init_Ports();
     chips.Reset_Controllers([](machine::Byte, const std::string&) {});
-    card.push(card_axis(chip), live.state.axes[chip & 1].Real_Position);
+    card.push(hardware::axis_of(chip), live.state.axes[chip & 1].Real_Position);
     const controller::Filter& f = live.chips.loaded_filter(chip);
     chips.Load_Filter(chip, f.interval, f.kp, f.ki, f.kd, f.il);
     const controller::Trajectory& t = live.chips.loaded_trajectory(chip);
@@ -53,19 +53,18 @@ std::variant<Capture, std::string> try_on_model(const Live& live, const machine:
     hardware::Bus bus(card, clock);
     controller::Chips chips(bus);
 
-    const std::size_t axis = r.chip & 1;
+    const hardware::Axis axis = hardware::axis_of(r.chip);
     std::optional<Recorder> recorder;
-    const unsigned watcher = card.watch_samples([&](std::span<const simulator::Card::Sample> batch) {
-        if (recorder) recorder->samples(batch);
-    });
+    monitor::ModelSignals signals(card);
     Capture c;
     bool done = false;
     platform::Duration end{};
     machine::TestSequence sequence(chips, timers,
                                    {.started =
                                         [&] {
-                                            recorder.emplace(axis, clock.now(), card.desired_position(card_axis(r.chip)),
-                                                             card.real_position(card_axis(r.chip)));
+                                            recorder.emplace(axis, clock.now(), card.desired_position(axis),
+                                                             card.real_position(axis));
+                                            signals.start(*recorder);
                                         },
                                     .read = nullptr,
                                     .ended =
@@ -104,13 +103,10 @@ std::variant<Capture, std::string> try_on_model(const Live& live, const machine:
     bus.decode([&](const hardware::BusEvent& e) {
         if (recorder && redefines_home(e, r.chip)) recorder->home_defined(clock.now());
     });
-    if (std::string refusal = sequence.start(r); !refusal.empty()) {
-        card.unwatch_samples(watcher);
-        return refusal;
-    }
+    if (std::string refusal = sequence.start(r); !refusal.empty()) return refusal;
     timers.run_until(clock.now() + longest_test, [&] { return done; });
     if (!done) sequence.end(machine::TestEnd::Stopped);
-    card.unwatch_samples(watcher);
+    signals.stop();
     c.axis = hardware::axis_of(r.chip);
     c.on_model = true;
     c.gains = r.gains;

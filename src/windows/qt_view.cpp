@@ -50,6 +50,7 @@ void QtView::created(Window w) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     WindowWidget::Hooks hooks{
         .click = [this, w](std::string_view control) {
+            if (recipe_menu_ && w == Window::Traj_form && recipe_menu_->click(control, window(w))) return;
             if (machine_) machine_->click(w, control);
         },
         .escape = [this, w] {
@@ -70,6 +71,13 @@ void QtView::created(Window w) {
     windows_[index_of(w)] = std::make_unique<WindowWidget>(machine::layout::design(w), std::move(hooks),
                                                             screen->logicalDotsPerInchX(),
                                                             screen->logicalDotsPerInchY());
+    if (recipe_menu_ && w == Window::Traj_form) recipe_menu_->fill(window(w));
+}
+
+void QtView::attach_recipes(recipe::Recipes& recipes) {
+    recipe_menu_ = std::make_unique<RecipeMenu>(recipes);
+    recipes.recent_changed = [this] { recipe_menu_->fill(window(Window::Traj_form)); };
+    recipe_menu_->fill(window(Window::Traj_form));
 }
 
 void QtView::destroyed(Window w) {

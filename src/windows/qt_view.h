@@ -11,6 +11,8 @@
 #include "machine/machine.h"
 #include "machine/view.h"
 #include "platform/text_map.h"
+#include "recipe/recipes.h"
+#include "windows/recipe_menu.h"
 #include "windows/window_widget.h"
 
 namespace windows {
@@ -46,6 +48,8 @@ public:
     void open_tuning() override;
     // What View > Tuning bench and Ctrl+T run.
     void set_tuning_opener(std::function<void()> open) { open_tuning_ = std::move(open); }
+    // What the operator window's Recipe menu acts on; without it the menu does nothing.
+    void attach_recipes(recipe::Recipes& recipes);
 
 private:
     struct Found {
@@ -60,6 +64,7 @@ private:
     machine::Machine* machine_ = nullptr;
     std::function<void()> open_monitor_;
     std::function<void()> open_tuning_;
+    std::unique_ptr<RecipeMenu> recipe_menu_;
     bool ended_ = false;
     std::array<std::unique_ptr<WindowWidget>, 6> windows_;
     // Controls found so far, per window: a tick writes the same few captions again and again.

@@ -325,7 +325,6 @@ void TuningForm::say(const std::string& t) { message_->setText(text(t)); }
 QString TuningForm::message() const { return message_->text(); }
 
 std::string TuningForm::run(bool on_model) {
-    say(on_model ? "playing the test on the model..." : "");
     const std::string refusal = on_model ? bench_.try_on_model() : bench_.run_on_machine();
     const std::string said = refusal.empty() ? (on_model ? "tried on the model" : "running on the machine")
                                              : "cannot run the test: " + refusal;
@@ -421,7 +420,7 @@ void TuningForm::draw_table() {
         shown->setBackground(QColor(colours[i % colours.size()]));
         const QStringList cells{
             QString::number(row + 1) + QStringLiteral(": ") + text(tuning::label(c)),
-            text((c.axis == machine::Axis::Main ? "main, " : "polish, ") +
+            text(machine::axis_word(c.axis) + ", " +
                  machine::test_words(c.kind, static_cast<hardware::Long>(c.step), c.strokes)),
             QString::number(f.peak_error),
             QString::number(f.rms_error, 'f', 1),

@@ -8,6 +8,10 @@
 #include "platform/clock.h"
 #include "simulator/card.h"
 
+namespace monitor {
+class SignalSource;
+}
+
 namespace tuning {
 class Bench;
 }
@@ -20,10 +24,10 @@ class TuningForm;
 // watches the machine's tests), shown and raised on every one. Closing it only hides it.
 class TuningWindow {
 public:
-    // `card` is the simulated card, or nullptr on the real one; `when` words a time of the
-    // clock for the captures' labels.
+    // `card` is the simulated card, or nullptr on the real one; `source` the bench's own source
+    // of the machine's signals; `when` words a time of the clock for the captures' labels.
     TuningWindow(machine::Machine& m, hardware::Bus& bus, platform::Clock& clock, simulator::Card* card,
-                 std::function<std::string(platform::Duration)> when);
+                 monitor::SignalSource& source, std::function<std::string(platform::Duration)> when);
     ~TuningWindow();
     TuningWindow(const TuningWindow&) = delete;
     TuningWindow& operator=(const TuningWindow&) = delete;
@@ -37,6 +41,7 @@ private:
     hardware::Bus& bus_;
     platform::Clock& clock_;
     simulator::Card* card_;
+    monitor::SignalSource& signals_;
     std::function<std::string(platform::Duration)> when_;
     std::unique_ptr<tuning::Bench> bench_;
     std::unique_ptr<TuningForm> form_;

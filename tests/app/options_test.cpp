@@ -48,6 +48,8 @@ TEST(Options, RefusedWithTheReason) {
         {{"--trace", "a", "--version", "--trace", "a"}, "--trace is given more than once"},
         {{"--journal=a", "--journal", "b"}, "--journal is given more than once"},
         {{"--hardware", "--serial", "a", "--serial", "b"}, "--serial is given more than once"},
+        {{"--recipe", "a.recipe", "--recipe=b.recipe"}, "--recipe is given more than once"},
+        {{"--recipe="}, "--recipe needs a value"},
     };
     for (const Case& c : cases) {
         const auto parsed = parse(c.args);
@@ -58,11 +60,13 @@ TEST(Options, RefusedWithTheReason) {
 }
 
 TEST(Options, ValuesInEitherForm) {
-    const auto parsed = parse({"--script", "a.script", "--trace=a.trace", "--show", "--monitor", "--real-time"});
+    const auto parsed =
+        parse({"--script", "a.script", "--trace=a.trace", "--show", "--monitor", "--real-time", "--recipe=a.recipe"});
     const auto* o = std::get_if<app::Options>(&parsed);
     ASSERT_TRUE(o);
     EXPECT_EQ(o->script, "a.script");
     EXPECT_EQ(o->trace, "a.trace");
+    EXPECT_EQ(o->recipe, "a.recipe");
     EXPECT_TRUE(o->show);
     EXPECT_TRUE(o->monitor);
     EXPECT_TRUE(o->real_time);

@@ -54,8 +54,12 @@ TEST_F(Refusal, EachPairWithItsReason) {
     struct Case {
         std::string trace, script, journal;
         std::string reason;
+        std::string recipe = {};
     };
     const Case cases[]{
+        {soft, "", "", "the trace file " + soft + " is the recipe " + s, s},
+        {"", s, other, "the journal " + other + " is the recipe " + other, other},
+        {other, s, "", "", soft},
         {soft, s, "", "the trace file " + soft + " is the script " + s},
         {"", s, soft, "the journal " + soft + " is the script " + s},
         {other, s, other, "the journal " + other + " is the trace file " + other},
@@ -68,6 +72,7 @@ TEST_F(Refusal, EachPairWithItsReason) {
         o.trace = c.trace;
         o.script = c.script;
         o.journal = c.journal;
+        o.recipe = c.recipe;
         const std::string why = app::start_refusal(o);
         EXPECT_EQ(why.substr(0, c.reason.size()), c.reason);
         EXPECT_EQ(why.empty(), c.reason.empty()) << why;

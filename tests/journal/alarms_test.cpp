@@ -142,6 +142,13 @@ const Case alarm_cases[] = {
          t.click("Status");
      },
      Severity::Warning, "journal off: disk full", "warning: journal off: disk full", true},
+    {"a recipe refused during a run",
+     [](Alarms& t) {
+         run_main(t);
+         t.r.machine.open_recipe(machine::built_in_job_settings(), "bar", "/r/bar.recipe");
+     },
+     Severity::Warning, "recipe not opened: /r/bar.recipe: stop the run before opening a recipe",
+     "warning: recipe not opened: /r/bar.recipe: stop the run before opening a recipe", false},
 };
 
 // Each alarm and warning: shown with its severity until acknowledged, journalled when raised and
@@ -206,6 +213,9 @@ TEST(Alarms, InformationOnHomingAndLoads) {
              t.r.machine.acknowledge("a test");
          },
          "chip 0 (main axis) responding again", "chip 0 \\(main axis\\) responding again"},
+        {"a recipe opened",
+         [](Alarms& t) { t.r.machine.open_recipe(machine::built_in_job_settings(), "bar", "/r/bar.recipe"); },
+         "recipe opened: bar (/r/bar.recipe)", "recipe opened: bar \\(/r/bar\\.recipe\\)"},
     };
     for (const Info& c : cases) {
         SCOPED_TRACE(c.name);

@@ -86,6 +86,30 @@ TEST_F(JournalSession, AHomingTrip) {
     EXPECT_NE(got[got.size() - 3].find("homing started: main axis"), std::string::npos) << got[got.size() - 3];
 }
 
+TEST_F(JournalSession, RecipesOpenedSavedAndRefused) {
+    const fs::path path = dir / "journal.log";
+    journal::JournalFile file(path.string());
+    journal::Journal j(r.machine, file, journal::virtual_stamp, "7 Simulated card");
+    r.machine.show(Window::Traj_form);
+    const machine::JobSettings plain = machine::built_in_job_settings();
+    ASSERT_TRUE(r.machine.open_recipe(plain, "bar", "/r/bar.recipe"));
+    r.machine.recipe_saved(plain, "bar 2", "/r/bar 2.recipe");
+    r.machine.recipe_not_filed(machine::RecipeAct::Not_Opened, "/r/x.recipe", "/r/x.recipe, line 3: what is wrong");
+    r.machine.recipe_not_filed(machine::RecipeAct::Not_Saved, "/r/y.recipe", "/r/y.recipe: why");
+    click("Run_Main");
+    EXPECT_FALSE(r.machine.open_recipe(plain, "bar", "/r/bar.recipe"));
+    std::vector<std::string> got;
+    for (const std::string& line : lines_of(path))
+        if (line.find(" recipe ") != std::string::npos) got.push_back(line.substr(line.find("] ") + 2));
+    EXPECT_EQ(got, (std::vector<std::string>{
+                       "recipe opened: bar (/r/bar.recipe)",
+                       "recipe saved: bar 2 (/r/bar 2.recipe)",
+                       "warning: recipe not opened: /r/x.recipe, line 3: what is wrong",
+                       "warning: recipe not saved: /r/y.recipe: why",
+                       "warning: recipe not opened: /r/bar.recipe: stop the run before opening a recipe",
+                   }));
+}
+
 // A serial port that stopped answering is told once; the operator window closing (and with it
 // the serial control) and the exit do not make it answer again.
 TEST_F(JournalSession, ALostSerialPortStaysLostWhenItsControlGoes) {

@@ -4,6 +4,7 @@
 
 #include "machine/describe.h"
 #include "machine/position_readings.h"
+#include "machine/status_line.h"
 #include "support/scripted_port.h"
 
 namespace {
@@ -127,6 +128,31 @@ TEST(RunProgress, ThePeakFollowingErrorOfEachAxissRun) {
     EXPECT_EQ(readings.run_ended(Axis::Main), 505);
     readings.run_started(Axis::Polish);
     EXPECT_EQ(readings.run_ended(Axis::Polish), 0);
+}
+
+// The line is made again only when what it says has changed: by the time left as its words
+// round it, with no event in between, and by every event it keeps.
+TEST(RunProgress, TheStatusLineFollowsTheTimeLeftAndItsEvents) {
+    test_support::BusRig b;
+    machine::EventStream events(b.bus);
+    const machine::StatusLine line(events, "Simulated card");
+    using machine::Axis;
+    EXPECT_EQ(line.text(0s), "Simulated card");
+    events.publish(machine::RunStarted{Axis::Main, 0, 1611, {}});
+    EXPECT_EQ(line.text(0s), "Simulated card | run: 0 of 1611 strokes");
+    for (int stroke : {1, 2}) {
+        b.clock.advance_to(stroke * 10s);
+        events.publish(machine::StrokeCounted{Axis::Main, stroke});
+    }
+    EXPECT_EQ(line.text(20s), "Simulated card | run: 2 of 1611 strokes, about 4 h 28 min left");
+    EXPECT_EQ(line.text(20s + 1ms), "Simulated card | run: 2 of 1611 strokes, about 4 h 28 min left");
+    EXPECT_EQ(line.text(21s), "Simulated card | run: 2 of 1611 strokes, about 4 h 42 min left");
+    hardware::ChipHealth lost;
+    lost.responding = false;
+    events.publish(machine::ChipHealthChanged{1, lost, {}});
+    EXPECT_EQ(line.text(21s), "Simulated card | run: 2 of 1611 strokes, about 4 h 42 min left | chip 1 (polish axis) not responding");
+    events.publish(machine::StrokesPlanned{1700});
+    EXPECT_EQ(line.text(21s), "Simulated card | run: 2 of 1700 strokes, about 4 h 57 min left | chip 1 (polish axis) not responding");
 }
 
 }  // namespace

@@ -6,11 +6,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "controller/defaults.h"
 #include "hardware/bus.h"
 #include "machine/machine.h"
+#include "monitor/model_signals.h"
+#include "monitor/read_signals.h"
 #include "platform/clock.h"
 #include "platform/virtual_timers.h"
 #include "simulator/card.h"
@@ -42,7 +45,10 @@ struct Benched {
     explicit Benched(bool seen = true) {
         machine.Main();
         machine.show(Window::Traj_form);
-        opened.emplace(machine, bus, clock, seen ? &card : nullptr, [](platform::Duration) { return std::string("now"); });
+        if (seen) signals = std::make_unique<monitor::ModelSignals>(card);
+        else signals = std::make_unique<monitor::ReadSignals>(machine.events());
+        opened.emplace(machine, bus, clock, seen ? &card : nullptr, *signals,
+                       [](platform::Duration) { return std::string("now"); });
     }
     platform::VirtualClock clock;
     simulator::Card card{clock};
@@ -50,7 +56,8 @@ struct Benched {
     platform::VirtualTimers timers{clock};
     NullView view;
     machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
-    std::optional<tuning::Bench> opened;  // as the window opens it, after start-up
+    std::unique_ptr<monitor::SignalSource> signals;  // the bench's own
+    std::optional<tuning::Bench> opened;             // as the window opens it, after start-up
     tuning::Bench& bench = *opened;
 
     void run_for(platform::Duration d) { timers.run_until(clock.now() + d); }
@@ -218,7 +225,7 @@ TEST(Bench, ExportsAndKeepsEightCaptures) {
     all << figures.rdbuf();
     EXPECT_NE(all.str().find("\n8,main axis,model,now,20,4,30,2000,25,step of 2400 counts,finished,"), std::string::npos)
         << all.str();
-    EXPECT_NE(b.bench.export_figures("/nonexistent/figures.csv"), "");
+    EXPECT_EQ(b.bench.export_figures("/nonexistent/figures.csv").rfind("/nonexistent/figures.csv: cannot write", 0), 0u);
     b.bench.remove(0);
     b.bench.hide(0, true);
     EXPECT_EQ(b.bench.captures().size(), 7u);

@@ -25,7 +25,9 @@ struct OwnWindows {
     machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
     monitor::ModelSignals signal_source{card};
     windows::MonitorWindow monitor{machine, clock, signal_source};
-    windows::TuningWindow tuning{machine, bus, clock, &card, [](platform::Duration) { return std::string("now"); }};
+    monitor::ModelSignals tuning_signals{card};
+    windows::TuningWindow tuning{machine, bus, clock, &card, tuning_signals,
+                                 [](platform::Duration) { return std::string("now"); }};
 
     OwnWindows() {
         view.attach(machine);
