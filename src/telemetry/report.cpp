@@ -67,6 +67,11 @@ Report::Report(EventStream& events, Outputs outputs, Identity id, Stamp stamp, S
         event(at, "acknowledged", describe(e));
     });
     on<ExitBegun>(events, [this](const ExitBegun& e, Duration at) { event(at, "exit", describe(e)); });
+    on<SettingsInForce>(events, [this](const SettingsInForce& e, Duration) { recipe_ = e.recipe; });
+    on<RecipeFiled>(events, [this](const RecipeFiled& e, Duration at) {
+        if (!e.done()) return;  // one that could not be is told as the warning it raises
+        event(at, e.act == RecipeAct::Opened ? "recipe_opened" : "recipe_saved", describe(e));
+    });
     event(now, "started", program_started(id_.card, id_.version));
     changed(now);
 }
@@ -101,7 +106,7 @@ std::string Report::status(bool online, Duration now) const {
 
     std::string s = "{\"online\":" + std::string(json::boolean(online)) + field("machine", json::quote(id_.machine)) +
                     field("version", json::quote(id_.version)) + field("card", json::quote(id_.card)) +
-                    field("state", json::quote(state)) + field("recipe", "null");
+                    field("state", json::quote(state)) + field("recipe", recipe_.empty() ? std::string("null") : json::quote(recipe_));
     if (running) {
         const Axis axis = running == &runs_[0] ? Axis::Main : Axis::Polish;
         std::string run = "{\"axis\":" + json::quote(axis_word(axis));

@@ -64,6 +64,7 @@ private:
     std::array<machine::HomingPhase, 2> homing_{machine::HomingPhase::Idle, machine::HomingPhase::Idle};
     std::array<hardware::ChipHealth, 2> health_{};
     machine::Outputs outputs_;
+    std::string recipe_;  // the recipe in force; empty for the built-in defaults
     std::vector<machine::Message> alarms_;  // raised and not yet acknowledged, in order
     std::vector<machine::Subscription> subscriptions_;
 };

@@ -106,6 +106,21 @@ class Publishing(unittest.TestCase):
         self.assertFalse(json.loads(late.retained[0][1])["online"])
         late.stop()
 
+    def test_recipe_in_force(self):
+        recipe = self.s.path("12-inch bar.recipe")
+        script = self.s.script(f'click xMain.Command2\nrecipe-save "{recipe}"\nrecipe-open "{recipe}"\nclick Traj_form.Exit\n')
+        recorder = Recorder(self.broker.port)
+        self.assertEqual(self.s.play("--telemetry", self.s.telemetry(self.broker.port), script=script)[0], 0)
+        self.assertTrue(recorder.wait_for(lambda t, p: t.endswith("/status") and not json.loads(p)["online"]))
+        messages = [(t, json.loads(p)) for t, p in recorder.stop()]
+        events = [m for t, m in messages if t.endswith("/event")]
+        self.assertEqual([e["kind"] for e in events if e["kind"].startswith("recipe")], ["recipe_saved", "recipe_opened"])
+        self.assertTrue(next(e for e in events if e["kind"] == "recipe_opened")["text"].startswith("recipe opened: 12-inch bar"))
+        self.assertEqual([m for t, m in messages if t.endswith("/status")][-1]["recipe"], "12-inch bar")
+        self.assertIn("exit", [e["kind"] for e in events])
+        for t, m in messages:
+            schema("event.schema.json" if t.endswith("/event") else "status.schema.json").validate(m)
+
     def test_a_broker_stopped_or_gone_changes_nothing_the_machine_does(self):
         plain = self.s.play(trace="plain")
         journal = self.s.path("journal")
