@@ -1,5 +1,6 @@
 #pragma once
 // A mosquitto of the benchmark's own on a free loopback port, stopped (or paused) as asked.
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>

@@ -4,10 +4,6 @@
 // to a broker (1), and to a broker that is stopped (SIGSTOP: it takes connections and answers
 // nothing) (2).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -17,6 +13,7 @@
 
 #include "broker.h"
 #include "quiet_program.h"
+#include "play_script.h"
 #include "telemetry/telemetry.h"
 
 namespace {
@@ -66,37 +63,13 @@ void TickWithTelemetry(benchmark::State& state) {
 }
 BENCHMARK(TickWithTelemetry)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
-constexpr const char* default_run = R"(click xMain.Command2
-click Traj_form.Run_Main
-expect-var Stroke_Counter 1611 within 4h
-expect-timer Traj_form.Run_Stroke_Main off within 1s
-click Traj_form.Exit
-)";
-
-bool play(const std::vector<std::string>& options) {
-    const std::string script = (std::filesystem::temp_directory_path() / "bench_telemetry.script").string();
-    std::ofstream(script) << default_run;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    std::vector<std::string> words{POLISHER_PATH, "--script", script};
-    words.insert(words.end(), options.begin(), options.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = -1;
-    const bool ok = posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 && waitpid(pid, &status, 0) == pid &&
-                    WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    std::filesystem::remove(script);
-    return ok;
-}
-
 void MainRun(benchmark::State& state) {
     bench::Broker broker;
     if (state.range(0) == 2) broker.pause(true);
     std::vector<std::string> options;
     if (state.range(0) > 0) options = {"--telemetry", broker.telemetry_file()};
     for (auto _ : state) {
-        if (!play(options)) {
+        if (!bench::play_script(bench::default_run, options, POLISHER_PATH)) {
             state.SkipWithError("the script did not play to its end");
             break;
         }
