@@ -80,7 +80,7 @@ int run_operator(const Options& o, const std::optional<recipe::Recipe>& start_re
         return std::make_unique<monitor::ReadSignals>(machine.events());
     };
     const std::unique_ptr<monitor::SignalSource> signal_source = source_of_signals(), tuning_signals = source_of_signals();
-    windows::MonitorWindow monitor(machine, clock, *signal_source);
+    windows::MonitorWindow monitor(machine, clock, *signal_source, false);
     view.set_monitor_opener([&monitor] { monitor.open(); });
     // The captures' labels: the time of day, to the second.
     windows::TuningWindow tuning(machine, bus, clock, card.get(), *tuning_signals, [](platform::Duration) {

@@ -90,7 +90,7 @@ int run_script(const Options& o, const std::optional<recipe::Recipe>& start_reci
         telemetry.after_handler(machine);
     });
     monitor::ModelSignals signal_source(card);
-    windows::MonitorWindow monitor(machine, clock, signal_source);
+    windows::MonitorWindow monitor(machine, clock, signal_source, !o.real_time);
     view.set_monitor_opener([&monitor] { monitor.open(); });
     monitor::ModelSignals tuning_signals(card);
     // The captures' labels: the session's time as its journal stamps it (the time of day on the real clock).

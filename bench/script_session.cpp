@@ -1,6 +1,7 @@
 // Scripted sessions of the whole program as processes, start-up to exit, in wall time:
 // a default main run (1610 + 1 strokes) untraced (0), with --trace (1) and with the
-// monitor open (2), and untraced with another build for comparison; the untraced run in
+// monitor open (2), each also in CPU time (`cpu_s`, the median), and untraced with another
+// build for comparison; the untraced run in
 // CPU time against its floor; and a 10-hour session (the main run, then the polish axis
 // stroking for the rest) without (0) and with the monitor (1), for the process's peak memory.
 #include <benchmark/benchmark.h>
@@ -73,13 +74,17 @@ double thread_cpu_s() {
 void DefaultMainRun(benchmark::State& state) {
     const std::string trace = (std::filesystem::temp_directory_path() / "bench_session.trace").string();
     const std::vector<std::vector<std::string>> options{{}, {"--trace", trace}, {"--monitor"}};
+    std::vector<double> cpu;
     for (auto _ : state) {
-        if (play(default_run, options[static_cast<std::size_t>(state.range(0))]) < 0) {
+        const Played p = play_measured(default_run, options[static_cast<std::size_t>(state.range(0))]);
+        if (p.peak_kib < 0) {
             state.SkipWithError("the script did not play to its end");
             break;
         }
+        cpu.push_back(p.cpu_s);
     }
     state.counters["strokes"] = 1611;
+    state.counters["cpu_s"] = median(cpu);
     std::filesystem::remove(trace);
 }
 BENCHMARK(DefaultMainRun)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);

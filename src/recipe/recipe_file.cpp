@@ -31,7 +31,7 @@ std::string quote(std::string_view s) { return "\"" + std::string(s.substr(0, 80
 class Findings {
 public:
     explicit Findings(const std::string& file) : file_(file) {}
-    void add(const toml::source_region& at, std::string what) { found_.push_back({at.begin.line, std::move(what)}); }
+    void add(const toml::source_region& at, std::string_view what) { found_.push_back({at.begin.line, std::string(what)}); }
     bool any() const { return !found_.empty(); }
     Problem first() const {
         const auto& f = *std::min_element(found_.begin(), found_.end(),

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QShortcut>
 
 #include "machine/layout.h"
 #include "windows/appearance.h"
@@ -71,6 +72,9 @@ void QtView::created(Window w) {
     windows_[index_of(w)] = std::make_unique<WindowWidget>(machine::layout::design(w), std::move(hooks),
                                                             screen->logicalDotsPerInchX(),
                                                             screen->logicalDotsPerInchY());
+    // The monitor from every window: a shortcut, not a control, so no window changes its face.
+    auto* monitor = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), windows_[index_of(w)].get());
+    QObject::connect(monitor, &QShortcut::activated, [this] { open_monitor(); });
     if (recipe_menu_ && w == Window::Traj_form) recipe_menu_->fill(window(w));
 }
 

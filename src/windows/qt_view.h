@@ -43,7 +43,7 @@ public:
     void paint_now() override;
     void quit() override;
     void open_monitor() override;
-    // What View > Monitor runs.
+    // What View > Monitor and Ctrl+M in any window run.
     void set_monitor_opener(std::function<void()> open) { open_monitor_ = std::move(open); }
     void open_tuning() override;
     // What View > Tuning bench and Ctrl+T run.

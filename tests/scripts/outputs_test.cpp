@@ -77,6 +77,18 @@ protected:
         }
         return status;
     }
+    // Waits until `child` catches SIGTERM (its exit signals are in force), so that a signal sent
+    // then tests the program and not how fast a loaded machine starts it.
+    static void wait_until_catching(pid_t child) {
+        const std::string status_file = "/proc/" + std::to_string(child) + "/status";
+        const unsigned long long sigterm = 1ull << (SIGTERM - 1);
+        for (auto until = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < until;) {
+            std::ifstream status(status_file);
+            for (std::string line; std::getline(status, line);)
+                if (line.starts_with("SigCgt:") && (std::stoull(line.substr(7), nullptr, 16) & sigterm) != 0) return;
+            std::this_thread::sleep_for(2ms);
+        }
+    }
     int run(const std::vector<std::string>& args) const { return ended_within(spawn(args), 60s); }
     std::string err() const { return contents(dir / "err.txt"); }
 
@@ -134,7 +146,7 @@ TEST_F(Outputs, AFifoWithoutReaderHoldsNothingUp) {
     EXPECT_EQ(ended_within(spawn({"--script", script.string(), "--journal", pipe.string()}), 5s), 0) << err();
 
     const pid_t waiting = spawn({"--script", script.string(), "--trace", pipe.string()});
-    std::this_thread::sleep_for(200ms);
+    wait_until_catching(waiting);
     kill(waiting, SIGTERM);
     const int status = ended_within(waiting, 2s);
     ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -143,7 +155,7 @@ TEST_F(Outputs, AFifoWithoutReaderHoldsNothingUp) {
 
     // A script FIFO with no writer: the same, before anything has run.
     const pid_t reading = spawn({"--script", pipe.string()});
-    std::this_thread::sleep_for(200ms);
+    wait_until_catching(reading);
     kill(reading, SIGTERM);
     const int read_status = ended_within(reading, 2s);
     ASSERT_TRUE(WIFEXITED(read_status)) << read_status;
