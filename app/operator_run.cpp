@@ -21,6 +21,7 @@
 #include "runs.h"
 #include "session_history.h"
 #include "session_journal.h"
+#include "session_telemetry.h"
 #include "simulator/card.h"
 #include "trace_file.h"
 #include "monitor/model_signals.h"
@@ -32,7 +33,8 @@
 
 namespace app {
 
-int run_operator(const Options& o, const std::optional<recipe::Recipe>& start_recipe, int& argc, char** argv,
+int run_operator(const Options& o, const std::optional<recipe::Recipe>& start_recipe,
+                 std::optional<mqtt::Settings> telemetry_settings, int& argc, char** argv,
                  platform::ExitSignals& exit_signals) {
     platform::RealClock clock;
     std::unique_ptr<simulator::Card> card;
@@ -102,8 +104,11 @@ int run_operator(const Options& o, const std::optional<recipe::Recipe>& start_re
         history.service_done(name, clock.now());
     });
     view.set_history_opener([&history_window] { history_window.open(); });
-    machine.after_each_handler([&traced, &history, &clock] {
+    SessionTelemetry telemetry(std::move(telemetry_settings), false);
+    telemetry.start(machine, card_name, clock.now());
+    machine.after_each_handler([&traced, &clock, &telemetry, &history, &machine] {
         traced.after_handler(clock.now());
+        telemetry.after_handler(machine);
         history.seen(clock.now());
     });
     machine.Main();

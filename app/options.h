@@ -21,6 +21,7 @@ struct Options {
     std::string history;       // the history file, if not the default one
     bool no_history = false;   // keep no history
     std::string recipe;        // a recipe opened at the end of start-up
+    std::string telemetry;     // the telemetry file, if not the default one
 };
 
 struct Help {};

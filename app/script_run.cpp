@@ -20,6 +20,7 @@
 #include "runs.h"
 #include "session_history.h"
 #include "session_journal.h"
+#include "session_telemetry.h"
 #include "script/player.h"
 #include "simulator/card.h"
 #include "trace_file.h"
@@ -42,7 +43,8 @@ void quiet_qt(QtMsgType type, const QMessageLogContext& context, const QString& 
 
 }  // namespace
 
-int run_script(const Options& o, const std::optional<recipe::Recipe>& start_recipe, int& argc, char** argv,
+int run_script(const Options& o, const std::optional<recipe::Recipe>& start_recipe,
+               std::optional<mqtt::Settings> telemetry_settings, int& argc, char** argv,
                platform::ExitSignals& exit_signals) {
     // A script never touches the card's ports: the program file's capability is not needed at all.
     if (std::string why; !platform::drop_capabilities(why)) throw std::runtime_error(why);
@@ -85,8 +87,11 @@ int run_script(const Options& o, const std::optional<recipe::Recipe>& start_reci
     journal.start(machine, card_name, clock.now());
     SessionHistory history(o);
     history.start(machine, card_name, clock.now(), !o.real_time);
-    machine.after_each_handler([&traced, &history, &real_clock, &clock] {
+    SessionTelemetry telemetry(std::move(telemetry_settings), !o.real_time);
+    telemetry.start(machine, card_name, clock.now());
+    machine.after_each_handler([&traced, &real_clock, &clock, &telemetry, &history, &machine] {
         traced.after_handler(real_clock.now());
+        telemetry.after_handler(machine);
         history.seen(clock.now());
     });
     monitor::ModelSignals signal_source(card);
