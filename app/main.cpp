@@ -8,6 +8,7 @@
 #include "platform/exit_signals.h"
 #include "refusal.h"
 #include "runs.h"
+#include "session_telemetry.h"
 #include "script/names.h"
 
 int main(int argc, char** argv) {
@@ -50,8 +51,15 @@ int main(int argc, char** argv) {
             }
             start_recipe = std::get<recipe::Recipe>(std::move(read));
         }
-        return o.script.empty() ? app::run_operator(o, start_recipe, argc, argv, exit_signals)
-                                : app::run_script(o, start_recipe, argc, argv, exit_signals);
+        // So is the telemetry file: one that cannot be used is refused before anything is written.
+        auto telemetry = app::SessionTelemetry::read(o);
+        if (const auto* why = std::get_if<std::string>(&telemetry)) {
+            std::cerr << "polisher: " << *why << '\n';
+            return 2;
+        }
+        auto& settings = std::get<std::optional<mqtt::Settings>>(telemetry);
+        return o.script.empty() ? app::run_operator(o, start_recipe, std::move(settings), argc, argv, exit_signals)
+                                : app::run_script(o, start_recipe, std::move(settings), argc, argv, exit_signals);
     } catch (const std::exception& e) {
         std::cerr << "polisher: " << e.what() << '\n';
         return 1;

@@ -20,6 +20,7 @@
 #include "platform/qt_timers.h"
 #include "runs.h"
 #include "session_journal.h"
+#include "session_telemetry.h"
 #include "simulator/card.h"
 #include "trace_file.h"
 #include "monitor/model_signals.h"
@@ -30,7 +31,8 @@
 
 namespace app {
 
-int run_operator(const Options& o, const std::optional<recipe::Recipe>& start_recipe, int& argc, char** argv,
+int run_operator(const Options& o, const std::optional<recipe::Recipe>& start_recipe,
+                 std::optional<mqtt::Settings> telemetry_settings, int& argc, char** argv,
                  platform::ExitSignals& exit_signals) {
     platform::RealClock clock;
     std::unique_ptr<simulator::Card> card;
@@ -92,9 +94,14 @@ int run_operator(const Options& o, const std::optional<recipe::Recipe>& start_re
     QObject::connect(&on_signal, &QSocketNotifier::activated, [&] {
         if (const int s = exit_signals.take()) machine.Shut_Down(platform::ExitSignals::name(s));
     });
-    machine.after_each_handler([&traced, &clock] { traced.after_handler(clock.now()); });
     SessionJournal journal(o, false);  // after the machine: its subscriptions end before the machine does
     journal.start(machine, card_name, clock.now());
+    SessionTelemetry telemetry(std::move(telemetry_settings), false);
+    telemetry.start(machine, card_name, clock.now());
+    machine.after_each_handler([&traced, &clock, &telemetry, &machine] {
+        traced.after_handler(clock.now());
+        telemetry.after_handler(machine);
+    });
     machine.Main();
     if (start_recipe) recipes.open(*start_recipe, o.recipe);
     const int status = machine.ended() ? 0 : QApplication::exec();

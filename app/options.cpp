@@ -36,6 +36,9 @@ const char* const usage =
     "  --no-journal      keep no journal\n"
     "  --recipe FILE     open the recipe in FILE at the end of start-up; a recipe\n"
     "                    that cannot be opened ends the program with status 2\n"
+    "  --telemetry FILE  publish the machine's status and events to the MQTT broker\n"
+    "                    FILE names (default $XDG_CONFIG_HOME/polisher/telemetry.toml\n"
+    "                    when it exists; a script publishes only with this)\n"
     "  --list-names      list every window, control, timer, variable and fault a\n"
     "                    script may name, and exit\n"
     "  --help            show this text and exit\n"
@@ -78,7 +81,7 @@ bool take_value(std::string_view arg, std::string_view name, int& i, int argc, c
 // Every option, for the nearest ones to an unknown one.
 constexpr std::string_view option_names[] = {
     "--hardware", "--serial",     "--trace",      "--script", "--show", "--monitor", "--real-time",
-    "--fault",    "--journal",    "--no-journal", "--list-names", "--help", "--version",
+    "--fault",    "--journal",    "--no-journal", "--list-names", "--help", "--version", "--telemetry",
 };
 
 std::string fault_hint(std::string_view fault) {
@@ -123,7 +126,7 @@ std::variant<Options, Help, Version, ListNames, UsageError> parse(int argc, char
         }
         for (auto [name, value] : {std::pair{"--serial", &o.serial}, std::pair{"--trace", &o.trace},
                                    std::pair{"--script", &o.script}, std::pair{"--journal", &o.journal},
-                                   std::pair{"--recipe", &o.recipe}}) {
+                                   std::pair{"--recipe", &o.recipe}, std::pair{"--telemetry", &o.telemetry}}) {
             // A second value would quietly replace the first: the user meant one of them.
             const bool given = !value->empty();
             if (!take_value(arg, name, i, argc, argv, *value, matched))

@@ -19,6 +19,7 @@ struct Options {
     std::string journal;       // the journal file, if not the default one
     bool no_journal = false;   // keep no journal
     std::string recipe;        // a recipe opened at the end of start-up
+    std::string telemetry;     // the telemetry file, if not the default one
 };
 
 struct Help {};

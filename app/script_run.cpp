@@ -19,6 +19,7 @@
 #include "platform/virtual_timers.h"
 #include "runs.h"
 #include "session_journal.h"
+#include "session_telemetry.h"
 #include "script/player.h"
 #include "simulator/card.h"
 #include "trace_file.h"
@@ -40,7 +41,8 @@ void quiet_qt(QtMsgType type, const QMessageLogContext& context, const QString& 
 
 }  // namespace
 
-int run_script(const Options& o, const std::optional<recipe::Recipe>& start_recipe, int& argc, char** argv,
+int run_script(const Options& o, const std::optional<recipe::Recipe>& start_recipe,
+               std::optional<mqtt::Settings> telemetry_settings, int& argc, char** argv,
                platform::ExitSignals& exit_signals) {
     // A script never touches the card's ports: the program file's capability is not needed at all.
     if (std::string why; !platform::drop_capabilities(why)) throw std::runtime_error(why);
@@ -79,9 +81,14 @@ int run_script(const Options& o, const std::optional<recipe::Recipe>& start_reci
     view.attach(machine);
     recipe::Recipes recipes(machine, {recipe::default_folder(), {}}, "polisher " POLISHER_VERSION);
     view.attach_recipes(recipes);
-    machine.after_each_handler([&traced, &real_clock] { traced.after_handler(real_clock.now()); });
     SessionJournal journal(o, !o.real_time);  // after the machine: its subscriptions end before the machine does
     journal.start(machine, card_name, clock.now());
+    SessionTelemetry telemetry(std::move(telemetry_settings), !o.real_time);
+    telemetry.start(machine, card_name, clock.now());
+    machine.after_each_handler([&traced, &real_clock, &telemetry, &machine] {
+        traced.after_handler(real_clock.now());
+        telemetry.after_handler(machine);
+    });
     monitor::ModelSignals signal_source(card);
     windows::MonitorWindow monitor(machine, clock, signal_source, !o.real_time);
     view.set_monitor_opener([&monitor] { monitor.open(); });
