@@ -82,11 +82,13 @@ void Client::flush(std::chrono::milliseconds limit) {
 
 bool Client::wait_connected(std::chrono::milliseconds limit) {
     const auto until = std::chrono::steady_clock::now() + limit;
-    while (!connected_ && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (!connected_ && !told_ && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return connected_;
 }
 
 void Client::report(Link link, const std::string& detail) {
+    told_ = true;
     if (reported_ == link) return;
     reported_ = link;
     if (handlers_.link) handlers_.link(link, detail);

@@ -52,7 +52,7 @@ public:
     bool publish(const std::string& topic, const std::string& payload, int qos, bool retain);
     // Waits at most `limit` until every message handed over has gone out (at QoS 1: been acknowledged).
     void flush(std::chrono::milliseconds limit);
-    // Waits at most `limit` for the connection; whether it is up.
+    // Waits at most `limit` for the connection, or for the first attempt to fail; whether it is up.
     bool wait_connected(std::chrono::milliseconds limit);
     bool connected() const { return connected_; }
 
@@ -77,6 +77,7 @@ private:
     std::atomic<int> unacknowledged_{0};
     const int queue_limit_;
     std::optional<Link> reported_;
+    std::atomic<bool> told_{false};  // an attempt's outcome has been reported
     std::string last_error_;  // the library's last error line (the TLS layer's reason)
     std::mutex mutex_;
     std::condition_variable wake_;

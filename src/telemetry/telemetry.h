@@ -27,8 +27,9 @@ public:
         machine::Severity severity;
         std::string text;
     };
-    // `settle`: wait this long at most for the broker before the machine starts (a scripted
-    // session, whose messages should all go out); the operator's program waits for nothing.
+    // `settle`: wait this long at most for the broker (or its first refusal) before the machine
+    // starts (a scripted session, whose messages should all go out); the operator's program waits
+    // for nothing.
     Telemetry(machine::EventStream& events, machine::Outputs outputs, const mqtt::Broker& broker, Identity id,
               Report::Stamp stamp, Duration now, std::chrono::milliseconds settle);
     // The last status says the machine is offline, and what is queued goes out (2 s at most).

@@ -164,6 +164,40 @@ class Dashboard(unittest.TestCase):
         self.assertTrue(self.browser.wait_for(self.page, all_changed))
 
 
+@unittest.skipUnless(os.environ.get("POLISHER_PROGRAM"), "needs the polisher program")
+class FiftySessions(unittest.TestCase):
+    """Fifty scripted sessions of the program publishing at once, each under its own name: every
+    one's run and end reach its tile and its page."""
+
+    def test_fifty_sessions(self):
+        work = tempfile.TemporaryDirectory()
+        self.addCleanup(work.cleanup)
+        broker = Broker()
+        self.addCleanup(broker.stop)
+        fleet = Fleet(PROGRAM, broker.port, work.name)
+        self.addCleanup(fleet.stop)
+        browser = Browser()
+        self.addCleanup(browser.close)
+        page = browser.open(fleet.url + "/")
+        self.assertTrue(browser.wait_for(page, "document.getElementById('broker')?.textContent == 'connected to the broker'"))
+        script = os.path.join(os.path.dirname(__file__), "..", "scripts", "main_run.script")
+        sessions = []
+        for i in range(50):
+            telemetry = os.path.join(work.name, f"t{i}.toml")
+            with open(telemetry, "w") as f:
+                f.write(f'machine = "line-{i:02}"\n[broker]\nhost = "127.0.0.1"\nport = {broker.port}\n')
+            sessions.append(subprocess.Popen([os.environ["POLISHER_PROGRAM"], "--script", script, "--telemetry", telemetry],
+                                             env=dict(os.environ, QT_QPA_PLATFORM="offscreen"),
+                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        self.assertEqual([p.wait(120) for p in sessions], [0] * 50)
+        every = " && ".join(f"document.getElementById('m-line-{i:02}')?.className == 'tile offline'" for i in range(50))
+        self.assertTrue(browser.wait_for(page, every))
+        code, _, body = fleet.get("/machine/line-07")
+        self.assertEqual(code, 200)
+        self.assertIn(b"run ended: main axis, 11 strokes", body)
+        self.assertIn(b"run ended at stroke 11 (stroke limit)", body)
+
+
 class BrokerLink(unittest.TestCase):
     """The link to the broker as the page tells it: a login refused, a TLS handshake that fails, and both right."""
 
