@@ -9,6 +9,7 @@
 #include "platform/exit_signals.h"
 #include "refusal.h"
 #include "runs.h"
+#include "session_telemetry.h"
 #include "script/names.h"
 
 int main(int argc, char** argv) {
@@ -60,8 +61,15 @@ int main(int argc, char** argv) {
             }
             opened.machine = std::get<simulator::MachineParameters>(read);
         }
-        return o.script.empty() ? app::run_operator(o, opened, argc, argv, exit_signals)
-                                : app::run_script(o, opened, argc, argv, exit_signals);
+        // So is the telemetry file: one that cannot be used is refused before anything is written.
+        auto telemetry = app::SessionTelemetry::read(o);
+        if (const auto* why = std::get_if<std::string>(&telemetry)) {
+            std::cerr << "polisher: " << *why << '\n';
+            return 2;
+        }
+        auto& settings = std::get<std::optional<mqtt::Settings>>(telemetry);
+        return o.script.empty() ? app::run_operator(o, opened, std::move(settings), argc, argv, exit_signals)
+                                : app::run_script(o, opened, std::move(settings), argc, argv, exit_signals);
     } catch (const std::exception& e) {
         std::cerr << "polisher: " << e.what() << '\n';
         return 1;

@@ -19,18 +19,22 @@
 #include "platform/linux_modem_lines.h"
 #include "platform/qt_timers.h"
 #include "runs.h"
+#include "session_history.h"
 #include "session_journal.h"
+#include "session_telemetry.h"
 #include "simulator/card.h"
 #include "trace_file.h"
 #include "monitor/model_signals.h"
 #include "monitor/read_signals.h"
+#include "windows/history_window.h"
 #include "windows/monitor_window.h"
 #include "windows/tuning_window.h"
 #include "windows/qt_view.h"
 
 namespace app {
 
-int run_operator(const Options& o, const Opened& opened, int& argc, char** argv,
+int run_operator(const Options& o, const Opened& opened, std::optional<mqtt::Settings> telemetry_settings, int& argc,
+                 char** argv,
                  platform::ExitSignals& exit_signals) {
     platform::RealClock clock;
     std::unique_ptr<simulator::Card> card;
@@ -78,7 +82,7 @@ int run_operator(const Options& o, const Opened& opened, int& argc, char** argv,
         return std::make_unique<monitor::ReadSignals>(machine.events());
     };
     const std::unique_ptr<monitor::SignalSource> signal_source = source_of_signals(), tuning_signals = source_of_signals();
-    windows::MonitorWindow monitor(machine, clock, *signal_source);
+    windows::MonitorWindow monitor(machine, clock, *signal_source, false);
     view.set_monitor_opener([&monitor] { monitor.open(); });
     // The captures' labels: the time of day, to the second.
     windows::TuningWindow tuning(machine, bus, clock, card.get(), *tuning_signals, [](platform::Duration) {
@@ -92,12 +96,25 @@ int run_operator(const Options& o, const Opened& opened, int& argc, char** argv,
     QObject::connect(&on_signal, &QSocketNotifier::activated, [&] {
         if (const int s = exit_signals.take()) machine.Shut_Down(platform::ExitSignals::name(s));
     });
-    machine.after_each_handler([&traced, &clock] { traced.after_handler(clock.now()); });
     SessionJournal journal(o, false);  // after the machine: its subscriptions end before the machine does
     journal.start(machine, card_name, clock.now());
+    SessionHistory history(o);
+    history.start(machine, card_name, clock.now(), false);
+    windows::HistoryWindow history_window(history.path(), history.writer(), [&history, &clock](const std::string& name) {
+        history.service_done(name, clock.now());
+    });
+    view.set_history_opener([&history_window] { history_window.open(); });
+    SessionTelemetry telemetry(std::move(telemetry_settings), false);
+    telemetry.start(machine, card_name, clock.now());
+    machine.after_each_handler([&traced, &clock, &telemetry, &history, &machine] {
+        traced.after_handler(clock.now());
+        telemetry.after_handler(machine);
+        history.seen(clock.now());
+    });
     machine.Main();
     if (opened.recipe) recipes.open(*opened.recipe, o.recipe);
     const int status = machine.ended() ? 0 : QApplication::exec();
+    history.finish(clock.now(), "the program ended");
     traced.flush();
     return traced.write_failed() ? 1 : status;
 }

@@ -34,11 +34,18 @@ const char* const usage =
     "                    $XDG_STATE_HOME/polisher/journal.log; a script keeps none\n"
     "                    unless this is given)\n"
     "  --no-journal      keep no journal\n"
+    "  --history FILE    keep the history of sessions, runs, alarms and counters in\n"
+    "                    FILE (default $XDG_STATE_HOME/polisher/history.db; a script\n"
+    "                    keeps none unless this is given)\n"
+    "  --no-history      keep no history\n"
     "  --recipe FILE     open the recipe in FILE at the end of start-up; a recipe\n"
     "                    that cannot be opened ends the program with status 2\n"
     "  --machine-model FILE  simulate the machine in FILE (TOML: each axis's drive,\n"
     "                    mass, friction and home switch; docs/machine-model.toml\n"
     "                    holds the built-in one) instead of the built-in machine\n"
+    "  --telemetry FILE  publish the machine's status and events to the MQTT broker\n"
+    "                    FILE names (default $XDG_CONFIG_HOME/polisher/telemetry.toml\n"
+    "                    when it exists; a script publishes only with this)\n"
     "  --list-names      list every window, control, timer, variable and fault a\n"
     "                    script may name, and exit\n"
     "  --help            show this text and exit\n"
@@ -57,6 +64,7 @@ struct Flag {
 constexpr Flag flags[] = {
     {"--hardware", &Options::hardware}, {"--show", &Options::show},          {"--monitor", &Options::monitor},
     {"--real-time", &Options::real_time}, {"--no-journal", &Options::no_journal},
+    {"--no-history", &Options::no_history},
 };
 
 // "--name VALUE" or "--name=VALUE"; false when the value is missing or empty
@@ -81,7 +89,7 @@ bool take_value(std::string_view arg, std::string_view name, int& i, int argc, c
 // Every option, for the nearest ones to an unknown one.
 constexpr std::string_view option_names[] = {
     "--hardware", "--serial",     "--trace",      "--script", "--show", "--monitor", "--real-time",
-    "--fault",    "--journal",    "--no-journal", "--recipe", "--machine-model", "--list-names", "--help", "--version",
+    "--fault",    "--journal",    "--no-journal", "--recipe", "--machine-model", "--list-names", "--help", "--version", "--telemetry",
 };
 
 std::string fault_hint(std::string_view fault) {
@@ -126,7 +134,8 @@ std::variant<Options, Help, Version, ListNames, UsageError> parse(int argc, char
         }
         for (auto [name, value] : {std::pair{"--serial", &o.serial}, std::pair{"--trace", &o.trace},
                                    std::pair{"--script", &o.script}, std::pair{"--journal", &o.journal},
-                                   std::pair{"--recipe", &o.recipe}, std::pair{"--machine-model", &o.machine_model}}) {
+                                   std::pair{"--history", &o.history}, std::pair{"--recipe", &o.recipe},
+                                   std::pair{"--telemetry", &o.telemetry}, std::pair{"--machine-model", &o.machine_model}}) {
             // A second value would quietly replace the first: the user meant one of them.
             const bool given = !value->empty();
             if (!take_value(arg, name, i, argc, argv, *value, matched))
@@ -148,6 +157,7 @@ std::variant<Options, Help, Version, ListNames, UsageError> parse(int argc, char
     if (o.hardware && !o.machine_model.empty())
         return UsageError{"--machine-model is the simulated card's machine; it cannot be used with --hardware"};
     if (o.no_journal && !o.journal.empty()) return UsageError{"--journal and --no-journal contradict each other"};
+    if (o.no_history && !o.history.empty()) return UsageError{"--history and --no-history contradict each other"};
     if (o.real_time && o.script.empty()) return UsageError{"--real-time is for a script; use it with --script"};
     if (!o.serial.empty() && !o.hardware) return UsageError{"--serial names a real serial device; use it with --hardware"};
     return o;

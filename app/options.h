@@ -18,7 +18,10 @@ struct Options {
     std::vector<simulator::Fault> faults;  // faults of the simulated card, on from before start-up
     std::string journal;       // the journal file, if not the default one
     bool no_journal = false;   // keep no journal
+    std::string history;       // the history file, if not the default one
+    bool no_history = false;   // keep no history
     std::string recipe;        // a recipe opened at the end of start-up
+    std::string telemetry;     // the telemetry file, if not the default one
     std::string machine_model; // the simulated card's machine, if not the built-in one
 };
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "session_history.h"
 #include "session_journal.h"
 
 namespace app {
@@ -29,6 +30,11 @@ std::string start_refusal(const Options& o) {
     for (const auto& [what, file] : {std::pair{"the script", &o.script}, std::pair{"the trace file", &o.trace}})
         if (same_file(journal, *file))
             return "the journal " + journal + " is " + what + " " + *file + "; the journal needs a file of its own";
+    const std::string history = SessionHistory::path_for(o);
+    for (const auto& [what, file] :
+         {std::pair{"the script", &o.script}, std::pair{"the trace file", &o.trace}, std::pair{"the journal", &journal}})
+        if (same_file(history, *file))
+            return "the history " + history + " is " + what + " " + *file + "; the history needs a file of its own";
     // The recipe and the machine model are read before the trace and the journal are opened,
     // which would spoil them.
     for (const auto& [input, name] : {std::pair{"the recipe ", &o.recipe}, std::pair{"the machine model ", &o.machine_model}})

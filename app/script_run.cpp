@@ -18,11 +18,14 @@
 #include "platform/qt_timers.h"
 #include "platform/virtual_timers.h"
 #include "runs.h"
+#include "session_history.h"
 #include "session_journal.h"
+#include "session_telemetry.h"
 #include "script/player.h"
 #include "simulator/card.h"
 #include "trace_file.h"
 #include "monitor/model_signals.h"
+#include "windows/history_window.h"
 #include "windows/monitor_window.h"
 #include "windows/tuning_window.h"
 #include "windows/qt_view.h"
@@ -40,7 +43,8 @@ void quiet_qt(QtMsgType type, const QMessageLogContext& context, const QString& 
 
 }  // namespace
 
-int run_script(const Options& o, const Opened& opened, int& argc, char** argv,
+int run_script(const Options& o, const Opened& opened, std::optional<mqtt::Settings> telemetry_settings, int& argc,
+               char** argv,
                platform::ExitSignals& exit_signals) {
     // A script never touches the card's ports: the program file's capability is not needed at all.
     if (std::string why; !platform::drop_capabilities(why)) throw std::runtime_error(why);
@@ -79,12 +83,24 @@ int run_script(const Options& o, const Opened& opened, int& argc, char** argv,
     view.attach(machine);
     recipe::Recipes recipes(machine, {recipe::default_folder(), {}}, "polisher " POLISHER_VERSION);
     view.attach_recipes(recipes);
-    machine.after_each_handler([&traced, &real_clock] { traced.after_handler(real_clock.now()); });
     SessionJournal journal(o, !o.real_time);  // after the machine: its subscriptions end before the machine does
     journal.start(machine, card_name, clock.now());
+    SessionHistory history(o);
+    history.start(machine, card_name, clock.now(), !o.real_time);
+    SessionTelemetry telemetry(std::move(telemetry_settings), !o.real_time);
+    telemetry.start(machine, card_name, clock.now());
+    machine.after_each_handler([&traced, &real_clock, &clock, &telemetry, &history, &machine] {
+        traced.after_handler(real_clock.now());
+        telemetry.after_handler(machine);
+        history.seen(clock.now());
+    });
     monitor::ModelSignals signal_source(card);
-    windows::MonitorWindow monitor(machine, clock, signal_source);
+    windows::MonitorWindow monitor(machine, clock, signal_source, !o.real_time);
     view.set_monitor_opener([&monitor] { monitor.open(); });
+    windows::HistoryWindow history_window(history.path(), history.writer(), [&history, &clock](const std::string& name) {
+        history.service_done(name, clock.now());
+    });
+    view.set_history_opener([&history_window] { history_window.open(); });
     monitor::ModelSignals tuning_signals(card);
     // The captures' labels: the session's time as its journal stamps it (the time of day on the real clock).
     windows::TuningWindow tuning(machine, bus, clock, &card, tuning_signals, [real = o.real_time](platform::Duration at) {
@@ -98,8 +114,9 @@ int run_script(const Options& o, const Opened& opened, int& argc, char** argv,
     machine.Main();
     if (opened.recipe) recipes.open(*opened.recipe, o.recipe);
     script::Session session{machine, o.real_time ? static_cast<script::Pace&>(real_pace) : virtual_pace, card, o.show,
-                            &exit_signals, &tuning, &recipes};
+                            &exit_signals, &tuning, &recipes, history.writer()};
     const int status = script::play(*script, session);
+    history.finish(clock.now(), "the script ended");
     traced.flush();
     // A trace that could not be written fails the session, which still ran to its end.
     return traced.write_failed() ? std::max(status, 1) : status;

@@ -1,6 +1,7 @@
 // Scripted sessions of the whole program as processes, start-up to exit, in wall time:
 // a default main run (1610 + 1 strokes) untraced (0), with --trace (1) and with the
-// monitor open (2), and untraced with another build for comparison; the untraced run in
+// monitor open (2), each also in CPU time (`cpu_s`, the median), and untraced with another
+// build for comparison; the untraced run in
 // CPU time against its floor; and a 10-hour session (the main run, then the polish axis
 // stroking for the rest) without (0) and with the monitor (1), for the process's peak memory.
 #include <benchmark/benchmark.h>
@@ -18,17 +19,13 @@
 #include <vector>
 
 #include "floor_loop.h"
+#include "play_script.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr const char* default_run = R"(click xMain.Command2
-click Traj_form.Run_Main
-expect-var Stroke_Counter 1611 within 4h
-expect-timer Traj_form.Run_Stroke_Main off within 1s
-click Traj_form.Exit
-)";
+using bench::default_run;
 
 // The same start-up and exit without the run.
 constexpr const char* no_run = R"(click xMain.Command2
@@ -53,25 +50,8 @@ double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static
 
 // Plays `text` as a script with `options`.
 Played play_measured(const std::string& text, std::vector<std::string> options, const std::string& program = POLISHER_PATH) {
-    const std::string script = (std::filesystem::temp_directory_path() / "bench_session.script").string();
-    std::ofstream(script) << text;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    std::vector<std::string> words{program, "--script", script};
-    words.insert(words.end(), options.begin(), options.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int status = -1;
     rusage usage{};
-    const int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    const bool ok = spawned == 0 && wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    std::filesystem::remove(script);
-    if (!ok) return {};
+    if (!bench::play_script(text, options, program, &usage)) return {};
     return {usage.ru_maxrss, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
@@ -94,13 +74,17 @@ double thread_cpu_s() {
 void DefaultMainRun(benchmark::State& state) {
     const std::string trace = (std::filesystem::temp_directory_path() / "bench_session.trace").string();
     const std::vector<std::vector<std::string>> options{{}, {"--trace", trace}, {"--monitor"}};
+    std::vector<double> cpu;
     for (auto _ : state) {
-        if (play(default_run, options[static_cast<std::size_t>(state.range(0))]) < 0) {
+        const Played p = play_measured(default_run, options[static_cast<std::size_t>(state.range(0))]);
+        if (p.peak_kib < 0) {
             state.SkipWithError("the script did not play to its end");
             break;
         }
+        cpu.push_back(p.cpu_s);
     }
     state.counters["strokes"] = 1611;
+    state.counters["cpu_s"] = median(cpu);
     std::filesystem::remove(trace);
 }
 BENCHMARK(DefaultMainRun)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);

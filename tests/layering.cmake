@@ -1,5 +1,5 @@
 # Which layers each layer's sources may include ("layer/file.h"), and that Qt
-# stays in the windows, the script player and the Qt timers.
+# stays in the windows, the script player, the Qt timers and the fleet dashboard.
 cmake_minimum_required(VERSION 3.25)
 set(allowed_platform platform)
 set(allowed_hardware hardware platform)
@@ -10,13 +10,17 @@ set(allowed_journal journal machine controller hardware platform)
 set(allowed_monitor monitor machine simulator controller hardware platform)
 set(allowed_machine_model machine_model recipe machine simulator controller hardware platform)
 set(allowed_tuning tuning machine_model monitor recipe machine simulator controller hardware platform)
+set(allowed_history history journal recipe machine controller hardware platform)
 set(allowed_recipe recipe machine controller hardware platform)
-set(allowed_windows windows journal monitor tuning machine_model recipe machine simulator controller hardware platform)
-set(allowed_script script windows journal monitor tuning machine_model recipe machine simulator controller hardware platform)
-set(with_qt windows script)
+set(allowed_mqtt mqtt)
+set(allowed_telemetry telemetry mqtt machine controller hardware platform)
+set(allowed_fleet fleet mqtt)
+set(allowed_windows windows history journal monitor tuning machine_model recipe machine simulator controller hardware platform)
+set(allowed_script script windows history journal monitor tuning machine_model recipe machine simulator controller hardware platform)
+set(with_qt windows script fleet)
 
 set(faults "")
-foreach(layer platform hardware controller simulator machine journal monitor machine_model tuning recipe windows script)
+foreach(layer platform hardware controller simulator machine journal history monitor machine_model tuning recipe mqtt telemetry fleet windows script)
   file(GLOB sources ${SOURCE}/src/${layer}/*.h ${SOURCE}/src/${layer}/*.cpp)
   foreach(f ${sources})
     file(STRINGS ${f} includes REGEX "^#include [<\"]")

@@ -21,6 +21,10 @@ void AlarmLine::raise(Severity severity, std::string text, Duration at, std::str
     alarms_.push_back({std::move(m), std::move(condition), true, false});
     // A momentary one has no cause left to wait for.
     if (alarms_.back().condition.empty()) alarms_.back().active = false;
+    if (alarms_.size() > kept)
+        if (const auto gone = std::find_if(alarms_.begin(), alarms_.end(), [](const Alarm& a) { return !a.active; });
+            gone != alarms_.end())
+            alarms_.erase(gone);
 }
 
 void AlarmLine::clear(std::string_view condition) {

@@ -39,6 +39,10 @@ struct Alarm {
 
 class AlarmLine {
 public:
+    // A flood of momentary ones nobody acknowledges (hours of unattended faults) keeps memory flat:
+    // past this many the oldest whose cause has gone is dropped.
+    static constexpr std::size_t kept = 1000;
+
     // A momentary warning or alarm; one for a condition holds until clear(condition).
     void raise(Severity severity, std::string text, Duration at, std::string condition = {});
     // The condition no longer holds: its alarm goes once acknowledged (at once if it is).

@@ -30,6 +30,7 @@ Annunciator::Annunciator(EventStream& events)
           events.subscribe<ChipHealthChanged>([this](const ChipHealthChanged& e, Duration at) { health(e, at); }),
           events.subscribe<SerialFaultChanged>([this](const SerialFaultChanged& e, Duration at) {
               if (!e.fault.empty()) {
+                  line_.clear(serial_condition);  // a fault in other words is a new one
                   line_.raise(Severity::Warning, e.fault, at, std::string(serial_condition));
               } else if (line_.holds(serial_condition)) {
                   line_.clear(serial_condition);
@@ -54,8 +55,7 @@ Annunciator::Annunciator(EventStream& events)
       } {}
 
 void Annunciator::health(const ChipHealthChanged& e, Duration at) {
-    const hardware::ChipHealth before = health_[e.chip & 1], &now = e.health;
-    health_[e.chip & 1] = now;
+    const hardware::ChipHealth &before = e.before, &now = e.health;
     if (before.responding && !now.responding)
         line_.raise(Severity::Alarm, not_responding_words(e.chip), at, responding(e.chip));
     if (!before.responding && now.responding) {

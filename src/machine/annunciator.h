@@ -41,7 +41,6 @@ private:
 
     AlarmLine line_;
     std::array<Homing, 2> homing_{};
-    std::array<hardware::ChipHealth, 2> health_{};
     std::string note_;
     std::array<Subscription, 11> subscriptions_;
 };

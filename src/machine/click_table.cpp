@@ -58,6 +58,7 @@ constexpr std::array actions{
     Action{W::Traj_form, "mnuExit", [](M& m) { m.lifecycle.Shut_Down(m.clicked); }},
     Action{W::Traj_form, "mnuMonitor", [](M& m) { m.view.open_monitor(); }},
     Action{W::Traj_form, "mnuTuning", [](M& m) { m.view.open_tuning(); }},
+    Action{W::Traj_form, "mnuHistory", [](M& m) { m.view.open_history(); }},
 
     // PID tuning window.
     Action{W::PID_form, "Update_PID_Filter_Main", [](M& m) { m.axis_commands.Update_PID_Filter_Main_Click(); m.loaded(0, Load::Filter); }},

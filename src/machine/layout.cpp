@@ -114,10 +114,11 @@ constexpr std::array Traj_form_controls{
     Control{"mnuStart_New_Log", Kind::MenuItem, "&Start New Log", 0, 0, 0, 0, B, L, Back::Window, false, "mnuFile"},
     Control{"mnuFileSeparator", Kind::Separator, "-", 0, 0, 0, 0, B, L, Back::Window, false, "mnuFile"},
     Control{"mnuExit", Kind::MenuItem, "&Exit", 0, 0, 0, 0, B, L, Back::Window, false, "mnuFile"},
-    // Added beside File: opens the machine monitor and the tuning bench.
+    // Added beside File: opens the machine monitor, the tuning bench and the history.
     Control{"mnuView", Kind::Menu, "&View", 0, 0, 0, 0},
     Control{"mnuMonitor", Kind::MenuItem, "&Monitor", 0, 0, 0, 0, B, L, Back::Window, false, "mnuView"},
     Control{"mnuTuning", Kind::MenuItem, "&Tuning bench", 0, 0, 0, 0, B, L, Back::Window, false, "mnuView"},
+    Control{"mnuHistory", Kind::MenuItem, "&History", 0, 0, 0, 0, B, L, Back::Window, false, "mnuView"},
     // Added after View: recipes, with the recently used ones below (the windows add those).
     Control{"mnuRecipe", Kind::Menu, "&Recipe", 0, 0, 0, 0},
     Control{"mnuRecipeOpen", Kind::MenuItem, "&Open...", 0, 0, 0, 0, B, L, Back::Window, false, "mnuRecipe"},

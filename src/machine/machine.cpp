@@ -31,6 +31,10 @@ const AlarmLine& Machine::alarm_line() const { return parts_->annunciator.line()
 
 void Machine::set_status_note(std::string note) { parts_->status_note = std::move(note); }
 
+void Machine::set_outside_alarm(const std::string& source, Severity severity, std::string text) {
+    parts_->outside[source] = {severity, std::move(text), true};
+}
+
 bool Machine::ended() const { return parts_->lifecycle.ended(); }
 
 bool Machine::click(Window w, std::string_view control) {

@@ -68,6 +68,10 @@ public:
     // A note the status lines carry at their end (empty: none), e.g. "journal off: <reason>".
     // Takes effect when the current or next handler ends.
     void set_status_note(std::string note);
+    // A condition outside the machine that the operator must know of (a link to a broker that
+    // fails), on the alarm line as a warning or an alarm while it holds, one per `source`; an empty
+    // `text` says it no longer holds. Takes effect when the current or next handler ends.
+    void set_outside_alarm(const std::string& source, Severity severity, std::string text);
 
     // A recipe's settings, as the default trajectory applies its own: into the state,
     // both windows' readouts refreshed, filter and trajectory loaded into chip 0, then

@@ -68,6 +68,13 @@ void Parts::loaded(Byte chip, Load what) {
 
 void Parts::refresh_alarms() {
     annunciator.update(bus.clock().now(), status_note);
+    for (auto& [source, o] : outside) {
+        if (!o.changed) continue;
+        o.changed = false;
+        const std::string condition = "outside: " + source;
+        annunciator.line().clear(condition);
+        if (!o.text.empty()) annunciator.line().raise(o.severity, o.text, bus.clock().now(), condition);
+    }
     for (Message& m : annunciator.line().take_raised()) events.publish(AlarmRaised{std::move(m)});
     alarm_watch->set_enabled(annunciator.seeking() && !lifecycle.ended());
     screens.set_alarm(annunciator.line().shown(), annunciator.line().unacknowledged());

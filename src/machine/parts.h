@@ -5,6 +5,7 @@
 // life cycle). The click table and the timer table call the parts' handlers by the
 // names their controls and timers give them; parts.cpp wires the rest.
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -111,6 +112,12 @@ struct Parts {
     std::function<void()> after_handler;
     std::string clicked;  // the control whose click is being handled, "WINDOW.CONTROL"; else empty
     std::string status_note;
+    struct Outside {
+        Severity severity;
+        std::string text;  // empty: it no longer holds
+        bool changed;
+    };
+    std::map<std::string, Outside> outside;  // by source, from Machine::set_outside_alarm
     void refresh_status();
     // The homing phase of each axis, published when it changed.
     void publish_homing();

@@ -46,6 +46,8 @@ public:
     virtual void open_monitor() {}
     // Open the tuning bench (View > Tuning bench, Ctrl+T); a view without one ignores it.
     virtual void open_tuning() {}
+    // Open the History window (View > History); a view without one ignores it.
+    virtual void open_history() {}
 };
 
 }  // namespace machine

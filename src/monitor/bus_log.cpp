@@ -1,7 +1,5 @@
 #include "monitor/bus_log.h"
 
-#include <cstdio>
-
 namespace monitor {
 
 void BusLog::add(platform::Duration time, const controller::BusLine& line, bool timed_out) {
@@ -23,14 +21,6 @@ void BusLog::add(platform::Duration time, const controller::BusLine& line, bool 
 const BusEntry* BusLog::entry(std::uint64_t n) const {
     if (n < dropped_ || n - dropped_ >= entries_.size()) return nullptr;
     return &entries_[static_cast<std::size_t>(n - dropped_)];
-}
-
-std::string time_text(platform::Duration t) {
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(t).count();
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%06lld s", static_cast<long long>(us / 1000000),
-                  static_cast<long long>(us % 1000000));
-    return text;
 }
 
 std::string entry_text(const BusEntry& e) {

@@ -39,8 +39,7 @@ private:
     std::uint64_t dropped_ = 0;
 };
 
-// "12.345678 s"; an entry's text as the list shows it: "C5: motor off, ... (x 37)", "... [busy wait gave up]".
-std::string time_text(platform::Duration t);
+// An entry's text as the list shows it: "C5: motor off, ... (x 37)", "... [busy wait gave up]".
 std::string entry_text(const BusEntry& e);
 
 }  // namespace monitor

@@ -1,6 +1,7 @@
 #include "monitor/extremes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace monitor {
@@ -17,6 +18,8 @@ Duration floor_to(Duration t, Duration width) {
 void widen(Bucket& into, const Bucket& b) {
     into.min = std::min(into.min, b.min);
     into.max = std::max(into.max, b.max);
+    into.squares += b.squares;
+    into.count += b.count;
 }
 
 }  // namespace
@@ -26,24 +29,45 @@ Extremes::Extremes(std::vector<Level> levels) {
 }
 
 Extremes::Extremes()
-    : Extremes({{20ms, 600}, {200ms, 600}, {2s, 600}, {5s, 2048}}) {}
+    : Extremes({{20ms, 6400}, {80ms, 6400}, {320ms, 6400}, {1280ms, 6400}, {5120ms, 6400}}) {}
 
-void Extremes::Store::next(const Bucket& b) {
-    if (open_end != Duration::min()) buckets.push_back(open);
-    open = {floor_to(b.start, level.width), b.min, b.max};
-    open_end = open.start + level.width;
-    if (size() <= level.capacity) return;
-    if (!grows) {
-        buckets.pop_front();
-        whole = false;
+void Extremes::Ring::push_back(const Bucket& b, std::size_t capacity) {
+    // Until full the block grows at its end (it has not gone round yet).
+    if (count_ < capacity) {
+        slots_.push_back(b);
+        ++count_;
         return;
     }
+    slots_[head_] = b;
+    head_ = head_ + 1 == slots_.size() ? 0 : head_ + 1;
+}
+
+void Extremes::Ring::assign(std::vector<Bucket> buckets) {
+    slots_ = std::move(buckets);
+    head_ = 0;
+    count_ = slots_.size();
+}
+
+void Extremes::Store::next(const Bucket& b) {
+    const bool had = open_end != Duration::min();
+    // A fixed level keeps its newest buckets; the growing one takes all until it merges.
+    if (had) {
+        if (!grows && buckets.size() + 1 >= level.capacity) whole = false;
+        buckets.push_back(open, grows ? level.capacity + 1 : level.capacity - 1);
+    }
+    // Mostly the very next bucket: no division needed.
+    const Duration start = had && b.start < open_end + level.width ? open_end : floor_to(b.start, level.width);
+    open = {start, b.min, b.max, b.squares, b.count};
+    open_end = open.start + level.width;
+    if (!grows || size() <= level.capacity) return;
     level.width *= 2;
-    std::deque<Bucket> merged;
-    for (const Bucket& old : buckets) {
+    std::vector<Bucket> merged;
+    merged.reserve(buckets.size() / 2 + 1);
+    for (std::size_t i = 0; i < buckets.size(); ++i) {
+        const Bucket& old = buckets[i];
         const Duration s = floor_to(old.start, level.width);
         if (!merged.empty() && merged.back().start == s) widen(merged.back(), old);
-        else merged.push_back({s, old.min, old.max});
+        else merged.push_back({s, old.min, old.max, old.squares, old.count});
     }
     // The open bucket stays the newest: it takes in a merged one that now starts where it does.
     open.start = floor_to(open.start, level.width);
@@ -51,19 +75,37 @@ void Extremes::Store::next(const Bucket& b) {
         widen(open, merged.back());
         merged.pop_back();
     }
-    buckets = std::move(merged);
+    buckets.assign(std::move(merged));
     open_end = open.start + level.width;
 }
 
-void Extremes::start_bucket(Duration t, std::int64_t min, std::int64_t max) {
-    if (pending_)
-        for (Store& s : stores_) s.merge(*pending_);
-    pending_ = Bucket{floor_to(t, stores_.front().level.width), min, max};
-    pending_end_ = bucket_end(t);
+void Extremes::start_bucket(const Bucket& b) {
+    // The filled bucket goes to the finest level; the bucket a level closes for it goes on up.
+    if (pending_) {
+        Bucket carry = *pending_;
+        for (Store& s : stores_) {
+            if (carry.start < s.open_end) {
+                widen(s.open, carry);
+                break;
+            }
+            const bool had = s.open_end != Duration::min();
+            const Bucket closed = s.open;
+            s.next(carry);
+            if (!had) break;
+            carry = closed;
+        }
+    }
+    const Duration width = stores_.front().level.width;
+    const bool next = pending_ && b.start >= pending_end_ && b.start < pending_end_ + width;
+    pending_ = b;
+    pending_->start = next ? pending_end_ : floor_to(b.start, width);
+    pending_end_ = pending_->start + width;
 }
 
 Duration Extremes::bucket_end(Duration t) const {
     const Duration width = stores_.front().level.width;
+    // Samples come in order: mostly in the filling bucket or the next.
+    if (pending_ && t >= pending_->start && t < pending_end_ + width) return t < pending_end_ ? pending_end_ : pending_end_ + width;
     return floor_to(t, width) + width;
 }
 
@@ -74,28 +116,48 @@ const Extremes::Store& Extremes::store_for(Duration from) const {
     return stores_.back();
 }
 
-template <class F>
-void Extremes::each_bucket(Duration from, Duration to, F&& f) const {
-    const Store& s = store_for(from);
-    const Duration width = s.level.width;
-    for (const Bucket& b : s.buckets)
-        if (b.start + width > from && b.start < to) f(b, width);
-    if (s.open_end != Duration::min() && s.open_end > from && s.open.start < to) f(s.open, width);
-    // The filling bucket is newer than every stored one.
-    if (pending_ && pending_->start + stores_.front().level.width > from && pending_->start < to)
-        f(*pending_, stores_.front().level.width);
+const Extremes::Store& Extremes::store_for(Duration from, Duration width) const {
+    const Store* found = &store_for(from);
+    for (const Store& s : stores_)
+        if (s.level.width <= width && s.level.width > found->level.width && (s.whole || s.front() <= from)) found = &s;
+    return *found;
 }
 
-std::vector<std::optional<Bucket>> Extremes::columns(Duration from, Duration to, std::size_t n) const {
+Duration Extremes::resolution(Duration from, Duration width) const { return store_for(from, width).level.width; }
+
+template <class F>
+void Extremes::each_bucket(const Store& s, Duration from, Duration to, F&& f) const {
+    std::size_t lo = 0, hi = s.buckets.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (s.buckets[mid].start < from) lo = mid + 1;
+        else hi = mid;
+    }
+    for (std::size_t i = lo; i < s.buckets.size() && s.buckets[i].start < to; ++i) f(s.buckets[i]);
+    if (s.open_end != Duration::min() && s.open.start >= from && s.open.start < to) f(s.open);
+    // Newer still, from the coarser to the finer, each in this level's bucket that holds it.
+    const auto newer = [&](Bucket b) {
+        b.start = floor_to(b.start, s.level.width);
+        if (b.start >= from && b.start < to) f(b);
+    };
+    for (auto finer = stores_.begin() + (&s - stores_.data()); finer != stores_.begin();) {
+        --finer;
+        if (finer->open_end != Duration::min()) newer(finer->open);
+    }
+    if (pending_) newer(*pending_);
+}
+
+std::vector<std::optional<Bucket>> Extremes::columns(Duration first, Duration width, std::size_t n) const {
     std::vector<std::optional<Bucket>> out(n);
-    if (n == 0 || to <= from) return out;
-    const Duration span = to - from;
-    each_bucket(from, to, [&](const Bucket& b, Duration) {
-        const Duration at = std::max(b.start, from) - from;
-        const auto i = std::min(n - 1, static_cast<std::size_t>(static_cast<double>(at.count()) /
-                                                                 static_cast<double>(span.count()) * static_cast<double>(n)));
-        if (!out[i]) out[i] = Bucket{from + span * static_cast<std::int64_t>(i) / static_cast<std::int64_t>(n), b.min, b.max};
-        else widen(*out[i], b);
+    if (n == 0 || width <= Duration{}) return out;
+    each_bucket(store_for(first, width), first, first + width * static_cast<std::int64_t>(n), [&](const Bucket& b) {
+        const auto i = static_cast<std::size_t>((b.start - first) / width);
+        if (!out[i]) {
+            out[i] = b;
+            out[i]->start = first + width * static_cast<std::int64_t>(i);
+        } else {
+            widen(*out[i], b);
+        }
     });
     return out;
 }
@@ -105,16 +167,38 @@ std::optional<std::int64_t> Extremes::peak(Duration from, Duration to) const {
     const auto consider = [&](std::int64_t v) {
         if (!peak || std::llabs(v) > std::llabs(*peak)) peak = v;
     };
-    each_bucket(from, to, [&](const Bucket& b, Duration) {
+    each_bucket(store_for(from), from, to, [&](const Bucket& b) {
         consider(b.min);
         consider(b.max);
     });
     return peak;
 }
 
+std::optional<double> Extremes::rms(Duration from, Duration to) const {
+    double squares = 0;
+    std::uint64_t count = 0;
+    each_bucket(store_for(from), from, to, [&](const Bucket& b) {
+        squares += b.squares;
+        count += b.count;
+    });
+    if (count == 0) return std::nullopt;
+    return std::sqrt(squares / static_cast<double>(count));
+}
+
+std::vector<Bucket> Extremes::history(Duration from, Duration to, Duration width) const {
+    std::vector<Bucket> out;
+    // The filling bucket may fall in the level's newest one: they are one bucket.
+    each_bucket(store_for(from, width), from, to, [&](const Bucket& b) {
+        if (!out.empty() && out.back().start == b.start) widen(out.back(), b);
+        else out.push_back(b);
+    });
+    return out;
+}
+
 std::optional<Duration> Extremes::first() const {
-    const Store& s = stores_.back();
-    if (s.size() > 0) return s.front();
+    // The coarsest level that holds anything holds the oldest.
+    for (auto s = stores_.rbegin(); s != stores_.rend(); ++s)
+        if (s->size() > 0) return s->front();
     if (pending_) return pending_->start;
     return std::nullopt;
 }

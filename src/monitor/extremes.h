@@ -3,10 +3,9 @@
 // per time bucket only the smallest and largest value, kept at several bucket
 // widths (fine ones for a short recent span, coarse ones for a long one). The
 // coarsest level covers the whole session: when full it merges neighbouring
-// buckets and doubles its width.
+// buckets and doubles its width. Each level takes the buckets the one below it closes.
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <span>
 #include <vector>
@@ -21,6 +20,9 @@ struct Bucket {
     Duration start;
     std::int64_t min;
     std::int64_t max;
+    double squares = 0;       // sum of the samples' squares, for the RMS of a span
+    std::uint64_t count = 0;  // samples in it
+    bool operator==(const Bucket&) const = default;
 };
 
 struct Level {
@@ -32,12 +34,16 @@ class Extremes {
 public:
     // Levels from the finest; the last one grows coarser instead of forgetting.
     explicit Extremes(std::vector<Level> levels);
-    // The default levels: 20 ms for 12 s, 200 ms for 2 min, 2 s for 20 min, and the whole
-    // session from 5 s up (a 1-hour span has at least 360 buckets until the session passes 10 h).
+    // The default levels, each four times the one before, hold 6400 buckets: for any span of
+    // at least 20 ms a column, drawn on up to 1600 columns, one of them is no coarser than a
+    // column and reaches back over the whole span (20 ms for 2 min 8 s, 80 ms for 8.5 min,
+    // 320 ms for 34 min, 1.28 s for 2.3 h; the whole session from 5.12 s up).
     Extremes();
 
     // Samples come in time order.
-    void add(Duration t, std::int64_t value) { add({t, t, value, value, value}); }
+    void add(Duration t, std::int64_t value) {
+        add({t, t, value, value, value, static_cast<double>(value) * static_cast<double>(value), 1});
+    }
 
     // Samples from `first` to `last` that the caller has gathered itself: all in the
     // finest bucket that holds `first` (they end before bucket_end(first)).
@@ -45,6 +51,8 @@ public:
         Duration first, last;
         std::int64_t min, max;
         std::int64_t last_value;
+        double squares = 0;
+        std::uint64_t count = 0;
     };
     // The common case touches the filling bucket only; coarser levels take a bucket when it closes.
     void add(const Run& r) {
@@ -53,17 +61,28 @@ public:
         if (r.first < pending_end_) {
             if (r.min < pending_->min) pending_->min = r.min;
             if (r.max > pending_->max) pending_->max = r.max;
+            pending_->squares += r.squares;
+            pending_->count += r.count;
             return;
         }
-        start_bucket(r.first, r.min, r.max);
+        start_bucket({r.first, r.min, r.max, r.squares, r.count});
     }
     // Where the finest bucket that holds `t` ends.
     Duration bucket_end(Duration t) const;
 
-    // Min and max per column of [from, to), `columns` equal columns; an empty column has no value.
-    std::vector<std::optional<Bucket>> columns(Duration from, Duration to, std::size_t columns) const;
+    // The bucket width columns of `width` from `from` on are drawn from: the coarsest level no
+    // coarser than a column that reaches back to `from`, else the finest one that does.
+    Duration resolution(Duration from, Duration width) const;
+    // Min and max per column: column i takes the buckets of that level that start in
+    // [first + i * width, first + (i + 1) * width), so it is exactly the min and max of their
+    // samples; an empty column has no value. The buckets' `start` is the column's.
+    std::vector<std::optional<Bucket>> columns(Duration first, Duration width, std::size_t n) const;
     // The value furthest from zero in [from, to), if any sample lies there.
     std::optional<std::int64_t> peak(Duration from, Duration to) const;
+    // The root mean square of the samples in [from, to), from the finest level that holds it.
+    std::optional<double> rms(Duration from, Duration to) const;
+    // The buckets of the level columns of `width` are drawn from that start in [from, to), oldest first.
+    std::vector<Bucket> history(Duration from, Duration to, Duration width) const;
     std::optional<Duration> first() const;
     std::optional<Duration> last() const { return last_; }
     std::optional<std::int64_t> last_value() const { return last_value_; }
@@ -72,23 +91,35 @@ public:
     std::size_t buckets() const;
 
 private:
+    // The closed buckets of a level, oldest first, in one block that is written round and
+    // round once full: the newest bucket replaces the oldest without a memory allocation.
+    class Ring {
+    public:
+        std::size_t size() const { return count_; }
+        bool empty() const { return count_ == 0; }
+        const Bucket& operator[](std::size_t i) const {
+            const std::size_t at = head_ + i;
+            return slots_[at < slots_.size() ? at : at - slots_.size()];
+        }
+        const Bucket& front() const { return (*this)[0]; }
+        // Beyond `capacity` the oldest goes.
+        void push_back(const Bucket& b, std::size_t capacity);
+        // The buckets again, oldest first, from scratch.
+        void assign(std::vector<Bucket> buckets);
+
+    private:
+        std::vector<Bucket> slots_;
+        std::size_t head_ = 0, count_ = 0;
+    };
     struct Store {
         Level level;
         bool grows;
-        std::deque<Bucket> buckets;  // the closed ones, oldest first
+        Ring buckets;  // the closed ones, oldest first
         // The newest bucket, still taking finer ones, kept out of the deque (the common case
         // widens it in place); while open_end is min() there is none.
         Bucket open{};
         Duration open_end = Duration::min();
         bool whole = true;  // nothing dropped yet: it holds every sample so far
-        void merge(const Bucket& b) {
-            if (b.start >= open_end) {
-                next(b);
-                return;
-            }
-            open.min = std::min(open.min, b.min);
-            open.max = std::max(open.max, b.max);
-        }
         void next(const Bucket& b);
         std::size_t size() const { return buckets.size() + (open_end != Duration::min()); }
         Duration front() const { return buckets.empty() ? open.start : buckets.front().start; }
@@ -96,9 +127,12 @@ private:
     // The finest level whose buckets reach back to `from` or that holds everything
     // there is (a history shorter than the span is still drawn finely).
     const Store& store_for(Duration from) const;
-    void start_bucket(Duration t, std::int64_t min, std::int64_t max);
+    const Store& store_for(Duration from, Duration width) const;
+    void start_bucket(const Bucket& b);
+    // Every bucket of `s` that starts in [from, to), oldest first, with what the finer levels
+    // have not handed on yet (their open buckets, the filling one) as buckets of its width.
     template <class F>
-    void each_bucket(Duration from, Duration to, F&& f) const;
+    void each_bucket(const Store& s, Duration from, Duration to, F&& f) const;
 
     std::vector<Store> stores_;
     std::optional<Bucket> pending_;  // the finest bucket still filling

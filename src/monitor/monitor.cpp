@@ -21,7 +21,8 @@ Monitor::Monitor(machine::Machine& m, platform::Clock& clock, SignalSource& sour
       source_(source),
       reader_([this](const BusLine& l) { line(l); }),
       outputs_(m.outputs()),
-      subscription_(m.events().subscribe([this](const machine::Event& e) { event(e); })) {
+      subscription_(m.events().subscribe([this](const machine::Event& e) { event(e); })),
+      runs_(m.events(), main_run_.running() ? std::optional{main_run_.started()} : std::nullopt) {
     source_.start(*this);
 }
 
@@ -54,7 +55,11 @@ void Monitor::samples(std::span<const simulator::Card::Sample> s) {
         const auto run = s.subspan(k, e - k);
         Positions low = positions(run[0]), high = low;
         std::array<std::int64_t, axis_count> error_low{}, error_high{};
-        for (std::size_t i = 0; i < axis_count; ++i) error_low[i] = error_high[i] = std::int64_t{low[2 + i]} - low[i];
+        std::array<double, axis_count> error_squares{};
+        for (std::size_t i = 0; i < axis_count; ++i) {
+            error_low[i] = error_high[i] = std::int64_t{low[2 + i]} - low[i];
+            error_squares[i] = static_cast<double>(error_low[i]) * static_cast<double>(error_low[i]);
+        }
         for (const simulator::Card::Sample& x : run.subspan(1)) {
             const Positions p = positions(x);
             for (std::size_t j = 0; j < p.size(); ++j) {
@@ -65,13 +70,14 @@ void Monitor::samples(std::span<const simulator::Card::Sample> s) {
                 const std::int64_t error = std::int64_t{p[2 + i]} - p[i];
                 error_low[i] = std::min(error_low[i], error);
                 error_high[i] = std::max(error_high[i], error);
+                error_squares[i] += static_cast<double>(error) * static_cast<double>(error);
             }
         }
         const platform::Duration first = run.front().time, last = run.back().time;
         const Positions now = positions(run.back());
         for (std::size_t i = 0; i < axis_count; ++i) {
             AxisSignals& a = signals_[i];
-            a.error.add({first, last, error_low[i], error_high[i], std::int64_t{now[2 + i]} - now[i]});
+            a.error.add({first, last, error_low[i], error_high[i], std::int64_t{now[2 + i]} - now[i], error_squares[i], run.size()});
             a.desired.add({first, last, low[i], high[i], now[i]});
             a.real.add({first, last, low[2 + i], high[2 + i], now[2 + i]});
         }

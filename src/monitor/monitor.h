@@ -17,6 +17,7 @@
 #include "machine/machine.h"
 #include "monitor/bus_log.h"
 #include "monitor/extremes.h"
+#include "monitor/runs.h"
 #include "monitor/picture.h"
 #include "monitor/signal_source.h"
 #include "platform/clock.h"
@@ -52,6 +53,7 @@ public:
 
     const AxisSignals& axis(std::size_t i) const { return signals_[i]; }
     const BusLog& bus_log() const { return log_; }
+    const Runs& runs() const { return runs_; }
     MachinePicture picture();
     platform::Duration now() const { return clock_.now(); }
     // When the whole-run view begins: the start of the last main run, else the first sample.
@@ -87,6 +89,7 @@ private:
     std::array<Seen, axis_count> seen_;
     machine::Outputs outputs_;
     machine::Subscription subscription_;
+    Runs runs_;
 };
 
 }  // namespace monitor

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "history/reader.h"
+#include "history/table.h"
 #include "machine/describe.h"
 #include "script/looks.h"
 #include "script/widgets.h"
@@ -247,6 +249,28 @@ struct Checker {
         const bool open = comm && comm->PortOpen();
         return held_if(open == e.open, open ? "open" : "closed");
     }
+    Verdict operator()(const HistoryIs& e) const {
+        if (!s.history) return held_if(false, "no history kept");
+        s.history->flush();
+        if (s.history->off()) return held_if(false, "the history is off");
+        try {
+            history::Reader reader(s.history->path());
+            if (e.counter) {
+                for (const history::CounterRow& c : reader.counters())
+                    if (c.code == e.name) {
+                        const std::string text = history::counter_text(c.code, c.total);
+                        return held_if(text == e.text, quote(text));
+                    }
+                return held_if(false, "no such counter");
+            }
+            const auto run = reader.last_run();
+            if (!run) return held_if(false, "no run");
+            const std::string text = *history::run_field(*run, e.name, history::utc_time);
+            return held_if(text == e.text, quote(text));
+        } catch (const std::exception& x) {
+            return held_if(false, x.what());
+        }
+    }
     Verdict operator()(const RecipeIs& e) const {
         if (!s.recipes) return held_if(false, "no recipes in this session");
         const machine::SettingsInForce& f = s.recipes->in_force();
@@ -325,6 +349,9 @@ struct Describer {
         return "interval of " + name(e.window, e.timer) + " " + std::to_string(e.ms);
     }
     std::string operator()(const PortIs& e) const { return std::string("serial port ") + (e.open ? "open" : "closed"); }
+    std::string operator()(const HistoryIs& e) const {
+        return (e.counter ? "counter " : "last run's ") + e.name + " " + quote(e.text);
+    }
     std::string operator()(const RecipeIs& e) const {
         switch (e.what) {
             case RecipeIs::What::Name: return "recipe " + quote(e.name);

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "history/table.h"
+#include "history/words.h"
 #include "machine/layout.h"
 #include "machine/machine.h"
 #include "monitor/monitor.h"
@@ -15,6 +17,7 @@
 #include "script/script.h"
 #include "script/source.h"
 #include "script/words.h"
+#include "windows/history_form.h"
 
 namespace script {
 
@@ -127,7 +130,8 @@ public:
         }
         if (verb == "screenshot") {
             expect_words(3, "screenshot WINDOW FILE");
-            if (word(1) != monitor::window_name && word(1) != tuning::window_name) window_word(word(1));
+            if (word(1) != monitor::window_name && word(1) != tuning::window_name &&
+                word(1) != windows::history_window_name) window_word(word(1));
             if (word(2).empty()) fail("screenshot needs a file name");
             return Screenshot{std::string(word(1)), std::string(word(2))};
         }
@@ -381,6 +385,15 @@ private:
         } else if (verb == "expect-port") {
             expect_words(2, "expect-port open|closed");
             e.what = PortIs{choice(word(1), "open", "closed")};
+        } else if (verb == "expect-history") {
+            expect_words(4, "expect-history run FIELD|counter NAME \"TEXT\"");
+            const bool counter = choice(word(1), "counter", "run");
+            const std::string_view name = word(2);
+            const auto fields = history::run_fields();
+            if (counter ? !history::counter_named(name)
+                        : std::find(fields.begin(), fields.end(), name) == fields.end())
+                fail(std::string(counter ? "no counter " : "no run field ") + quoted(name));
+            e.what = HistoryIs{counter, std::string(name), text(3)};
         } else if (verb == "expect-recipe") {
             expect_words(2, "expect-recipe \"NAME\"|defaults|changed|saved");
             if (words_[1].quoted) e.what = RecipeIs{RecipeIs::What::Name, text(1)};
@@ -495,6 +508,7 @@ private:
     bool quoted_text_at(std::size_t i) const {
         const std::string& verb = words_[0].text;
         if (verb == "expect-menu") return i >= 2;
+        if (verb == "expect-printed-lines" || verb == "expect-history") return i >= 3;
         if (verb == "expect-printed-lines") return i >= 3;
         if (verb == "expect-recipe" || verb == "recipe-open" || verb == "recipe-save") return i == 1;
         if (verb == "tuning")

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "history/writer.h"
 #include "machine/machine.h"
 #include "platform/clock.h"
 #include "platform/exit_signals.h"
@@ -41,6 +42,8 @@ struct Session {
     windows::TuningWindow* tuning = nullptr;
     // What recipe-open and recipe-save act on.
     recipe::Recipes* recipes = nullptr;
+    // The history the session keeps, if any (expect-history reads it).
+    history::Writer* history = nullptr;
 };
 
 // Switches the faults of the `sim fault` lines the script opens with (before

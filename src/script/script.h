@@ -186,9 +186,16 @@ struct TuningIs {
     std::string written;  // the value or word as the script wrote it
 };
 
+// A field of the last run in the history ("end-reason"), or a counter ("strokes"), as text.
+struct HistoryIs {
+    bool counter;
+    std::string name;
+    std::string text;
+};
+
 using Expectation = std::variant<CaptionIs, ColourIs, VariableIs, TimerIs, WindowIs, OutputIs, PrintedIs, TitleIs,
                                  PlaceIs, FontIs, BackIs, CheckedIs, MenuIs, StatusIs, IntervalIs, PortIs,
-                                 PrintedLinesAre, TuningIs, AlarmIs, RecipeIs>;
+                                 PrintedLinesAre, TuningIs, AlarmIs, RecipeIs, HistoryIs>;
 
 struct Expect {
     Expectation what;

@@ -47,10 +47,13 @@ void lamp(QPainter& p, QPointF at, bool lit, const QColor& colour, const QString
 
 MachineDrawing::MachineDrawing(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Machine_Drawing"));
-    setMinimumSize(420, 220);
+    setMinimumSize(300, 150);
+    // It fills all of itself: nothing behind it needs painting.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void MachineDrawing::show_picture(const monitor::MachinePicture& p) {
+    if (p == picture_) return;
     picture_ = p;
     update();
 }

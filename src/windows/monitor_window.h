@@ -4,6 +4,7 @@
 
 #include "machine/machine.h"
 #include "platform/clock.h"
+#include "windows/clock_face.h"
 
 namespace monitor {
 class Monitor;
@@ -20,7 +21,10 @@ class MonitorForm;
 class MonitorWindow {
 public:
     // `signal_source`: the model's samples on the simulated card, the positions read on the real one.
-    MonitorWindow(machine::Machine& m, platform::Clock& clock, monitor::SignalSource& signal_source);
+    // Built at the program's start: its times count from then. `virtual_time`: the clock is a
+    // scripted session's.
+    MonitorWindow(machine::Machine& m, platform::Clock& clock, monitor::SignalSource& signal_source,
+                  bool virtual_time);
     ~MonitorWindow();
     MonitorWindow(const MonitorWindow&) = delete;
     MonitorWindow& operator=(const MonitorWindow&) = delete;
@@ -35,6 +39,7 @@ private:
     machine::Machine& machine_;
     platform::Clock& clock_;
     monitor::SignalSource& source_;
+    ClockFace face_;
     std::unique_ptr<monitor::Monitor> model_;
     std::unique_ptr<MonitorForm> form_;
     std::function<void()> open_tuning_;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QShortcut>
 
 #include "machine/layout.h"
 #include "windows/appearance.h"
@@ -71,6 +72,17 @@ void QtView::created(Window w) {
     windows_[index_of(w)] = std::make_unique<WindowWidget>(machine::layout::design(w), std::move(hooks),
                                                             screen->logicalDotsPerInchX(),
                                                             screen->logicalDotsPerInchY());
+    // The monitor from every window: a shortcut, not a control, so no window changes its face.
+    auto* monitor = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), windows_[index_of(w)].get());
+    QObject::connect(monitor, &QShortcut::activated, [this] { open_monitor(); });
+    // Ctrl+H: on the menu item where there is one (the menu shows it), else on the window.
+    const QKeySequence history_key(Qt::CTRL | Qt::Key_H);
+    if (auto* item = windows_[index_of(w)]->findChild<QAction*>("mnuHistory")) {
+        item->setShortcut(history_key);
+    } else {
+        auto* shortcut = new QShortcut(history_key, windows_[index_of(w)].get());
+        QObject::connect(shortcut, &QShortcut::activated, [this] { open_history(); });
+    }
     if (recipe_menu_ && w == Window::Traj_form) recipe_menu_->fill(window(w));
 }
 
@@ -157,6 +169,10 @@ void QtView::open_monitor() {
 
 void QtView::open_tuning() {
     if (open_tuning_) open_tuning_();
+}
+
+void QtView::open_history() {
+    if (open_history_) open_history_();
 }
 
 void QtView::quit() {

@@ -43,11 +43,14 @@ public:
     void paint_now() override;
     void quit() override;
     void open_monitor() override;
-    // What View > Monitor runs.
+    // What View > Monitor and Ctrl+M in any window run.
     void set_monitor_opener(std::function<void()> open) { open_monitor_ = std::move(open); }
     void open_tuning() override;
     // What View > Tuning bench and Ctrl+T run.
     void set_tuning_opener(std::function<void()> open) { open_tuning_ = std::move(open); }
+    // View > History, and Ctrl+H in every window.
+    void open_history() override;
+    void set_history_opener(std::function<void()> open) { open_history_ = std::move(open); }
     // What the operator window's Recipe menu acts on; without it the menu does nothing.
     void attach_recipes(recipe::Recipes& recipes);
 
@@ -64,6 +67,7 @@ private:
     machine::Machine* machine_ = nullptr;
     std::function<void()> open_monitor_;
     std::function<void()> open_tuning_;
+    std::function<void()> open_history_;
     std::unique_ptr<RecipeMenu> recipe_menu_;
     bool ended_ = false;
     std::array<std::unique_ptr<WindowWidget>, 6> windows_;

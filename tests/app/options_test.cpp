@@ -36,6 +36,8 @@ TEST(Options, RefusedWithTheReason) {
         {{"--jornal=j.log"}, "unknown option '--jornal=j.log'; nearest: --journal"},
         {{"--journal", ""}, "--journal needs a value"},
         {{"--journal", "j.log", "--no-journal"}, "contradict each other"},
+        {{"--history", ""}, "--history needs a value"},
+        {{"--history", "h.db", "--no-history"}, "contradict each other"},
         {{"--fault", "melted"}, "unknown fault 'melted'"},
         {{"--fault", "main-jamed"}, "unknown fault 'main-jamed'; nearest: main-jammed"},
         {{"--fault="}, "--fault needs a value"},

@@ -51,10 +51,12 @@ TEST_F(Refusal, OneFileHoweverNamed) {
 
 TEST_F(Refusal, EachPairWithItsReason) {
     const std::string s = script.string(), other = (dir / "other").string(), soft = (dir / "soft").string();
+    const std::string j = (dir / "journal.log").string();
     struct Case {
         std::string trace, script, journal;
         std::string reason;
         std::string recipe = {};
+        std::string history = {};
     };
     const Case cases[]{
         {soft, "", "", "the trace file " + soft + " is the recipe " + s, s},
@@ -63,9 +65,12 @@ TEST_F(Refusal, EachPairWithItsReason) {
         {soft, s, "", "the trace file " + soft + " is the script " + s},
         {"", s, soft, "the journal " + soft + " is the script " + s},
         {other, s, other, "the journal " + other + " is the trace file " + other},
-        {"/dev/null", "/dev/null", "/dev/null", ""},
+        {"/dev/null", "/dev/null", "/dev/null", "", {}, "/dev/null"},
         // A script keeps no journal without --journal, so the default one is no concern.
         {other, s, "", ""},
+        {"", s, "", "the history " + soft + " is the script " + s, {}, soft},
+        {other, s, "", "the history " + other + " is the trace file " + other, {}, other},
+        {"", s, j, "the history " + j + " is the journal " + j, {}, j},
     };
     for (const Case& c : cases) {
         app::Options o;
@@ -73,6 +78,7 @@ TEST_F(Refusal, EachPairWithItsReason) {
         o.script = c.script;
         o.journal = c.journal;
         o.recipe = c.recipe;
+        o.history = c.history;
         const std::string why = app::start_refusal(o);
         EXPECT_EQ(why.substr(0, c.reason.size()), c.reason);
         EXPECT_EQ(why.empty(), c.reason.empty()) << why;

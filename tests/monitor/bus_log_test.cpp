@@ -41,9 +41,4 @@ TEST(BusLog, KeepsTheNewestEntriesUpToItsCapacity) {
     EXPECT_EQ(log.entry(25000), nullptr);
 }
 
-TEST(BusLog, TimeInSecondsToTheMicrosecond) {
-    EXPECT_EQ(monitor::time_text(0s), "0.000000 s");
-    EXPECT_EQ(monitor::time_text(8721s + 512us), "8721.000512 s");
-}
-
 }  // namespace

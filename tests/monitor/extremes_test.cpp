@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -44,7 +45,7 @@ TEST(Extremes, NoPeakIsLostAtAnyScale) {
         const Duration to = *e.last() + sample;
         const Duration from = to - c.window;
         const bool inside = c.spike_at * sample >= from;
-        const auto cols = e.columns(from, to, 600);
+        const auto cols = e.columns(from, c.window / 600, 600);
         std::int64_t lo = 0, hi = 0;
         for (const auto& col : cols)
             if (col) {
@@ -85,8 +86,8 @@ TEST(Extremes, RunsGatheredPerBucketKeepWhatSamplesKeep) {
     EXPECT_EQ(runs.buckets(), one_by_one.buckets());
     const Duration to = *one_by_one.last() + sample;
     for (const Duration window : {Duration{10s}, Duration{1min}, Duration{10min}, Duration{1h}}) {
-        const auto expected = one_by_one.columns(to - window, to, 600);
-        const auto got = runs.columns(to - window, to, 600);
+        const auto expected = one_by_one.columns(to - window, window / 600, 600);
+        const auto got = runs.columns(to - window, window / 600, 600);
         ASSERT_EQ(got.size(), expected.size());
         for (std::size_t i = 0; i < got.size(); ++i) {
             ASSERT_EQ(got[i].has_value(), expected[i].has_value()) << i;
@@ -103,7 +104,7 @@ TEST(Extremes, RunsGatheredPerBucketKeepWhatSamplesKeep) {
 TEST(Extremes, ColumnsSplitTheSpanInTimeOrder) {
     Extremes e({{1s, 100}});
     for (int s = 0; s < 10; ++s) e.add(Duration{std::chrono::seconds(s)}, s * 10);
-    const auto cols = e.columns(0s, 10s, 5);
+    const auto cols = e.columns(0s, 2s, 5);
     ASSERT_EQ(cols.size(), 5u);
     for (std::size_t i = 0; i < 5; ++i) {
         ASSERT_TRUE(cols[i]) << i;
@@ -111,31 +112,64 @@ TEST(Extremes, ColumnsSplitTheSpanInTimeOrder) {
         EXPECT_EQ(cols[i]->max, static_cast<std::int64_t>(20 * i + 10)) << i;
     }
     // A span with no samples has empty columns.
-    for (const auto& col : e.columns(20s, 30s, 4)) EXPECT_FALSE(col);
+    for (const auto& col : e.columns(20s, 2500ms, 4)) EXPECT_FALSE(col);
 }
 
-// A monitor opened a moment ago holds less than the span it shows: it is drawn
-// from the finest level that still holds all of it, not from the coarsest.
-TEST(Extremes, HistoryShorterThanTheSpanIsDrawnFinely) {
+// Each column is exactly the min and max of the samples whose finest bucket starts in it,
+// at every span the monitor offers and at every plot width up to 1600 columns: no level
+// coarser than a column is used while one no coarser reaches back over the span, so no
+// view draws a step the signal does not have. Also for a monitor opened a moment ago, whose
+// history is shorter than the span.
+TEST(Extremes, ColumnsAreTheRawSamplesExtremesAtEverySpan) {
+    constexpr Duration finest = 20ms;
     struct Case {
-        Duration history, window;
-        std::size_t at_least;  // filled columns of 600
+        Duration opened, session, window;
     };
     const Case cases[] = {
-        {53s, 1min, 250},    // 200 ms buckets
-        {8min, 10min, 220},  // 2 s buckets
-        {5s, 10s, 240},      // 20 ms buckets
+        {0s, 40s, 10s},  {0s, 3min, 1min},       {0s, 25min, 10min}, {0s, 75min, 1h},
+        {0s, 3h, 3h},    {20min, 53s, 1min},     {20min, 8min, 10min}, {0s, 14min, 5min + 17s},
     };
     for (const Case& c : cases) {
         Extremes e;
-        const Duration opened = 20min;
-        for (Duration t = opened; t < opened + c.history; t += sample) e.add(t, t / 1ms % 997);
+        std::vector<std::pair<Duration, std::int64_t>> raw;
+        for (Duration t = c.opened; t < c.opened + c.session; t += sample) {
+            // A smooth sweep with a spike now and then.
+            const std::int64_t v = (t / 1ms % 7919) - 3900 + (t / sample % 9973 == 0 ? 50000 : 0);
+            e.add(t, v);
+            raw.emplace_back(t, v);
+        }
         const Duration to = *e.last() + sample;
-        const auto cols = e.columns(to - c.window, to, 600);
-        EXPECT_GE(static_cast<std::size_t>(std::count_if(cols.begin(), cols.end(), [](const auto& col) { return col.has_value(); })),
-                  c.at_least)
-            << std::chrono::duration_cast<std::chrono::seconds>(c.history).count() << " s";
+        for (const std::int64_t width : {std::int64_t{640}, std::int64_t{1100}, std::int64_t{1600}}) {
+            const Duration column = c.window / width;
+            // The column that holds the newest sample is the last one.
+            const Duration first = ((to - sample) / column + 1 - width) * column;
+            const auto n = static_cast<std::size_t>(width);
+            const auto cols = e.columns(first, column, n);
+            const Duration level = e.resolution(first, column);
+            EXPECT_LE(level, std::max(column, finest));
+            std::vector<std::optional<std::pair<std::int64_t, std::int64_t>>> expected(n);
+            for (const auto& [t, v] : raw) {
+                const Duration bucket = t / level * level;
+                if (bucket < first) continue;
+                auto& x = expected[static_cast<std::size_t>((bucket - first) / column)];
+                x = x ? std::pair{std::min(x->first, v), std::max(x->second, v)} : std::pair{v, v};
+            }
+            for (std::size_t i = 0; i < n; ++i) {
+                ASSERT_EQ(cols[i].has_value(), expected[i].has_value()) << i;
+                if (!cols[i]) continue;
+                ASSERT_EQ(cols[i]->min, expected[i]->first) << i;
+                ASSERT_EQ(cols[i]->max, expected[i]->second) << i;
+            }
+        }
     }
+}
+
+TEST(Extremes, RootMeanSquareOfASpan) {
+    Extremes e;
+    for (int n = 0; n < 4000; ++n) e.add(n * 1ms, n % 2 == 0 ? 3 : -4);  // squares 9 and 16
+    EXPECT_NEAR(*e.rms(0s, 4s), std::sqrt(12.5), 1e-9);
+    EXPECT_NEAR(*e.rms(1s, 2s), std::sqrt(12.5), 1e-9);
+    EXPECT_FALSE(e.rms(10s, 20s));
 }
 
 TEST(Extremes, MemoryStaysBoundedOverTenHours) {
@@ -145,8 +179,8 @@ TEST(Extremes, MemoryStaysBoundedOverTenHours) {
         e.add(t, 1);
         if (t == 1h) after_one_hour = e.buckets();
     }
-    EXPECT_LE(e.buckets(), 3 * 600 + 2048 + 1);
-    EXPECT_LE(e.buckets(), after_one_hour + 2048);
+    EXPECT_LE(e.buckets(), 5 * 6400 + 1);
+    EXPECT_LE(e.buckets(), after_one_hour + 6400);
     // The whole session is still there, coarser.
     EXPECT_EQ(e.first(), Duration{});
     EXPECT_EQ(e.peak(0s, 10h), 1);

@@ -34,7 +34,8 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 for f in usr/bin/polisher usr/share/applications/polisher.desktop usr/share/applications/polisher-hardware.desktop \
          usr/share/icons/hicolor/scalable/apps/polisher.svg usr/share/man/man1/polisher.1.gz \
-         usr/share/doc/polisher/README.md usr/share/doc/polisher/copyright usr/share/doc/polisher/changelog.gz; do
+         usr/share/doc/polisher/README.md usr/share/doc/polisher/copyright usr/share/doc/polisher/changelog.gz \
+         usr/bin/polisher-fleet usr/share/man/man1/polisher-fleet.1.gz usr/lib/systemd/system/polisher-fleet.service; do
   [ -s "$root/$f" ] || fail "/$f is missing"
 done
 [ -x "$root/usr/bin/polisher" ] || fail "/usr/bin/polisher is not executable"
@@ -56,6 +57,9 @@ entry polisher.desktop 'Icon=polisher'
 entry polisher-hardware.desktop 'Icon=polisher'
 
 program=$root/usr/bin/polisher
+[ "$("$root/usr/bin/polisher-fleet" --version)" = "polisher-fleet $version" ] || fail "the unpacked polisher-fleet --version is wrong"
+# The dashboard's service comes disabled: nothing in the package enables it.
+grep -q systemctl "$work/control/postinst" && fail "postinst touches systemd"
 [ "$("$program" --version)" = "polisher $version" ] || fail "the unpacked polisher --version says '$("$program" --version)'"
 status=0
 QT_QPA_PLATFORM=offscreen "$program" --script "$script" >"$work/out.txt" 2>"$work/err.txt" || status=$?

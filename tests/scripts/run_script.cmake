@@ -13,6 +13,8 @@
 #   NO_TRACE     the trace must not even be started (the script was refused before anything ran)
 #   MONITOR      play the script again with the monitor open, headless and shown (Qt painting
 #                and the monitor redrawing between steps); each trace must equal the first
+#   HISTORY      play the script again keeping a history (a new file beside the trace); the trace
+#                must equal the first
 #   RUN_IN       the folder the program runs in
 #   PICTURES     files the script must have written there as PNG pictures (comma-separated)
 cmake_minimum_required(VERSION 3.25)
@@ -25,6 +27,13 @@ endif()
 foreach(picture IN LISTS PICTURES)
   file(REMOVE "${RUN_IN}/${picture}")
 endforeach()
+# A history named in OPTIONS begins empty.
+list(FIND OPTIONS --history at)
+if(NOT at EQUAL -1)
+  math(EXPR at "${at} + 1")
+  list(GET OPTIONS ${at} history)
+  file(REMOVE ${history} ${history}-wal ${history}-shm)
+endif()
 
 function(play trace out_status out_stderr)
   set(args --script ${SCRIPT} ${OPTIONS} ${ARGN})
@@ -81,6 +90,11 @@ function(replay run)
   endif()
   check_quiet(${run} ${again_status} "${again_err}")
 endfunction()
+
+if(HISTORY)
+  file(REMOVE ${TRACE}.db ${TRACE}.db-wal ${TRACE}.db-shm)
+  replay(history --history ${TRACE}.db)
+endif()
 
 if(MONITOR)
   replay(monitor --monitor)

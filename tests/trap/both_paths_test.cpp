@@ -105,7 +105,7 @@ Played play(const std::string& file, Path path) {
     monitor::ReadSignals signal_source{machine.events()};  // as on the real card: no model to read
     std::optional<windows::MonitorWindow> monitor;
     if (path.monitor) {
-        monitor.emplace(machine, clock, signal_source);
+        monitor.emplace(machine, clock, signal_source, true);
         monitor->open();
     }
     machine.Main();

@@ -147,7 +147,7 @@ namespace {
 // The alarm line between the design area and the status line: hidden until there is something
 // to say, the alarm's words with the way to acknowledge it, gone from every window once a click
 // on it or Ctrl+K in any window acknowledged it.
-TEST(AlarmLine, ShowsAnAlarmUntilAClickOrCtrlKAcknowledgesIt) {
+TEST(AlarmBar, ShowsAnAlarmUntilAClickOrCtrlKAcknowledgesIt) {
     Program p;
     p.show_all();
     auto* main_bar = p.window(Window::xMain)->alarm_bar();

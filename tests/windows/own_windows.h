@@ -17,6 +17,8 @@
 namespace windows_test {
 
 struct OwnWindows {
+    // `start`: the clock's reading when the program starts (a real clock counts from the PC's boot).
+    explicit OwnWindows(platform::Duration start = {}) : clock(reading(start)) { set_up(); }
     platform::VirtualClock clock;
     simulator::Card card{clock};
     hardware::Bus bus{card, clock};
@@ -24,12 +26,20 @@ struct OwnWindows {
     windows::QtView view;
     machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
     monitor::ModelSignals signal_source{card};
-    windows::MonitorWindow monitor{machine, clock, signal_source};
+    windows::MonitorWindow monitor{machine, clock, signal_source, true};
     monitor::ModelSignals tuning_signals{card};
     windows::TuningWindow tuning{machine, bus, clock, &card, tuning_signals,
                                  [](platform::Duration) { return std::string("now"); }};
 
-    OwnWindows() {
+    void run_for(platform::Duration d) { timers.run_until(clock.now() + d); }
+
+private:
+    static platform::VirtualClock reading(platform::Duration t) {
+        platform::VirtualClock c;
+        c.advance_to(t);
+        return c;
+    }
+    void set_up() {
         view.attach(machine);
         view.set_monitor_opener([this] { monitor.open(); });
         view.set_tuning_opener([this] { tuning.open(); });
@@ -37,7 +47,6 @@ struct OwnWindows {
         machine.Main();
         machine.show(machine::Window::Traj_form);
     }
-    void run_for(platform::Duration d) { timers.run_until(clock.now() + d); }
 };
 
 }  // namespace windows_test
