@@ -105,7 +105,7 @@ int run_operator(const Options& o, const Opened& opened, std::optional<mqtt::Set
     });
     view.set_history_opener([&history_window] { history_window.open(); });
     SessionTelemetry telemetry(std::move(telemetry_settings), false);
-    telemetry.start(machine, card_name, clock.now());
+    telemetry.start(machine, card_name, clock.now(), history.writer() ? history.path() : std::string());
     machine.after_each_handler([&traced, &clock, &telemetry, &history, &machine] {
         traced.after_handler(clock.now());
         telemetry.after_handler(machine);

@@ -88,7 +88,7 @@ int run_script(const Options& o, const Opened& opened, std::optional<mqtt::Setti
     SessionHistory history(o);
     history.start(machine, card_name, clock.now(), !o.real_time);
     SessionTelemetry telemetry(std::move(telemetry_settings), !o.real_time);
-    telemetry.start(machine, card_name, clock.now());
+    telemetry.start(machine, card_name, clock.now(), history.writer() ? history.path() : std::string());
     machine.after_each_handler([&traced, &real_clock, &clock, &telemetry, &history, &machine] {
         traced.after_handler(real_clock.now());
         telemetry.after_handler(machine);
