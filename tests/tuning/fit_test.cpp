@@ -4,6 +4,7 @@
 
 #include "benched.h"
 #include "tuning/fit.h"
+#include "tuning/suggest.h"
 
 namespace {
 
@@ -57,6 +58,39 @@ TEST(Fit, OneStepAndOneStrokeFindTheMachine) {
     ASSERT_EQ(b.bench.try_on_model(), "");
     EXPECT_NEAR(static_cast<double>(b.last().figures.peak_error), static_cast<double>(measured),
                 0.1 * static_cast<double>(measured));
+}
+
+// Gains suggested on the fitted model of the heavy card, used and tested on the card.
+TEST(Suggest, GainsFromTheFittedModelBeatTheDefaultsOnTheCard) {
+    Benched b(true, heavy());
+    b.run_for(2s);
+    b.bench.set_test(TestKind::Step, 2400, 1);
+    b.on_machine();
+    b.bench.set_test(TestKind::Stroke, 2400, 1);
+    b.on_machine();
+    ASSERT_EQ(b.bench.fit_model(), "");
+    const tuning::Capture stroke = b.last();
+    const tuning::Limits limits{5, 1s, 0};
+    int told = 0;
+    const tuning::Suggested s =
+        tuning::suggest(stroke, b.bench.fitted()->plant, limits, stroke.gains, tuning::lowest(stroke.gains),
+                        tuning::highest(), [&](double) { return ++told > 0; });
+    ASSERT_FALSE(s.best.empty());
+    EXPECT_GT(told, 1);
+    std::cerr << "runs " << s.model_runs << "\n";
+    for (const auto& x : s.best)
+        std::cerr << x.gains.kp << " " << x.gains.ki << " " << x.gains.kd << " peak " << x.figures.peak_error << " os "
+                  << x.figures.overshoot_percent << "\n";
+    const std::int64_t default_peak = stroke.figures.peak_error;
+    // The first suggestion, on the card, on the same stroke.
+    b.bench.set_gains(s.best[0].gains);
+    b.on_machine();
+    const tuning::Figures& used = b.last().figures;
+    std::cerr << "default " << default_peak << " used " << used.peak_error << " os " << used.overshoot_percent << "\n";
+    EXPECT_LE(used.peak_error, default_peak * 8 / 10);
+    EXPECT_LE(used.overshoot_percent, limits.overshoot_percent);
+    ASSERT_TRUE(used.settling_time);
+    EXPECT_LE(*used.settling_time, limits.settling);
 }
 
 TEST(Fit, TooShortOrTooQuietFitsNothing) {
