@@ -20,7 +20,7 @@ set(with_qt windows script fleet)
 
 set(faults "")
 foreach(layer platform hardware controller simulator machine journal history monitor tuning recipe mqtt telemetry fleet windows script)
-  file(GLOB sources ${SOURCE}/src/${layer}/*.h ${SOURCE}/src/${layer}/*.cpp)
+  file(GLOB_RECURSE sources ${SOURCE}/src/${layer}/*.h ${SOURCE}/src/${layer}/*.cpp)
   foreach(f ${sources})
     file(STRINGS ${f} includes REGEX "^#include [<\"]")
     foreach(line ${includes})
@@ -39,6 +39,31 @@ foreach(layer platform hardware controller simulator machine journal history mon
     endforeach()
   endforeach()
 endforeach()
+# Inside the machine the same rule: the window model (which knows nothing of the
+# machine), then the machine's state, then the event stream and what is told from it,
+# then the parts, then the wiring (src/machine/ itself, which may include them all and
+# which none of them includes).
+set(inside_window_model window_model)
+set(inside_state state window_model)
+set(inside_events events state window_model)
+set(inside_parts parts events state window_model)
+foreach(part window_model state events parts)
+  file(GLOB sources ${SOURCE}/src/machine/${part}/*.h ${SOURCE}/src/machine/${part}/*.cpp)
+  foreach(f ${sources})
+    file(STRINGS ${f} includes REGEX "^#include \"machine/")
+    foreach(line ${includes})
+      if(line MATCHES "^#include \"machine/([a-z_]+)/")
+        list(FIND inside_${part} ${CMAKE_MATCH_1} at)
+        if(at EQUAL -1)
+          string(APPEND faults "${f}: ${line}\n")
+        endif()
+      else()
+        string(APPEND faults "${f}: ${line} (the machine's wiring)\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
 # The way into the machine's parts is for tests and benchmarks, never for the program.
 file(GLOB_RECURSE program_sources ${SOURCE}/src/*.h ${SOURCE}/src/*.cpp ${SOURCE}/app/*.h ${SOURCE}/app/*.cpp)
 foreach(f ${program_sources})

@@ -13,7 +13,7 @@
 #include <toml++/toml.h>
 #include <vector>
 
-#include "machine/settings.h"
+#include "machine/parts/settings.h"
 #include "platform/nearest_names.h"
 #include "recipe/file_replace.h"
 

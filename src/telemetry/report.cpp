@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "hardware/axis.h"
-#include "machine/describe.h"
+#include "machine/events/describe.h"
 #include "telemetry/json.h"
 
 namespace telemetry {
