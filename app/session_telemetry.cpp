@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "history/reader.h"
 #include "journal/stamps.h"
 
 namespace app {
@@ -22,6 +23,28 @@ std::string default_path() {
 
 bool name_char(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+}
+
+// The machine's counters as its history has them now; none when it keeps none; from zero when
+// its file cannot be read yet (a history begun this session, its tables not yet made).
+std::optional<telemetry::Counters> counters_from(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    try {
+        history::Reader reader(path);
+        telemetry::Counters c;
+        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        history::Ms run_ms = 0;
+        for (const history::Total& day : reader.totals(history::Period::Day, {})) {
+            if (day.begins <= now && now < day.begins + 24 * 3600 * 1000) c.strokes_today = day.strokes;
+            c.strokes_total += day.strokes;
+            c.trips_total += day.trips;
+            run_ms += day.run_time;
+        }
+        c.run_seconds_total = static_cast<double>(run_ms) / 1000.0;
+        return c;
+    } catch (const std::exception&) {
+        return telemetry::Counters{};
+    }
 }
 
 }  // namespace
@@ -50,13 +73,15 @@ std::variant<std::optional<mqtt::Settings>, std::string> SessionTelemetry::read(
 SessionTelemetry::SessionTelemetry(std::optional<mqtt::Settings> settings, bool virtual_time)
     : settings_(std::move(settings)), virtual_time_(virtual_time) {}
 
-void SessionTelemetry::start(machine::Machine& machine, const std::string& card, platform::Duration now) {
+void SessionTelemetry::start(machine::Machine& machine, const std::string& card, platform::Duration now,
+                             const std::string& history) {
     if (!settings_) return;
     telemetry::Report::Stamp stamp = [](platform::Duration) { return journal::local_stamp(std::chrono::system_clock::now()); };
     if (virtual_time_) stamp = journal::virtual_stamp;
     telemetry_ = std::make_unique<telemetry::Telemetry>(
         machine.events(), machine.outputs(), settings_->broker, telemetry::Identity{*settings_->machine, POLISHER_VERSION, card},
-        std::move(stamp), now, virtual_time_ ? std::chrono::milliseconds(2000) : std::chrono::milliseconds(0));
+        std::move(stamp), now, virtual_time_ ? std::chrono::milliseconds(2000) : std::chrono::milliseconds(0),
+        counters_from(history));
 }
 
 void SessionTelemetry::after_handler(machine::Machine& machine) {

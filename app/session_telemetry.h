@@ -24,8 +24,9 @@ public:
     // `virtual_time`: stamps count from a fixed start (a script on the virtual clock), and the
     // start waits for the broker (2 s at most) so that the session's messages all go out.
     SessionTelemetry(std::optional<mqtt::Settings> settings, bool virtual_time);
-    // After the machine and before Machine::Main.
-    void start(machine::Machine& machine, const std::string& card, platform::Duration now);
+    // After the machine and its history, before Machine::Main. `history`: the file the session's
+    // history is kept in (empty: none), whose totals the published counters start from.
+    void start(machine::Machine& machine, const std::string& card, platform::Duration now, const std::string& history);
     // Between handlers: the link's troubles onto the alarm line.
     void after_handler(machine::Machine& machine);
 

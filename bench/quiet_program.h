@@ -24,11 +24,13 @@ struct QuietView final : machine::View {
 struct Program {
     platform::VirtualClock clock;
     platform::VirtualTimers timers{clock};
-    simulator::Card card{clock};
+    simulator::Card card;
     hardware::Bus bus{card, clock};
     QuietView view;
     machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
-    Program() { machine.Main(); }
+    explicit Program(const simulator::MachineParameters& m = simulator::machine_parameters) : card(clock, m) {
+        machine.Main();
+    }
 };
 
 }  // namespace bench

@@ -65,7 +65,7 @@ QByteArray metrics(const Fleet& f) {
             [](const StatusView& v) { return v.strokes_total ? std::optional<double>(static_cast<double>(*v.strokes_total)) : std::nullopt; });
     counter("polisher_run_seconds_total", "Seconds the machine has spent in runs, over its whole history.",
             [](const StatusView& v) { return v.run_seconds_total; });
-    counter("polisher_trips_total", "Runs and homings the machine has ended by a trip, over its whole history.",
+    counter("polisher_trips_total", "Runs the machine has ended by a trip, over its whole history.",
             [](const StatusView& v) { return v.trips_total ? std::optional<double>(static_cast<double>(*v.trips_total)) : std::nullopt; });
     return out;
 }

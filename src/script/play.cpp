@@ -224,6 +224,11 @@ private:
         }
         case V::Export_Figures: return form->export_figures(a.file);
         case V::Export_Plot: return form->export_plot(a.file);
+        case V::Fit: {
+            const std::string said = form->fit_model();
+            return said.starts_with("cannot") ? said : Failure{};
+        }
+        case V::Save_Model: return form->save_model(a.file);
         }
         return {};
     }

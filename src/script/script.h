@@ -62,7 +62,7 @@ struct RecipeSave {
 
 // An action of the tuning bench window. `capture`: a capture's number from 1, none for the last.
 struct TuningAction {
-    enum class Verb { Axis, Gains, Test, Band, Run, Stop, Remove, Hide, Show, Use, Export_Capture, Export_Figures, Export_Plot };
+    enum class Verb { Axis, Gains, Test, Band, Run, Stop, Remove, Hide, Show, Use, Export_Capture, Export_Figures, Export_Plot, Fit, Save_Model };
     Verb verb = Verb::Stop;
     machine::Byte chip = 0;
     controller::Filter gains{};
@@ -177,7 +177,10 @@ struct RecipeIs {
 struct TuningIs {
     enum class Compare { Below, Above, Is };
     std::optional<std::size_t> capture;
-    std::string figure;  // peak, rms, overshoot, overshoot-percent, rise, settling, steady-state, margin, ended, captures
+    // peak, rms, overshoot, overshoot-percent, rise, settling, steady-state, margin, ended, captures;
+    // or, of the chosen axis's fitted model, one of tuning::fitted_figures.
+    std::string figure;
+    bool of_model = false;
     Compare compare = Compare::Is;
     double value = 0;  // seconds for rise and settling
     std::string written;  // the value or word as the script wrote it

@@ -1,6 +1,7 @@
 #include "telemetry/report.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "hardware/axis.h"
 #include "machine/events/describe.h"
@@ -26,16 +27,29 @@ void Report::on(EventStream& events, F f) {
     }));
 }
 
-Report::Report(EventStream& events, Outputs outputs, Identity id, Stamp stamp, Send send, Duration now)
-    : id_(std::move(id)), stamp_(std::move(stamp)), send_(std::move(send)), outputs_(outputs) {
+Report::Report(EventStream& events, Outputs outputs, Identity id, Stamp stamp, Send send, Duration now,
+               std::optional<Counters> counters)
+    : id_(std::move(id)), stamp_(std::move(stamp)), send_(std::move(send)), outputs_(outputs), counters_(counters) {
     on<RunStarted>(events, [this](const RunStarted& e, Duration at) {
         runs_[hardware::chip_of(e.axis)].start(e, at);
+        if (e.axis == Axis::Main) counted_ = e.strokes;
+        if (running_++ == 0) running_since_ = at;
         event(at, "run_started", describe(e), field("axis", json::quote(axis_word(e.axis))));
     });
-    on<StrokeCounted>(events, [this](const StrokeCounted& e, Duration at) { runs_[hardware::chip_of(e.axis)].count(e, at); });
+    on<StrokeCounted>(events, [this](const StrokeCounted& e, Duration at) {
+        runs_[hardware::chip_of(e.axis)].count(e, at);
+        if (counters_ && e.count > counted_) {
+            counters_->strokes_today += e.count - counted_;
+            counters_->strokes_total += e.count - counted_;
+        }
+        counted_ = e.count;
+    });
     on<StrokesPlanned>(events, [this](const StrokesPlanned& e, Duration) { runs_[0].plan(e); });
     on<RunEnded>(events, [this](const RunEnded& e, Duration at) {
         runs_[hardware::chip_of(e.axis)].end(e, at);
+        if (counters_ && is_trip(e.reason)) ++counters_->trips_total;
+        if (running_ > 0 && --running_ == 0 && counters_)
+            counters_->run_seconds_total += std::chrono::duration<double>(at - running_since_).count();
         event(at, "run_ended", describe(e, at), field("axis", json::quote(axis_word(e.axis))));
     });
     on<HomingPhaseChanged>(events, [this](const HomingPhaseChanged& e, Duration at) {
@@ -143,6 +157,14 @@ std::string Report::status(bool online, Duration now) const {
         alarms += std::string(alarms.size() > 1 ? "," : "") + "{\"severity\":" + json::quote(severity_word(m->severity)) +
                   ",\"text\":" + json::quote(m->text) + "}";
     s += field("alarms", alarms + "]");
+    if (counters_) {
+        double run_seconds = counters_->run_seconds_total;
+        if (running_ > 0) run_seconds += std::chrono::duration<double>(now - running_since_).count();
+        s += field("counters", "{\"strokes_today\":" + std::to_string(counters_->strokes_today) +
+                                   ",\"strokes_total\":" + std::to_string(counters_->strokes_total) +
+                                   ",\"run_seconds_total\":" + json::number(std::floor(run_seconds)) +
+                                   ",\"trips_total\":" + std::to_string(counters_->trips_total) + "}");
+    }
     return s + "}";
 }
 

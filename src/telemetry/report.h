@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,15 @@ struct Identity {
     std::string card;     // "Simulated card"
 };
 
+// The machine's own counters, as its history had them when the session began; the session's
+// strokes, trips and run time are added as they happen.
+struct Counters {
+    std::int64_t strokes_today = 0;
+    std::int64_t strokes_total = 0;
+    std::int64_t trips_total = 0;
+    double run_seconds_total = 0;
+};
+
 struct Outgoing {
     std::string topic;
     std::string payload;
@@ -34,7 +44,9 @@ public:
     using Send = std::function<void(Outgoing)>;
 
     // Follows `events` from now on (the outputs as they are now), and tells the program's start.
-    Report(machine::EventStream& events, machine::Outputs outputs, Identity id, Stamp stamp, Send send, Duration now);
+    // The status carries counters only when the history gave them.
+    Report(machine::EventStream& events, machine::Outputs outputs, Identity id, Stamp stamp, Send send, Duration now,
+           std::optional<Counters> counters = std::nullopt);
 
     // The status as it stands; `online` false for a program that ends.
     std::string status(bool online, Duration now) const;
@@ -65,6 +77,10 @@ private:
     std::array<hardware::ChipHealth, 2> health_{};
     machine::Outputs outputs_;
     std::string recipe_;  // the recipe in force; empty for the built-in defaults
+    std::optional<Counters> counters_;
+    std::int64_t counted_ = 0;  // the main run's stroke counter as last seen
+    int running_ = 0;           // runs going
+    Duration running_since_{};  // since when at least one has been
     std::vector<machine::Message> alarms_;  // raised and not yet acknowledged, in order
     std::vector<machine::Subscription> subscriptions_;
 };

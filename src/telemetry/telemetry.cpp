@@ -6,7 +6,8 @@
 namespace telemetry {
 
 Telemetry::Telemetry(machine::EventStream& events, machine::Outputs outputs, const mqtt::Broker& broker, Identity id,
-                     Report::Stamp stamp, Duration now, std::chrono::milliseconds settle)
+                     Report::Stamp stamp, Duration now, std::chrono::milliseconds settle,
+                     std::optional<Counters> counters)
     : id_(id) {
     mqtt::Client::Handlers handlers;
     handlers.idle = [this] { drain(); };
@@ -20,7 +21,7 @@ Telemetry::Telemetry(machine::EventStream& events, machine::Outputs outputs, con
                                              mqtt::Will{Report::status_topic(id_.machine), Report::will(id_)},
                                              std::vector<std::string>{}, handlers, static_cast<int>(queue_limit));
     if (settle.count() > 0) client_->wait_connected(settle);
-    report_ = std::make_unique<Report>(events, outputs, std::move(id), std::move(stamp), [this](Outgoing o) { send(std::move(o)); }, now);
+    report_ = std::make_unique<Report>(events, outputs, std::move(id), std::move(stamp), [this](Outgoing o) { send(std::move(o)); }, now, counters);
 }
 
 Telemetry::~Telemetry() {

@@ -31,7 +31,8 @@ public:
     // starts (a scripted session, whose messages should all go out); the operator's program waits
     // for nothing.
     Telemetry(machine::EventStream& events, machine::Outputs outputs, const mqtt::Broker& broker, Identity id,
-              Report::Stamp stamp, Duration now, std::chrono::milliseconds settle);
+              Report::Stamp stamp, Duration now, std::chrono::milliseconds settle,
+              std::optional<Counters> counters = std::nullopt);
     // The last status says the machine is offline, and what is queued goes out (2 s at most).
     ~Telemetry();
     Telemetry(const Telemetry&) = delete;

@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "simulator/card.h"
 #include "tuning/capture.h"
+#include "tuning/fit.h"
 
 namespace tuning {
 
@@ -69,6 +70,13 @@ public:
     std::string run_on_machine();
     std::string try_on_model();
     std::string use_gains();
+    // Fits the chosen axis's model to its captures on show; why not, or empty. "Try on
+    // model" then runs on the fitted model.
+    std::string fit_model();
+    // The chosen axis's fitted model, if any.
+    const Fit* fitted() const { return fits_[fields_.chip & 1] ? &*fits_[fields_.chip & 1] : nullptr; }
+    // The machine model with every fitted axis, as a machine-model file; why not, or empty.
+    std::string save_model(const std::string& file) const;
     void stop() { machine_.stop_test(); }
     bool testing() const { return machine_.testing(); }
 
@@ -85,6 +93,8 @@ private:
     void started(const machine::TestStarted& s, platform::Duration at);
     void ended(const machine::TestEnded& e, platform::Duration at);
     void add(Capture c);
+    // The machine the bench knows: the simulated card's (or the built-in one), with the fitted axes.
+    simulator::MachineParameters known_machine() const;
     void changed() const {
         if (changed_) changed_();
     }
@@ -98,6 +108,7 @@ private:
     Fields fields_;
     controller::Filter own_{};
     std::vector<Capture> captures_;
+    std::array<std::optional<Fit>, 2> fits_;
     // The test running on the machine.
     struct Running {
         Capture capture;

@@ -209,11 +209,15 @@ QWidget* TuningForm::build_fields() {
     auto* model = button("Try", QStringLiteral("Try on model"));
     stop_ = button("Stop", QStringLiteral("Stop"));
     auto* use = button("Use", QStringLiteral("Use these gains"));
+    auto* fit = button("Fit_Model", QStringLiteral("Fit model"));
+    auto* save_model_button = button("Save_Model", QStringLiteral("Save model..."));
     auto* remove_button = button("Remove", QStringLiteral("Remove capture"));
     auto* capture_csv = button("Export_Capture", QStringLiteral("Export capture (CSV)..."));
     auto* figures_csv = button("Export_Figures", QStringLiteral("Export figures (CSV)..."));
     auto* plot_png = button("Export_Plot", QStringLiteral("Export plot (PNG)..."));
-    for (QPushButton* b : {on_machine, model, stop_, use, remove_button, capture_csv, figures_csv, plot_png}) column->addWidget(b);
+    for (QPushButton* b :
+         {on_machine, model, stop_, use, fit, save_model_button, remove_button, capture_csv, figures_csv, plot_png})
+        column->addWidget(b);
     message_ = new QLabel;
     message_->setObjectName(QStringLiteral("Message"));
     message_->setWordWrap(true);
@@ -243,6 +247,12 @@ QWidget* TuningForm::build_fields() {
     connect(model, &QPushButton::clicked, this, [this] { run(true); });
     connect(stop_, &QPushButton::clicked, this, [this] { stop(); });
     connect(use, &QPushButton::clicked, this, [this] { use_gains(); });
+    connect(fit, &QPushButton::clicked, this, [this] { fit_model(); });
+    connect(save_model_button, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save machine model"), QString(),
+                                                          QStringLiteral("Machine model (*.toml)"));
+        if (!file.isEmpty()) save_model(file.toStdString());
+    });
     connect(remove_button, &QPushButton::clicked, this, [this] {
         if (const int row = table_->currentRow(); row >= 0) remove(static_cast<std::size_t>(row));
     });
@@ -336,6 +346,21 @@ std::string TuningForm::run(bool on_model) {
 
 void TuningForm::stop() { bench_.stop(); }
 
+std::string TuningForm::fit_model() {
+    const std::string refusal = bench_.fit_model();
+    const std::string said = refusal.empty() ? "model fitted: " + tuning::fit_words(*bench_.fitted())
+                                             : "cannot fit the model: " + refusal;
+    say(said);
+    refresh();
+    return said;
+}
+
+std::string TuningForm::save_model(const std::string& file) {
+    std::string why = bench_.save_model(file);
+    say(why.empty() ? "machine model written to " + file : why);
+    return why;
+}
+
 std::string TuningForm::use_gains() {
     const std::string refusal = bench_.use_gains();
     const std::string said = refusal.empty() ? "gains in use: " + machine::filter_words(bench_.fields().gains)
@@ -401,6 +426,15 @@ void TuningForm::draw_plots() {
         add_curve(error_chart_,
                   thinned(c.points, [](const tuning::Point& p) { return double(p.real) - p.desired; }, e_low, e_high),
                   colour, Qt::SolidLine, 1.2);
+        // The fitted model's response to the same desired positions and gains, dotted over it.
+        if (const tuning::Fit* fit = bench_.fitted(); fit && c.axis == hardware::axis_of(bench_.fields().chip)) {
+            const std::vector<tuning::Point> model = tuning::replay(c, fit->plant);
+            add_curve(position_chart_, thinned(model, [](const tuning::Point& p) { return double(p.real); }, p_low, p_high),
+                      colour, Qt::DotLine, 1.4);
+            add_curve(error_chart_,
+                      thinned(model, [](const tuning::Point& p) { return double(p.real) - p.desired; }, e_low, e_high),
+                      colour, Qt::DotLine, 1.2);
+        }
     }
     fit_axes(position_chart_, duration, p_low, p_high);
     fit_axes(error_chart_, duration, e_low, e_high);

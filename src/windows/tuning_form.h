@@ -37,6 +37,8 @@ public:
     std::string run(bool on_model);
     void stop();
     std::string use_gains();
+    std::string fit_model();
+    std::string save_model(const std::string& file);
     void remove(std::size_t capture);
     void hide(std::size_t capture, bool hidden);
     std::string export_capture(std::size_t capture, const std::string& file);

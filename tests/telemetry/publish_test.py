@@ -106,6 +106,26 @@ class Publishing(unittest.TestCase):
         self.assertFalse(json.loads(late.retained[0][1])["online"])
         late.stop()
 
+    def test_counters_from_the_history(self):
+        history = self.s.path("history.db")
+        totals = []
+        for n in range(2):
+            recorder = Recorder(self.broker.port)
+            self.assertEqual(self.s.play("--telemetry", self.s.telemetry(self.broker.port), "--history", history)[0], 0)
+            self.assertTrue(recorder.wait_for(lambda t, p: t.endswith("/status") and not json.loads(p)["online"]))
+            statuses = [json.loads(p) for t, p in recorder.stop() if t.endswith("/status")]
+            for status in statuses:
+                schema("status.schema.json").validate(status)
+            totals.append((statuses[0]["counters"]["strokes_total"], statuses[-1]["counters"]["strokes_total"]))
+            self.assertEqual(statuses[-1]["counters"]["trips_total"], 0)
+            self.assertGreater(statuses[-1]["counters"]["run_seconds_total"], 50)
+        self.assertEqual(totals, [(0, 11), (11, 22)])
+        # Without a history there are no counters to tell.
+        recorder = Recorder(self.broker.port)
+        self.s.play("--telemetry", self.s.telemetry(self.broker.port))
+        self.assertTrue(recorder.wait_for(lambda t, p: t.endswith("/status") and not json.loads(p)["online"]))
+        self.assertFalse(any("counters" in json.loads(p) for t, p in recorder.stop() if t.endswith("/status")))
+
     def test_recipe_in_force(self):
         recipe = self.s.path("12-inch bar.recipe")
         script = self.s.script(f'click xMain.Command2\nrecipe-save "{recipe}"\nrecipe-open "{recipe}"\nclick Traj_form.Exit\n')
