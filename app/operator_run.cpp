@@ -10,7 +10,7 @@
 #include "journal/stamps.h"
 #include "hardware/crash_guard.h"
 #include "hardware/linux_port.h"
-#include "machine/describe.h"
+#include "machine/events/describe.h"
 #include "machine/machine.h"
 #include "platform/capabilities.h"
 #include "platform/clock.h"

@@ -9,7 +9,7 @@
 #include "hardware/bus.h"
 #include "journal/stamps.h"
 #include "hardware/crash_guard.h"
-#include "machine/describe.h"
+#include "machine/events/describe.h"
 #include "machine/machine.h"
 #include "platform/capabilities.h"
 #include "platform/clock.h"

@@ -3,7 +3,7 @@
 // virtual clock, started, behind a view that shows nothing. For figures and benchmarks.
 #include "hardware/bus.h"
 #include "machine/machine.h"
-#include "machine/view.h"
+#include "machine/window_model/view.h"
 #include "platform/virtual_timers.h"
 #include "simulator/card.h"
 

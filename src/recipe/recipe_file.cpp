@@ -7,7 +7,7 @@
 #include <toml++/toml.h>
 #include <vector>
 
-#include "machine/settings.h"
+#include "machine/parts/settings.h"
 #include "recipe/file_replace.h"
 #include "recipe/findings.h"
 

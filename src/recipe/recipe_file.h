@@ -10,7 +10,7 @@
 #include <string_view>
 #include <variant>
 
-#include "machine/job_settings.h"
+#include "machine/state/job_settings.h"
 #include "recipe/findings.h"
 
 namespace recipe {

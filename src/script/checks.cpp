@@ -5,7 +5,7 @@
 
 #include "history/reader.h"
 #include "history/table.h"
-#include "machine/describe.h"
+#include "machine/events/describe.h"
 #include "script/looks.h"
 #include "script/widgets.h"
 #include "tuning/bench.h"

@@ -6,7 +6,7 @@
 
 #include "history/table.h"
 #include "history/words.h"
-#include "machine/layout.h"
+#include "machine/window_model/layout.h"
 #include "machine/machine.h"
 #include "monitor/monitor.h"
 #include "tuning/bench.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "controller/defaults.h"
-#include "machine/test_plan.h"
-#include "machine/window.h"
+#include "machine/state/test_plan.h"
+#include "machine/window_model/window.h"
 #include "platform/clock.h"
 #include "simulator/card.h"
 

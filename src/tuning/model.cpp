@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "machine/test_sequence.h"
-#include "machine/tuning_tests.h"
+#include "machine/parts/test_sequence.h"
+#include "machine/parts/tuning_tests.h"
 #include "monitor/model_signals.h"
 #include "platform/mscomm.h"
 #include "platform/virtual_timers.h"

@@ -8,8 +8,8 @@
 
 #include "controller/chips.h"
 #include "hardware/bus.h"
-#include "machine/state.h"
-#include "machine/test_plan.h"
+#include "machine/state/state.h"
+#include "machine/state/test_plan.h"
 #include "simulator/card.h"
 #include "tuning/capture.h"
 

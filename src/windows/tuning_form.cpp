@@ -24,7 +24,7 @@
 #include <array>
 #include <cmath>
 
-#include "machine/describe.h"
+#include "machine/events/describe.h"
 #include "windows/charts.h"
 #include "windows/tuning_key.h"
 
