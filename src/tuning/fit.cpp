@@ -224,6 +224,36 @@ std::string fit_words(const Fit& f) {
            pm("dry friction", f.plant.dry_friction, f.uncertainty.dry_friction) + ", " + residual;
 }
 
+Apart apart(const Capture& c, const PlantParameters& plant) {
+    Apart a;
+    if (c.points.empty()) return a;
+    const std::vector<Point> predicted = replay(c, plant);
+    double sum = 0;
+    for (std::size_t k = 0; k < predicted.size(); ++k) {
+        const Point& m = c.points[k];
+        const Point& p = predicted[k];
+        a.measured_peak = std::max<std::int64_t>(a.measured_peak, std::abs(std::int64_t{m.real} - m.desired));
+        a.predicted_peak = std::max<std::int64_t>(a.predicted_peak, std::abs(std::int64_t{p.real} - p.desired));
+        const std::int64_t d = std::abs(std::int64_t{p.real} - m.real);
+        a.most = std::max(a.most, d);
+        sum += static_cast<double>(d * d);
+    }
+    a.rms = std::sqrt(sum / static_cast<double>(predicted.size()));
+    return a;
+}
+
+std::string apart_words(const Apart& a) {
+    char text[200];
+    const double percent = a.measured_peak == 0 ? 0.0
+                                                : 100.0 * static_cast<double>(std::abs(a.predicted_peak - a.measured_peak)) /
+                                                      static_cast<double>(a.measured_peak);
+    std::snprintf(text, sizeof text,
+                  "predicted peak %lld, measured %lld (%.1f %% apart); real %.3g RMS apart, %lld at most",
+                  static_cast<long long>(a.predicted_peak), static_cast<long long>(a.measured_peak), percent, a.rms,
+                  static_cast<long long>(a.most));
+    return text;
+}
+
 std::vector<Point> replay(const Capture& c, const PlantParameters& plant) { return replay(c.points, c.gains, plant); }
 
 std::vector<Point> replay(std::span<const Point> points, const controller::Filter& gains, const PlantParameters& plant) {

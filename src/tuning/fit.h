@@ -43,6 +43,16 @@ std::vector<Point> replay(const Capture& c, const simulator::PlantParameters& pl
 std::vector<Point> replay(std::span<const Point> points, const controller::Filter& gains,
                           const simulator::PlantParameters& plant);
 
+// How far a capture on the machine is from the fitted model's prediction of it.
+struct Apart {
+    std::int64_t predicted_peak = 0, measured_peak = 0;  // following error
+    double rms = 0;                                      // real positions, counts
+    std::int64_t most = 0;
+};
+Apart apart(const Capture& c, const simulator::PlantParameters& plant);
+// "predicted peak 130, measured 128 (1.6 % apart); real 2.1 RMS apart, 12 at most" (counts)
+std::string apart_words(const Apart& a);
+
 // Fitted from `captures` (of one axis, every sample), starting from `start`; or why not.
 std::variant<Fit, std::string> fit(std::span<const Capture* const> captures, const simulator::PlantParameters& start);
 

@@ -475,7 +475,11 @@ void TuningForm::refresh() {
         machine_test_ = false;
         if (!bench_.captures().empty()) {
             const tuning::Capture& c = bench_.captures().back();
-            say("the test on the machine ended: " + machine::test_end_words(c.axis, c.how, c.trip_error, c.limit));
+            std::string said = "the test on the machine ended: " + machine::test_end_words(c.axis, c.how, c.trip_error, c.limit);
+            // Seen against the fitted model's prediction of it.
+            if (const tuning::Fit* fit = bench_.fitted(); fit && c.axis == hardware::axis_of(bench_.fields().chip))
+                said += "; " + tuning::apart_words(tuning::apart(c, fit->plant));
+            say(said);
         }
     }
     draw_plots();

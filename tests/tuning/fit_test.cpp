@@ -82,6 +82,11 @@ TEST(Suggest, GainsFromTheFittedModelBeatTheDefaultsOnTheCard) {
     b.bench.set_gains(s.best[0].gains);
     b.on_machine();
     const tuning::Figures& used = b.last().figures;
+    // Checked against the prediction: within 10 % of its peak.
+    const tuning::Apart apart = tuning::apart(b.last(), b.bench.fitted()->plant);
+    EXPECT_NEAR(static_cast<double>(apart.predicted_peak), static_cast<double>(apart.measured_peak),
+                0.1 * static_cast<double>(apart.measured_peak));
+    EXPECT_EQ(apart.measured_peak, used.peak_error);
     EXPECT_LE(used.peak_error, default_peak * 8 / 10);
     EXPECT_LE(used.overshoot_percent, limits.overshoot_percent);
     ASSERT_TRUE(used.settling_time);
