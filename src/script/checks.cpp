@@ -103,8 +103,7 @@ Verdict compared(const TuningIs& e, double value, std::string words) {
     return held_if(held, std::move(words));
 }
 
-Figure figure_of(const tuning::Capture& c, const std::string& name) {
-    const tuning::Figures& f = c.figures;
+Figure figure_of(const tuning::Figures& f, const std::string& name) {
     const auto figure = [](double v) { return Figure{v, number(v)}; };
     const auto time = [](const std::optional<platform::Duration>& d, const char* none) {
         if (!d) return Figure{std::nullopt, none};
@@ -220,6 +219,13 @@ struct Checker {
             if (!fit) return held_if(false, "no fitted model of the chosen axis");
             return compared(e, tuning::fitted_figure(*fit, e.figure), number(tuning::fitted_figure(*fit, e.figure)));
         }
+        if (e.suggestion) {
+            const auto& best = bench->suggestions().best;
+            if (*e.suggestion < 1 || *e.suggestion > best.size()) return held_if(false, "no such suggestion");
+            const Figure f = figure_of(best[*e.suggestion - 1].figures, e.figure);
+            if (!f.value) return held_if(false, f.words);
+            return compared(e, *f.value, f.words);
+        }
         if (e.figure == "captures") {
             const auto n = static_cast<double>(captures.size());
             return held_if(n == e.value, std::to_string(captures.size()));
@@ -230,7 +236,7 @@ struct Checker {
             const std::string how = ended_word(captures[i].how);
             return held_if(how == e.written, how);
         }
-        const Figure f = figure_of(captures[i], e.figure);
+        const Figure f = figure_of(captures[i].figures, e.figure);
         if (!f.value) return held_if(false, f.words);
         return compared(e, *f.value, f.words);
     }
@@ -332,7 +338,8 @@ struct Describer {
     }
     std::string operator()(const MenuIs& e) const { return "menu of " + name(e.window) + " " + quote_all(e.captions); }
     std::string operator()(const TuningIs& e) const {
-        const std::string which = e.of_model  ? std::string("the fitted model")
+        const std::string which = e.suggestion ? "suggestion " + std::to_string(*e.suggestion)
+                                  : e.of_model ? std::string("the fitted model")
                                   : e.capture ? "capture " + std::to_string(*e.capture)
                                               : std::string("the last capture");
         if (e.figure == "captures") return e.written + " tuning captures";

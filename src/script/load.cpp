@@ -164,7 +164,8 @@ private:
     Command tuning() {
         using V = TuningAction::Verb;
         constexpr std::string_view usage =
-            "tuning axis|gains|test|band|run|stop|remove|hide|show|use|export|fit|save-model ... (see the README)";
+            "tuning axis|gains|test|band|run|stop|remove|hide|show|use|export|fit|save-model|limits|suggest|suggestion ... "
+            "(see the README)";
         if (words_.size() < 2) fail("usage: " + std::string(usage));
         const std::string_view what = word(1);
         TuningAction a;
@@ -198,9 +199,18 @@ private:
             expect_words(3, "tuning run machine|model");
             a.verb = V::Run;
             a.on_model = !choice(word(2), "machine", "model");
-        } else if (what == "stop" || what == "use" || what == "fit") {
+        } else if (what == "stop" || what == "use" || what == "fit" || what == "suggest") {
             expect_words(2, "tuning " + std::string(what));
-            a.verb = what == "stop" ? V::Stop : what == "use" ? V::Use : V::Fit;
+            a.verb = what == "stop" ? V::Stop : what == "use" ? V::Use : what == "fit" ? V::Fit : V::Suggest;
+        } else if (what == "limits") {
+            expect_words(4, "tuning limits OVERSHOOT_PERCENT SETTLING");
+            a.verb = V::Limits;
+            a.number = integer<std::int64_t>(word(2), "a whole percentage");
+            a.settling = duration(word(3));
+        } else if (what == "suggestion") {
+            expect_words(3, "tuning suggestion N");
+            a.verb = V::Suggestion;
+            a.capture = integer<std::size_t>(word(2), "a suggestion's number (1 to 3)");
         } else if (what == "save-model") {
             expect_words(3, "tuning save-model FILE");
             a.verb = V::Save_Model;
@@ -231,6 +241,7 @@ private:
     TuningIs tuning_expectation() {
         constexpr std::string_view usage =
             "expect-tuning last|N FIGURE below|above|is VALUE, expect-tuning model FIGURE below|above|is VALUE, "
+            "expect-tuning suggestion N FIGURE below|above|is VALUE, "
             "expect-tuning last|N ended HOW, or expect-tuning captures N";
         TuningIs t;
         if (words_.size() == 3 && word(1) == "captures") {
@@ -250,6 +261,10 @@ private:
             t.written = word(3);
             return t;
         }
+        if (words_.size() == 6 && word(1) == "suggestion") {
+            t.suggestion = integer<std::size_t>(word(2), "a suggestion's number (1 to 3)");
+            words_.erase(words_.begin() + 2);
+        }
         expect_words(5, usage);
         t.figure = word(2);
         t.of_model = word(1) == "model";
@@ -257,7 +272,7 @@ private:
             const auto& names = tuning::fitted_figures;
             if (std::find(names.begin(), names.end(), t.figure) == names.end())
                 fail("unknown figure of the fitted model " + quoted(t.figure) + " (" + tuning::fitted_figure_list() + ")");
-        } else {
+        } else if (!t.suggestion) {
             t.capture = capture(1);
         }
         constexpr std::array figures{"peak", "rms", "overshoot", "overshoot-percent", "rise", "settling", "steady-state", "margin"};

@@ -229,6 +229,15 @@ private:
             return said.starts_with("cannot") ? said : Failure{};
         }
         case V::Save_Model: return form->save_model(a.file);
+        case V::Limits: form->set_limits(static_cast<double>(a.number), a.settling); return {};
+        case V::Suggest: {
+            const std::string said = form->suggest_gains();
+            return said.starts_with("cannot") ? said : Failure{};
+        }
+        case V::Suggestion: {
+            const std::string said = form->take_suggestion(*a.capture - 1);
+            return said.starts_with("cannot") ? said : Failure{};
+        }
         }
         return {};
     }

@@ -132,6 +132,29 @@ std::string Bench::fit_model() {
     return {};
 }
 
+std::string Bench::suggest_gains(const std::function<bool(double)>& progress) {
+    const Fit* fit = fitted();
+    if (!fit) return "fit the axis's model first";
+    const machine::Axis axis = hardware::axis_of(fields_.chip);
+    const auto stroke = std::find_if(captures_.rbegin(), captures_.rend(), [&](const Capture& c) {
+        return c.axis == axis && c.kind != machine::TestKind::Step && !c.points.empty();
+    });
+    if (stroke == captures_.rend()) return "no stroke of this axis captured to suggest gains for";
+    suggested_ = suggest(*stroke, fit->plant, {fields_.overshoot_limit, fields_.settling_limit, fields_.band},
+                         fields_.gains, lowest(own_), highest(), progress);
+    changed();
+    if (suggested_.best.empty())
+        return suggested_.cancelled ? "cancelled before any gains were found" : "no gains keep the limits";
+    return {};
+}
+
+std::string Bench::take_suggestion(std::size_t i) {
+    if (i >= suggested_.best.size()) return "no suggestion " + std::to_string(i + 1);
+    set_gains(suggested_.best[i].gains);
+    changed();
+    return {};
+}
+
 std::string Bench::save_model(const std::string& file) const { return machine_model::write_model(file, known_machine()); }
 
 std::string Bench::use_gains() { return machine_.use_gains(fields_.chip, fields_.gains); }

@@ -18,6 +18,7 @@
 #include "simulator/card.h"
 #include "tuning/capture.h"
 #include "tuning/fit.h"
+#include "tuning/suggest.h"
 
 namespace tuning {
 
@@ -45,6 +46,8 @@ public:
         std::int64_t step = 2400;
         int strokes = 3;
         std::int64_t band = 0;  // counts either side of the target; 0: 1 % of the move
+        double overshoot_limit = 5;                                       // percent, for suggestions
+        platform::Duration settling_limit = std::chrono::seconds(1);      // for suggestions
     };
 
     // `card`: the simulated card, or nullptr on the interface card; `source` the source a
@@ -75,6 +78,16 @@ public:
     std::string fit_model();
     // The chosen axis's fitted model, if any.
     const Fit* fitted() const { return fits_[fields_.chip & 1] ? &*fits_[fields_.chip & 1] : nullptr; }
+    void set_limits(double overshoot_percent, platform::Duration settling) {
+        fields_.overshoot_limit = overshoot_percent;
+        fields_.settling_limit = settling;
+    }
+    // Searches gains on the chosen axis's fitted model for its last stroke captured (see
+    // tuning::suggest); why not, or empty. Nothing reaches the chip.
+    std::string suggest_gains(const std::function<bool(double)>& progress = {});
+    const Suggested& suggestions() const { return suggested_; }
+    // Suggestion `i` into the fields (still nothing to the chip: "Use these gains" does that).
+    std::string take_suggestion(std::size_t i);
     // The machine model with every fitted axis, as a machine-model file; why not, or empty.
     std::string save_model(const std::string& file) const;
     void stop() { machine_.stop_test(); }
@@ -109,6 +122,7 @@ private:
     controller::Filter own_{};
     std::vector<Capture> captures_;
     std::array<std::optional<Fit>, 2> fits_;
+    Suggested suggested_;
     // The test running on the machine.
     struct Running {
         Capture capture;

@@ -29,19 +29,24 @@ simulator::FilterCoefficients coefficients(const controller::Filter& g) {
             static_cast<std::uint16_t>(g.il), g.interval};
 }
 
-// Plays the capture, telling `each` of every sample's model and captured real position.
+// Plays the desired positions through `gains`, telling `each` of every sample's model real position.
 template <typename Each>
-void play(const Capture& c, const PlantParameters& p, Each&& each) {
+void play(std::span<const Point> points, const controller::Filter& gains, const PlantParameters& p, Each&& each) {
     simulator::ServoFilter filter;
-    filter.load(coefficients(c.gains));
+    filter.load(coefficients(gains));
     simulator::AxisPlant plant(p);
-    const std::int32_t start = c.points.front().real;
+    const std::int32_t start = points.front().real;
     std::int32_t real = start;
-    for (std::size_t k = 1; k < c.points.size(); ++k) {
-        plant.step(filter.step(c.points[k].desired, real));
+    for (std::size_t k = 1; k < points.size(); ++k) {
+        plant.step(filter.step(points[k].desired, real));
         real = start + static_cast<std::int32_t>(std::floor(plant.position()));
         each(k, real);
     }
+}
+
+template <typename Each>
+void play(const Capture& c, const PlantParameters& p, Each&& each) {
+    play(c.points, c.gains, p, each);
 }
 
 struct Objective {
@@ -219,10 +224,12 @@ std::string fit_words(const Fit& f) {
            pm("dry friction", f.plant.dry_friction, f.uncertainty.dry_friction) + ", " + residual;
 }
 
-std::vector<Point> replay(const Capture& c, const PlantParameters& plant) {
-    std::vector<Point> out(c.points.begin(), c.points.end());
+std::vector<Point> replay(const Capture& c, const PlantParameters& plant) { return replay(c.points, c.gains, plant); }
+
+std::vector<Point> replay(std::span<const Point> points, const controller::Filter& gains, const PlantParameters& plant) {
+    std::vector<Point> out(points.begin(), points.end());
     if (out.empty()) return out;
-    play(c, plant, [&](std::size_t k, std::int32_t real) { out[k].real = real; });
+    play(points, gains, plant, [&](std::size_t k, std::int32_t real) { out[k].real = real; });
     return out;
 }
 

@@ -39,6 +39,9 @@ inline constexpr std::int64_t least_travel = 100;
 
 // The real positions of the model with `plant` driven by `c`'s desired positions through its gains.
 std::vector<Point> replay(const Capture& c, const simulator::PlantParameters& plant);
+// The same for any desired positions (from where points.front() stands) and gains.
+std::vector<Point> replay(std::span<const Point> points, const controller::Filter& gains,
+                          const simulator::PlantParameters& plant);
 
 // Fitted from `captures` (of one axis, every sample), starting from `start`; or why not.
 std::variant<Fit, std::string> fit(std::span<const Capture* const> captures, const simulator::PlantParameters& start);

@@ -2,13 +2,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -203,6 +206,10 @@ QWidget* TuningForm::build_fields() {
     test_form->addRow(QStringLiteral("Step (counts)"), step_);
     test_form->addRow(QStringLiteral("Strokes"), strokes_);
     test_form->addRow(QStringLiteral("Settling band (counts)"), band_);
+    overshoot_limit_ = number_field("Overshoot_Limit", 0, 100);
+    settling_limit_ = number_field("Settling_Limit", 10, 10000);
+    test_form->addRow(QStringLiteral("Suggest: overshoot (%)"), overshoot_limit_);
+    test_form->addRow(QStringLiteral("Suggest: settling (ms)"), settling_limit_);
     column->addWidget(test);
 
     auto* on_machine = button("Run", QStringLiteral("Run on the machine"));
@@ -211,13 +218,22 @@ QWidget* TuningForm::build_fields() {
     auto* use = button("Use", QStringLiteral("Use these gains"));
     auto* fit = button("Fit_Model", QStringLiteral("Fit model"));
     auto* save_model_button = button("Save_Model", QStringLiteral("Save model..."));
+    auto* suggest = button("Suggest", QStringLiteral("Suggest gains"));
+    auto* next_suggestion = button("Next_Suggestion", QStringLiteral("Next suggestion"));
     auto* remove_button = button("Remove", QStringLiteral("Remove capture"));
     auto* capture_csv = button("Export_Capture", QStringLiteral("Export capture (CSV)..."));
     auto* figures_csv = button("Export_Figures", QStringLiteral("Export figures (CSV)..."));
     auto* plot_png = button("Export_Plot", QStringLiteral("Export plot (PNG)..."));
-    for (QPushButton* b :
-         {on_machine, model, stop_, use, fit, save_model_button, remove_button, capture_csv, figures_csv, plot_png})
-        column->addWidget(b);
+    // The short ones two a row, so that the window still fits 1280x720.
+    auto* buttons = new QGridLayout;
+    int line = 0;
+    for (const auto& [left, right] : {std::pair{on_machine, model}, std::pair{stop_, use},
+                                      std::pair{fit, save_model_button}, std::pair{suggest, next_suggestion}}) {
+        buttons->addWidget(left, line, 0);
+        buttons->addWidget(right, line++, 1);
+    }
+    for (QPushButton* b : {remove_button, capture_csv, figures_csv, plot_png}) buttons->addWidget(b, line++, 0, 1, 2);
+    column->addLayout(buttons);
     message_ = new QLabel;
     message_->setObjectName(QStringLiteral("Message"));
     message_->setWordWrap(true);
@@ -248,6 +264,16 @@ QWidget* TuningForm::build_fields() {
     connect(stop_, &QPushButton::clicked, this, [this] { stop(); });
     connect(use, &QPushButton::clicked, this, [this] { use_gains(); });
     connect(fit, &QPushButton::clicked, this, [this] { fit_model(); });
+    connect(suggest, &QPushButton::clicked, this, [this] { suggest_gains(); });
+    connect(next_suggestion, &QPushButton::clicked, this, [this] {
+        const std::size_t n = bench_.suggestions().best.size();
+        if (n != 0) take_suggestion(++suggestion_ % n);
+    });
+    for (QSpinBox* box : {overshoot_limit_, settling_limit_})
+        connect(box, &QSpinBox::valueChanged, this, [this](int) {
+            if (!filling_)
+                bench_.set_limits(overshoot_limit_->value(), std::chrono::milliseconds(settling_limit_->value()));
+        });
     connect(save_model_button, &QPushButton::clicked, this, [this] {
         const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save machine model"), QString(),
                                                           QStringLiteral("Machine model (*.toml)"));
@@ -297,6 +323,8 @@ void TuningForm::fields_from_bench() {
     ds_->setValue(f.gains.interval);
     test_->setCurrentIndex(static_cast<int>(f.kind));
     step_->setValue(static_cast<int>(f.step));
+    overshoot_limit_->setValue(static_cast<int>(f.overshoot_limit));
+    settling_limit_->setValue(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(f.settling_limit).count()));
     strokes_->setValue(f.strokes);
     band_->setValue(static_cast<int>(f.band));
     filling_ = false;
@@ -350,6 +378,52 @@ std::string TuningForm::fit_model() {
     const std::string refusal = bench_.fit_model();
     const std::string said = refusal.empty() ? "model fitted: " + tuning::fit_words(*bench_.fitted())
                                              : "cannot fit the model: " + refusal;
+    say(said);
+    refresh();
+    return said;
+}
+
+void TuningForm::set_limits(double overshoot_percent, platform::Duration settling) {
+    bench_.set_limits(overshoot_percent, settling);
+    fields_from_bench();
+}
+
+std::string TuningForm::suggest_gains() {
+    std::optional<QProgressDialog> dialog;
+    if (isVisible()) {
+        dialog.emplace(QStringLiteral("Searching gains on the fitted model..."), QStringLiteral("Cancel"), 0, 1000, this);
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setMinimumDuration(0);
+    }
+    const std::string refusal = bench_.suggest_gains([&dialog](double done) {
+        if (!dialog) return true;
+        dialog->setValue(static_cast<int>(done * 1000));
+        QCoreApplication::processEvents();
+        return !dialog->wasCanceled();
+    });
+    if (!refusal.empty()) {
+        const std::string said = "cannot suggest gains: " + refusal;
+        say(said);
+        return said;
+    }
+    suggestion_ = 0;
+    return take_suggestion(0);
+}
+
+std::string TuningForm::take_suggestion(std::size_t i) {
+    if (const std::string refusal = bench_.take_suggestion(i); !refusal.empty()) {
+        const std::string said = "cannot take the suggestion: " + refusal;
+        say(said);
+        return said;
+    }
+    fields_from_bench();
+    const tuning::Suggested& s = bench_.suggestions();
+    const tuning::Suggestion& g = s.best[i];
+    const std::string said = "suggestion " + std::to_string(i + 1) + " of " + std::to_string(s.best.size()) +
+                             " in the fields (" + machine::filter_words(g.gains) + "): predicted peak " +
+                             std::to_string(g.figures.peak_error) + ", overshoot " +
+                             QString::number(g.figures.overshoot_percent, 'f', 2).toStdString() +
+                             " %; Use these gains puts them in use";
     say(said);
     refresh();
     return said;

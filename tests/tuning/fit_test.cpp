@@ -4,6 +4,7 @@
 
 #include "benched.h"
 #include "tuning/fit.h"
+#include "tuning/suggest.h"
 
 namespace {
 
@@ -24,17 +25,22 @@ std::int64_t peak_error(const std::vector<tuning::Point>& points) {
     return peak;
 }
 
-// One step and one stroke on the machine, fitted on the bench; a test of other gains and
-// size predicted from the fitted model; the fitted model saved and tried on.
-TEST(Fit, OneStepAndOneStrokeFindTheMachine) {
-    const simulator::MachineParameters truth = heavy();
-    Benched b(true, truth);
+// One step and one stroke on the machine, and the model fitted to them.
+void step_and_stroke(Benched& b) {
     b.run_for(2s);
     b.bench.set_test(TestKind::Step, 2400, 1);
     b.on_machine();
     b.bench.set_test(TestKind::Stroke, 2400, 1);
     b.on_machine();
     ASSERT_EQ(b.bench.fit_model(), "");
+}
+
+// One step and one stroke on the machine, fitted on the bench; a test of other gains and
+// size predicted from the fitted model; the fitted model saved and tried on.
+TEST(Fit, OneStepAndOneStrokeFindTheMachine) {
+    const simulator::MachineParameters truth = heavy();
+    Benched b(true, truth);
+    step_and_stroke(b);
     ASSERT_TRUE(b.bench.fitted());
     const tuning::Fit& f = *b.bench.fitted();
     const PlantParameters& t = truth[0].plant;
@@ -57,6 +63,42 @@ TEST(Fit, OneStepAndOneStrokeFindTheMachine) {
     ASSERT_EQ(b.bench.try_on_model(), "");
     EXPECT_NEAR(static_cast<double>(b.last().figures.peak_error), static_cast<double>(measured),
                 0.1 * static_cast<double>(measured));
+}
+
+// Gains suggested on the fitted model of the heavy card, used and tested on the card.
+TEST(Suggest, GainsFromTheFittedModelBeatTheDefaultsOnTheCard) {
+    Benched b(true, heavy());
+    step_and_stroke(b);
+    const tuning::Capture stroke = b.last();
+    const tuning::Limits limits{5, 1s, 0};
+    int told = 0;
+    const tuning::Suggested s =
+        tuning::suggest(stroke, b.bench.fitted()->plant, limits, stroke.gains, tuning::lowest(stroke.gains),
+                        tuning::highest(), [&](double) { return ++told > 0; });
+    ASSERT_FALSE(s.best.empty());
+    EXPECT_GT(told, 1);
+    const std::int64_t default_peak = stroke.figures.peak_error;
+    // The first suggestion, on the card, on the same stroke.
+    b.bench.set_gains(s.best[0].gains);
+    b.on_machine();
+    const tuning::Figures& used = b.last().figures;
+    EXPECT_LE(used.peak_error, default_peak * 8 / 10);
+    EXPECT_LE(used.overshoot_percent, limits.overshoot_percent);
+    ASSERT_TRUE(used.settling_time);
+    EXPECT_LE(*used.settling_time, limits.settling);
+    // The robustness cases on the true machine keep the limits too.
+    const PlantParameters truth = heavy()[0].plant;
+    for (const PlantParameters& p : {tuning::heavier(truth), tuning::stiffer(truth)}) {
+        const tuning::Figures f = tuning::figures(tuning::replay(stroke.points, s.best[0].gains, p), stroke.move, stroke.limit);
+        EXPECT_LE(f.overshoot_percent, limits.overshoot_percent);
+        ASSERT_TRUE(f.settling_time);
+        EXPECT_LE(*f.settling_time, limits.settling);
+    }
+    // Cancelled at once: nothing suggested.
+    const tuning::Suggested none = tuning::suggest(stroke, b.bench.fitted()->plant, limits, stroke.gains,
+                                                   tuning::lowest(stroke.gains), tuning::highest(), [](double) { return false; });
+    EXPECT_TRUE(none.cancelled);
+    EXPECT_TRUE(none.best.empty());
 }
 
 TEST(Fit, TooShortOrTooQuietFitsNothing) {
