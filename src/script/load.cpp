@@ -164,7 +164,7 @@ private:
     Command tuning() {
         using V = TuningAction::Verb;
         constexpr std::string_view usage =
-            "tuning axis|gains|test|band|run|stop|remove|hide|show|use|export|fit|save-model|limits|suggest|suggestion ... "
+            "tuning axis|gains|test|band|run|stop|remove|hide|show|use|export|fit|save-model|load-model|limits|suggest|suggestion ... "
             "(see the README)";
         if (words_.size() < 2) fail("usage: " + std::string(usage));
         const std::string_view what = word(1);
@@ -211,11 +211,11 @@ private:
             expect_words(3, "tuning suggestion N");
             a.verb = V::Suggestion;
             a.capture = integer<std::size_t>(word(2), "a suggestion's number (1 to 3)");
-        } else if (what == "save-model") {
-            expect_words(3, "tuning save-model FILE");
-            a.verb = V::Save_Model;
+        } else if (what == "save-model" || what == "load-model") {
+            expect_words(3, "tuning " + std::string(what) + " FILE");
+            a.verb = what == "save-model" ? V::Save_Model : V::Load_Model;
             a.file = word(2);
-            if (a.file.empty()) fail("save-model needs a file name");
+            if (a.file.empty()) fail(std::string(what) + " needs a file name");
         } else if (what == "remove" || what == "hide" || what == "show") {
             expect_words(3, "tuning " + std::string(what) + " last|N");
             a.verb = what == "remove" ? V::Remove : what == "hide" ? V::Hide : V::Show;

@@ -229,6 +229,7 @@ private:
             return said.starts_with("cannot") ? said : Failure{};
         }
         case V::Save_Model: return form->save_model(a.file);
+        case V::Load_Model: return form->load_model(a.file);
         case V::Limits: form->set_limits(static_cast<double>(a.number), a.settling); return {};
         case V::Suggest: {
             const std::string said = form->suggest_gains();

@@ -62,7 +62,7 @@ struct RecipeSave {
 
 // An action of the tuning bench window. `capture`: a capture's number from 1, none for the last.
 struct TuningAction {
-    enum class Verb { Axis, Gains, Test, Band, Run, Stop, Remove, Hide, Show, Use, Export_Capture, Export_Figures, Export_Plot, Fit, Save_Model, Limits, Suggest, Suggestion };
+    enum class Verb { Axis, Gains, Test, Band, Run, Stop, Remove, Hide, Show, Use, Export_Capture, Export_Figures, Export_Plot, Fit, Save_Model, Load_Model, Limits, Suggest, Suggestion };
     Verb verb = Verb::Stop;
     machine::Byte chip = 0;
     controller::Filter gains{};

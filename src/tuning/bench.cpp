@@ -12,11 +12,6 @@ namespace tuning {
 
 namespace {
 
-std::optional<simulator::PlantParameters> plant_of(const Fit* f) {
-    if (!f) return std::nullopt;
-    return f->plant;
-}
-
 // Replaced whole or not at all, as a recipe is; what went wrong names the file.
 std::string write_export(const std::string& file, const std::string& text) {
     const std::string why = recipe::replace_file(file, text);
@@ -102,7 +97,7 @@ std::string Bench::try_on_model() {
     if (const platform::MSComm* port = machine_.screens().serial_control(); card_ && port && port->PortOpen())
         switch_poll = port->next_poll().value_or(now + std::chrono::milliseconds(platform::MSComm::poll_ms));
     auto result =
-        tuning::try_on_model({card_, bus_, machine_.chips(), machine_.state(), now, switch_poll, plant_of(fitted())},
+        tuning::try_on_model({card_, bus_, machine_.chips(), machine_.state(), now, switch_poll, models_[fields_.chip & 1]},
                              request_of(fields_));
     if (auto* refusal = std::get_if<std::string>(&result)) return *refusal;
     Capture& c = std::get<Capture>(result);
@@ -115,7 +110,7 @@ simulator::MachineParameters Bench::known_machine() const {
     simulator::MachineParameters m = simulator::machine_parameters;
     for (std::size_t i = 0; i < m.size(); ++i) {
         if (card_) m[i] = card_->parameters(hardware::axis_of(static_cast<hardware::Byte>(i)));
-        if (fits_[i]) m[i].plant = fits_[i]->plant;
+        if (models_[i]) m[i].plant = *models_[i];
     }
     return m;
 }
@@ -128,6 +123,7 @@ std::string Bench::fit_model() {
     auto result = tuning::fit(chosen, known_machine()[fields_.chip & 1].plant);
     if (auto* why = std::get_if<std::string>(&result)) return *why;
     fits_[fields_.chip & 1] = std::get<Fit>(std::move(result));
+    models_[fields_.chip & 1] = fits_[fields_.chip & 1]->plant;
     changed();
     return {};
 }
@@ -156,6 +152,18 @@ std::string Bench::take_suggestion(std::size_t i) {
 }
 
 std::string Bench::save_model(const std::string& file) const { return machine_model::write_model(file, known_machine()); }
+
+std::string Bench::load_model(const std::string& file) {
+    auto result = machine_model::read_model(file);
+    if (auto* why = std::get_if<machine_model::Problem>(&result)) return *why;
+    const auto& m = std::get<simulator::MachineParameters>(result);
+    for (std::size_t i = 0; i < m.size(); ++i) {
+        models_[i] = m[i].plant;
+        fits_[i].reset();  // the fit no longer describes the model in use
+    }
+    changed();
+    return {};
+}
 
 std::string Bench::use_gains() { return machine_.use_gains(fields_.chip, fields_.gains); }
 

@@ -88,8 +88,11 @@ public:
     const Suggested& suggestions() const { return suggested_; }
     // Suggestion `i` into the fields (still nothing to the chip: "Use these gains" does that).
     std::string take_suggestion(std::size_t i);
-    // The machine model with every fitted axis, as a machine-model file; why not, or empty.
+    // The machine model with the axes fitted or loaded, as a machine-model file; why not, or empty.
     std::string save_model(const std::string& file) const;
+    // A machine-model file's axes become the model "Try on model" runs on (in place of
+    // any fit); what is wrong with the file, or empty. A bad file changes nothing.
+    std::string load_model(const std::string& file);
     void stop() { machine_.stop_test(); }
     bool testing() const { return machine_.testing(); }
 
@@ -122,6 +125,8 @@ private:
     controller::Filter own_{};
     std::vector<Capture> captures_;
     std::array<std::optional<Fit>, 2> fits_;
+    // The model each axis is tried on: fitted or loaded; none: the card's own.
+    std::array<std::optional<simulator::PlantParameters>, 2> models_;
     Suggested suggested_;
     // The test running on the machine.
     struct Running {

@@ -25,6 +25,7 @@
 #include <cmath>
 
 #include "machine/events/describe.h"
+#include "machine_model/model_file.h"
 #include "windows/charts.h"
 #include "windows/tuning_key.h"
 
@@ -218,6 +219,7 @@ QWidget* TuningForm::build_fields() {
     auto* use = button("Use", QStringLiteral("Use these gains"));
     auto* fit = button("Fit_Model", QStringLiteral("Fit model"));
     auto* save_model_button = button("Save_Model", QStringLiteral("Save model..."));
+    auto* load_model_button = button("Load_Model", QStringLiteral("Load model..."));
     auto* suggest = button("Suggest", QStringLiteral("Suggest gains"));
     auto* next_suggestion = button("Next_Suggestion", QStringLiteral("Next suggestion"));
     auto* remove_button = button("Remove", QStringLiteral("Remove capture"));
@@ -228,11 +230,12 @@ QWidget* TuningForm::build_fields() {
     auto* buttons = new QGridLayout;
     int line = 0;
     for (const auto& [left, right] : {std::pair{on_machine, model}, std::pair{stop_, use},
-                                      std::pair{fit, save_model_button}, std::pair{suggest, next_suggestion}}) {
+                                      std::pair{fit, suggest}, std::pair{save_model_button, load_model_button},
+                                      std::pair{next_suggestion, remove_button}}) {
         buttons->addWidget(left, line, 0);
         buttons->addWidget(right, line++, 1);
     }
-    for (QPushButton* b : {remove_button, capture_csv, figures_csv, plot_png}) buttons->addWidget(b, line++, 0, 1, 2);
+    for (QPushButton* b : {capture_csv, figures_csv, plot_png}) buttons->addWidget(b, line++, 0, 1, 2);
     column->addLayout(buttons);
     message_ = new QLabel;
     message_->setObjectName(QStringLiteral("Message"));
@@ -278,6 +281,11 @@ QWidget* TuningForm::build_fields() {
         const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save machine model"), QString(),
                                                           QStringLiteral("Machine model (*.toml)"));
         if (!file.isEmpty()) save_model(file.toStdString());
+    });
+    connect(load_model_button, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Load machine model"), QString(),
+                                                          QStringLiteral("Machine model (*.toml)"));
+        if (!file.isEmpty()) load_model(file.toStdString());
     });
     connect(remove_button, &QPushButton::clicked, this, [this] {
         if (const int row = table_->currentRow(); row >= 0) remove(static_cast<std::size_t>(row));
@@ -433,6 +441,14 @@ std::string TuningForm::save_model(const std::string& file) {
     std::string why = bench_.save_model(file);
     say(why.empty() ? "machine model written to " + file : why);
     return why;
+}
+
+std::string TuningForm::load_model(const std::string& file) {
+    const std::string why = bench_.load_model(file);
+    const std::string said = why.empty() ? "machine model read from " + file + ": \"Try on model\" runs on it"
+                                         : std::string(machine_model::not_read) + why;
+    say(said);
+    return why.empty() ? std::string() : said;
 }
 
 std::string TuningForm::use_gains() {

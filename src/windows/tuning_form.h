@@ -43,6 +43,7 @@ public:
     std::string suggest_gains();
     std::string take_suggestion(std::size_t i);
     std::string save_model(const std::string& file);
+    std::string load_model(const std::string& file);
     void remove(std::size_t capture);
     void hide(std::size_t capture, bool hidden);
     std::string export_capture(std::size_t capture, const std::string& file);

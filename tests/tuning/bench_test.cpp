@@ -1,6 +1,7 @@
 // The bench on the simulated card: the model agrees with the machine, the figures of
 // the default stroke for a few gains, a trip, the gains put in use, the interface
 // card's capture from positions read.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,9 +9,11 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <variant>
 
 #include "controller/defaults.h"
 #include "hardware/bus.h"
+#include "machine_model/model_file.h"
 #include "machine/machine.h"
 #include "monitor/model_signals.h"
 #include "monitor/read_signals.h"
@@ -155,6 +158,36 @@ TEST(Bench, OnTheInterfaceCardTheCaptureIsThePositionsRead) {
     const std::int64_t target = c.move.target;
     ASSERT_EQ(b.bench.try_on_model(), "");
     EXPECT_EQ(b.last().move.target, target);
+}
+
+// A machine-model file loaded: "Try on model" runs exactly as on a card built from it; a
+// bad file is refused with its line and changes nothing.
+TEST(Bench, TryOnAMachineModelFileLoaded) {
+    const auto read = machine_model::read_model(HEAVY_MODEL);
+    ASSERT_TRUE(std::holds_alternative<simulator::MachineParameters>(read));
+    Benched heavy(true, std::get<simulator::MachineParameters>(read));
+    Benched b;
+    for (Benched* x : {&heavy, &b}) x->run_for(2s);
+    ASSERT_EQ(heavy.bench.try_on_model(), "");
+    ASSERT_EQ(b.bench.try_on_model(), "");
+    const std::int64_t built_in_peak = b.last().figures.peak_error;
+    ASSERT_NE(built_in_peak, heavy.last().figures.peak_error);
+
+    const std::string bad = ::testing::TempDir() + "bad-model.toml";
+    std::ofstream(bad) << "[main]\nmass = 1.6\ndrive_gain = -1\n";
+    EXPECT_THAT(b.bench.load_model(bad), ::testing::HasSubstr("bad-model.toml, line 3: "));
+    ASSERT_EQ(b.bench.try_on_model(), "");
+    EXPECT_EQ(b.last().figures.peak_error, built_in_peak);
+
+    ASSERT_EQ(b.bench.load_model(HEAVY_MODEL), "");
+    ASSERT_EQ(b.bench.try_on_model(), "");
+    const auto& got = b.last().points;
+    const auto& want = heavy.last().points;
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i].desired, want[i].desired) << i;
+        ASSERT_EQ(got[i].real, want[i].real) << i;
+    }
 }
 
 TEST(Bench, ExportsAndKeepsEightCaptures) {
