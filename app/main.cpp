@@ -4,6 +4,7 @@
 #include <optional>
 #include <variant>
 
+#include "machine_model/model_file.h"
 #include "options.h"
 #include "platform/exit_signals.h"
 #include "refusal.h"
@@ -41,15 +42,24 @@ int main(int argc, char** argv) {
             std::cerr << "polisher: " << why << '\n';
             return 2;
         }
-        // Read before any file is written: a recipe that cannot be opened ends the program untouched.
-        std::optional<recipe::Recipe> start_recipe;
+        // Read before any file is written: a recipe or a machine model that cannot be read ends
+        // the program untouched.
+        app::Opened opened;
         if (!o.recipe.empty()) {
             auto read = recipe::read_recipe(o.recipe);
             if (const auto* problem = std::get_if<recipe::Problem>(&read)) {
                 std::cerr << "polisher: recipe not opened: " << *problem << '\n';
                 return 2;
             }
-            start_recipe = std::get<recipe::Recipe>(std::move(read));
+            opened.recipe = std::get<recipe::Recipe>(std::move(read));
+        }
+        if (!o.machine_model.empty()) {
+            auto read = machine_model::read_model(o.machine_model);
+            if (const auto* problem = std::get_if<recipe::Problem>(&read)) {
+                std::cerr << "polisher: " << machine_model::not_read << *problem << '\n';
+                return 2;
+            }
+            opened.machine = std::get<simulator::MachineParameters>(read);
         }
         // So is the telemetry file: one that cannot be used is refused before anything is written.
         auto telemetry = app::SessionTelemetry::read(o);
@@ -58,8 +68,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         auto& settings = std::get<std::optional<mqtt::Settings>>(telemetry);
-        return o.script.empty() ? app::run_operator(o, start_recipe, std::move(settings), argc, argv, exit_signals)
-                                : app::run_script(o, start_recipe, std::move(settings), argc, argv, exit_signals);
+        return o.script.empty() ? app::run_operator(o, opened, std::move(settings), argc, argv, exit_signals)
+                                : app::run_script(o, opened, std::move(settings), argc, argv, exit_signals);
     } catch (const std::exception& e) {
         std::cerr << "polisher: " << e.what() << '\n';
         return 1;

@@ -10,7 +10,7 @@
 #include "journal/stamps.h"
 #include "hardware/crash_guard.h"
 #include "hardware/linux_port.h"
-#include "machine/describe.h"
+#include "machine/events/describe.h"
 #include "machine/machine.h"
 #include "platform/capabilities.h"
 #include "platform/clock.h"
@@ -33,8 +33,8 @@
 
 namespace app {
 
-int run_operator(const Options& o, const std::optional<recipe::Recipe>& start_recipe,
-                 std::optional<mqtt::Settings> telemetry_settings, int& argc, char** argv,
+int run_operator(const Options& o, const Opened& opened, std::optional<mqtt::Settings> telemetry_settings, int& argc,
+                 char** argv,
                  platform::ExitSignals& exit_signals) {
     platform::RealClock clock;
     std::unique_ptr<simulator::Card> card;
@@ -49,7 +49,7 @@ int run_operator(const Options& o, const std::optional<recipe::Recipe>& start_re
         }
         serial_ports.emplace(o.serial);
     } else {
-        card = std::make_unique<simulator::Card>(clock);
+        card = std::make_unique<simulator::Card>(clock, opened.machine);
         for (const simulator::Fault f : o.faults) card->set_fault(f, true);
     }
     // The ports, if wanted, are open: nothing from here on needs the program file's capability.
@@ -112,7 +112,7 @@ int run_operator(const Options& o, const std::optional<recipe::Recipe>& start_re
         history.seen(clock.now());
     });
     machine.Main();
-    if (start_recipe) recipes.open(*start_recipe, o.recipe);
+    if (opened.recipe) recipes.open(*opened.recipe, o.recipe);
     const int status = machine.ended() ? 0 : QApplication::exec();
     history.finish(clock.now(), "the program ended");
     traced.flush();

@@ -40,6 +40,9 @@ const char* const usage =
     "  --no-history      keep no history\n"
     "  --recipe FILE     open the recipe in FILE at the end of start-up; a recipe\n"
     "                    that cannot be opened ends the program with status 2\n"
+    "  --machine-model FILE  simulate the machine in FILE (TOML: each axis's drive,\n"
+    "                    mass, friction and home switch; docs/machine-model.toml\n"
+    "                    holds the built-in one) instead of the built-in machine\n"
     "  --telemetry FILE  publish the machine's status and events to the MQTT broker\n"
     "                    FILE names (default $XDG_CONFIG_HOME/polisher/telemetry.toml\n"
     "                    when it exists; a script publishes only with this)\n"
@@ -86,7 +89,7 @@ bool take_value(std::string_view arg, std::string_view name, int& i, int argc, c
 // Every option, for the nearest ones to an unknown one.
 constexpr std::string_view option_names[] = {
     "--hardware", "--serial",     "--trace",      "--script", "--show", "--monitor", "--real-time",
-    "--fault",    "--journal",    "--no-journal", "--list-names", "--help", "--version", "--telemetry",
+    "--fault",    "--journal",    "--no-journal", "--recipe", "--machine-model", "--list-names", "--help", "--version", "--telemetry",
 };
 
 std::string fault_hint(std::string_view fault) {
@@ -132,7 +135,7 @@ std::variant<Options, Help, Version, ListNames, UsageError> parse(int argc, char
         for (auto [name, value] : {std::pair{"--serial", &o.serial}, std::pair{"--trace", &o.trace},
                                    std::pair{"--script", &o.script}, std::pair{"--journal", &o.journal},
                                    std::pair{"--history", &o.history}, std::pair{"--recipe", &o.recipe},
-                                   std::pair{"--telemetry", &o.telemetry}}) {
+                                   std::pair{"--telemetry", &o.telemetry}, std::pair{"--machine-model", &o.machine_model}}) {
             // A second value would quietly replace the first: the user meant one of them.
             const bool given = !value->empty();
             if (!take_value(arg, name, i, argc, argv, *value, matched))
@@ -151,6 +154,8 @@ std::variant<Options, Help, Version, ListNames, UsageError> parse(int argc, char
         return UsageError{"--script plays on the simulated card; it cannot be used with --hardware"};
     if (o.hardware && !o.faults.empty())
         return UsageError{"--fault acts on the simulated card; it cannot be used with --hardware"};
+    if (o.hardware && !o.machine_model.empty())
+        return UsageError{"--machine-model is the simulated card's machine; it cannot be used with --hardware"};
     if (o.no_journal && !o.journal.empty()) return UsageError{"--journal and --no-journal contradict each other"};
     if (o.no_history && !o.history.empty()) return UsageError{"--history and --no-history contradict each other"};
     if (o.real_time && o.script.empty()) return UsageError{"--real-time is for a script; use it with --script"};

@@ -22,6 +22,7 @@ struct Options {
     bool no_history = false;   // keep no history
     std::string recipe;        // a recipe opened at the end of start-up
     std::string telemetry;     // the telemetry file, if not the default one
+    std::string machine_model; // the simulated card's machine, if not the built-in one
 };
 
 struct Help {};

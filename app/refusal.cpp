@@ -35,10 +35,11 @@ std::string start_refusal(const Options& o) {
          {std::pair{"the script", &o.script}, std::pair{"the trace file", &o.trace}, std::pair{"the journal", &journal}})
         if (same_file(history, *file))
             return "the history " + history + " is " + what + " " + *file + "; the history needs a file of its own";
-    // The recipe is read before the trace and the journal are opened, which would spoil it.
-    for (const auto& [what, file] : {std::pair{"the trace file ", &o.trace}, std::pair{"the journal ", &journal}})
-        if (same_file(*file, o.recipe))
-            return what + *file + " is the recipe " + o.recipe + "; it needs a file of its own";
+    // The recipe and the machine model are read before the trace and the journal are opened,
+    // which would spoil them.
+    for (const auto& [input, name] : {std::pair{"the recipe ", &o.recipe}, std::pair{"the machine model ", &o.machine_model}})
+        for (const auto& [what, file] : {std::pair{"the trace file ", &o.trace}, std::pair{"the journal ", &journal}})
+            if (same_file(*file, *name)) return what + *file + " is " + input + *name + "; it needs a file of its own";
     return {};
 }
 

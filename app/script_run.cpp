@@ -9,7 +9,7 @@
 #include "hardware/bus.h"
 #include "journal/stamps.h"
 #include "hardware/crash_guard.h"
-#include "machine/describe.h"
+#include "machine/events/describe.h"
 #include "machine/machine.h"
 #include "platform/capabilities.h"
 #include "platform/clock.h"
@@ -43,8 +43,8 @@ void quiet_qt(QtMsgType type, const QMessageLogContext& context, const QString& 
 
 }  // namespace
 
-int run_script(const Options& o, const std::optional<recipe::Recipe>& start_recipe,
-               std::optional<mqtt::Settings> telemetry_settings, int& argc, char** argv,
+int run_script(const Options& o, const Opened& opened, std::optional<mqtt::Settings> telemetry_settings, int& argc,
+               char** argv,
                platform::ExitSignals& exit_signals) {
     // A script never touches the card's ports: the program file's capability is not needed at all.
     if (std::string why; !platform::drop_capabilities(why)) throw std::runtime_error(why);
@@ -57,7 +57,7 @@ int run_script(const Options& o, const std::optional<recipe::Recipe>& start_reci
     platform::VirtualClock virtual_clock;
     platform::RealClock real_clock;
     platform::Clock& clock = o.real_time ? static_cast<platform::Clock&>(real_clock) : virtual_clock;
-    simulator::Card card(clock);
+    simulator::Card card(clock, opened.machine);
     for (const simulator::Fault f : o.faults) card.set_fault(f, true);
     script::set_opening_faults(*script, card);
     TracedPort traced(card, o.trace, exit_signals.fd());
@@ -112,7 +112,7 @@ int run_script(const Options& o, const std::optional<recipe::Recipe>& start_reci
     monitor.set_tuning_opener([&tuning] { tuning.open(); });
     if (o.monitor) monitor.open();
     machine.Main();
-    if (start_recipe) recipes.open(*start_recipe, o.recipe);
+    if (opened.recipe) recipes.open(*opened.recipe, o.recipe);
     script::Session session{machine, o.real_time ? static_cast<script::Pace&>(real_pace) : virtual_pace, card, o.show,
                             &exit_signals, &tuning, &recipes, history.writer()};
     const int status = script::play(*script, session);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "journal/stamps.h"
-#include "machine/describe.h"
+#include "machine/events/describe.h"
 
 namespace app {
 

@@ -3,7 +3,7 @@
 // virtual clock, started, behind a view that shows nothing. For figures and benchmarks.
 #include "hardware/bus.h"
 #include "machine/machine.h"
-#include "machine/view.h"
+#include "machine/window_model/view.h"
 #include "platform/virtual_timers.h"
 #include "simulator/card.h"
 
@@ -24,11 +24,13 @@ struct QuietView final : machine::View {
 struct Program {
     platform::VirtualClock clock;
     platform::VirtualTimers timers{clock};
-    simulator::Card card{clock};
+    simulator::Card card;
     hardware::Bus bus{card, clock};
     QuietView view;
     machine::Machine machine{bus, timers, card.serial(), view, "Simulated card"};
-    Program() { machine.Main(); }
+    explicit Program(const simulator::MachineParameters& m = simulator::machine_parameters) : card(clock, m) {
+        machine.Main();
+    }
 };
 
 }  // namespace bench

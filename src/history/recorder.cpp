@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "machine/describe.h"
-#include "machine/job_settings.h"
-#include "machine/recipe_events.h"
+#include "machine/events/describe.h"
+#include "machine/state/job_settings.h"
+#include "machine/events/recipe_events.h"
 
 #include "history/words.h"
 

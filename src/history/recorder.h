@@ -11,7 +11,7 @@
 
 #include "history/records.h"
 #include "history/writer.h"
-#include "machine/events.h"
+#include "machine/events/events.h"
 
 namespace history {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "machine/events.h"
+#include "machine/events/events.h"
 
 namespace history {
 

@@ -1,6 +1,6 @@
 #include "journal/journal.h"
 
-#include "machine/describe.h"
+#include "machine/events/describe.h"
 
 namespace journal {
 

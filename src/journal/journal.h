@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "journal/journal_file.h"
-#include "machine/events.h"
+#include "machine/events/events.h"
 #include "machine/machine.h"
 
 namespace journal {

@@ -1,7 +1,7 @@
 #include "machine/machine.h"
 
 #include "machine/parts.h"
-#include "machine/layout.h"
+#include "machine/window_model/layout.h"
 
 namespace machine {
 

@@ -1,6 +1,6 @@
 // The wiring of the parts: the hooks of the window model and the chips, and after
 // every step what changed published and the status lines following.
-#include "machine/describe.h"
+#include "machine/events/describe.h"
 #include "machine/parts.h"
 
 namespace machine {

@@ -1,7 +1,7 @@
 // Recipes reach the machine here: their settings opened as the default trajectory
 // opens its own, and their saving told to the event stream.
 #include "machine/parts.h"
-#include "machine/describe.h"
+#include "machine/events/describe.h"
 
 namespace machine {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "machine/parts.h"
-#include "machine/timers.h"
+#include "machine/window_model/timers.h"
 
 namespace machine {
 

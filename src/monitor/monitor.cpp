@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "hardware/ports.h"
-#include "machine/axes.h"
+#include "machine/state/axes.h"
 
 namespace monitor {
 

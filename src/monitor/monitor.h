@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "controller/bus_lines.h"
-#include "machine/events.h"
+#include "machine/events/events.h"
 #include "machine/machine.h"
 #include "monitor/bus_log.h"
 #include "monitor/extremes.h"

@@ -2,7 +2,7 @@
 // The real card's signals: the desired and real positions the program reads anyway
 // (a stroke tick's, the position monitor's), as the machine publishes them. The
 // picture stays as the program's reads and writes tell it.
-#include "machine/events.h"
+#include "machine/events/events.h"
 #include "monitor/signal_source.h"
 
 namespace monitor {

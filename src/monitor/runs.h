@@ -6,7 +6,7 @@
 #include <deque>
 #include <optional>
 
-#include "machine/events.h"
+#include "machine/events/events.h"
 #include "platform/clock.h"
 
 namespace monitor {

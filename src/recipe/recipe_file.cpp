@@ -1,21 +1,15 @@
 #include "recipe/recipe_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <toml++/toml.h>
 #include <vector>
 
-#include "machine/settings.h"
-#include "platform/nearest_names.h"
+#include "machine/parts/settings.h"
 #include "recipe/file_replace.h"
+#include "recipe/findings.h"
 
 namespace recipe {
 
@@ -24,35 +18,6 @@ namespace {
 constexpr std::size_t longest_name = 200;
 constexpr std::array<std::string_view, 2> tables{"recipe", "settings"};
 constexpr std::array<std::string_view, 4> header_keys{"name", "format", "program", "saved"};
-
-std::string quote(std::string_view s) { return "\"" + std::string(s.substr(0, 80)) + (s.size() > 80 ? "...\"" : "\""); }
-
-// The problems of one file, the first by line reported.
-class Findings {
-public:
-    explicit Findings(const std::string& file) : file_(file) {}
-    void add(const toml::source_region& at, std::string_view what) { found_.push_back({at.begin.line, std::string(what)}); }
-    bool any() const { return !found_.empty(); }
-    Problem first() const {
-        const auto& f = *std::min_element(found_.begin(), found_.end(),
-                                          [](const Found& a, const Found& b) { return a.line < b.line; });
-        std::string text = file_ + ", line " + std::to_string(f.line) + ": " + f.what;
-        if (found_.size() > 1) text += " (and " + std::to_string(found_.size() - 1) + " more)";
-        return text;
-    }
-
-private:
-    struct Found {
-        toml::source_index line;
-        std::string what;
-    };
-    const std::string& file_;
-    std::vector<Found> found_;
-};
-
-void unknown(Findings& f, const toml::source_region& at, std::string_view word, std::span<const std::string_view> known) {
-    f.add(at, "unknown name " + quote(word) + platform::nearest_hint(word, known));
-}
 
 bool good_name(std::string_view n) {
     return !n.empty() && n.size() <= longest_name &&
@@ -75,7 +40,7 @@ void read_header(const toml::table& header, Findings& f, Recipe& r) {
                 f.add(node.source(), "format " + std::to_string(*v) + " is not the one this program reads (" +
                                          std::to_string(format_version) + ")");
         } else if (k != "program" && k != "saved") {
-            unknown(f, key.source(), k, header_keys);
+            f.unknown(key.source(), k, header_keys);
         }
     }
 }
@@ -94,7 +59,7 @@ void read_settings(const toml::table& settings, Findings& f, Recipe& r) {
         const std::string_view k = key.str();
         const auto index = machine::job_setting_index(k);
         if (!index) {
-            unknown(f, key.source(), k, machine::job_setting_names);
+            f.unknown(key.source(), k, machine::job_setting_names);
             continue;
         }
         if (machine::is_flag_setting(*index)) {
@@ -114,9 +79,6 @@ void read_settings(const toml::table& settings, Findings& f, Recipe& r) {
     }
 }
 
-std::string failed(const std::string& file, const std::string& what) {
-    return file + ": " + what + ": " + std::strerror(errno);
-}
 
 }  // namespace
 
@@ -129,18 +91,15 @@ std::string name_from_file(const std::string& file) {
 }
 
 std::variant<Recipe, Problem> parse_recipe(std::string_view text, const std::string& file) {
-    toml::table doc;
-    try {
-        doc = toml::parse(text, file);
-    } catch (const toml::parse_error& e) {
-        return file + ", line " + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
-    }
+    auto parsed = parse_toml(text, file);
+    if (auto* problem = std::get_if<Problem>(&parsed)) return std::move(*problem);
+    const toml::table& doc = std::get<toml::table>(parsed);
     Recipe r{name_from_file(file), machine::built_in_job_settings()};
     Findings f(file);
     for (auto&& [key, node] : doc) {
         const std::string_view k = key.str();
         if (k != "recipe" && k != "settings") {
-            unknown(f, key.source(), k, tables);
+            f.unknown(key.source(), k, tables);
         } else if (const toml::table* t = node.as_table()) {
             if (k == "recipe") read_header(*t, f, r);
             else read_settings(*t, f, r);
@@ -153,33 +112,8 @@ std::variant<Recipe, Problem> parse_recipe(std::string_view text, const std::str
 }
 
 std::variant<Recipe, Problem> read_recipe(const std::string& file) {
-    // Not blocking: a FIFO without a writer must not hold the program.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return failed(file, "cannot be read");
-    struct stat st {};
     std::string text;
-    Problem problem;
-    if (::fstat(fd, &st) != 0) problem = failed(file, "cannot be read");
-    else if (!S_ISREG(st.st_mode)) problem = file + ": not a regular file";
-    else if (static_cast<std::size_t>(st.st_size) > largest_file) problem = file + ": larger than 1 MiB";
-    else {
-        text.resize(largest_file + 1);
-        std::size_t got = 0;
-        while (got < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                problem = failed(file, "cannot be read");
-                break;
-            }
-            if (n == 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        text.resize(got);
-        if (problem.empty() && got > largest_file) problem = file + ": larger than 1 MiB";
-    }
-    ::close(fd);
-    if (!problem.empty()) return problem;
+    if (Problem problem = read_text(file, largest_file, text); !problem.empty()) return problem;
     return parse_recipe(text, file);
 }
 

@@ -10,7 +10,8 @@
 #include <string_view>
 #include <variant>
 
-#include "machine/job_settings.h"
+#include "machine/state/job_settings.h"
+#include "recipe/findings.h"
 
 namespace recipe {
 
@@ -22,9 +23,6 @@ struct Recipe {
 inline constexpr std::string_view suffix = ".recipe";
 inline constexpr std::size_t largest_file = 1 << 20;
 inline constexpr int format_version = 1;
-
-// What is wrong with a file, worded for a person: its name, the line, what.
-using Problem = std::string;
 
 // The recipe in `file`, or what is wrong with it.
 std::variant<Recipe, Problem> read_recipe(const std::string& file);

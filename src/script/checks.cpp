@@ -5,7 +5,7 @@
 
 #include "history/reader.h"
 #include "history/table.h"
-#include "machine/describe.h"
+#include "machine/events/describe.h"
 #include "script/looks.h"
 #include "script/widgets.h"
 #include "tuning/bench.h"
@@ -90,13 +90,21 @@ struct Figure {
     std::string words;
 };
 
-Figure figure_of(const tuning::Capture& c, const std::string& name) {
-    const tuning::Figures& f = c.figures;
-    const auto number = [](double v) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", v);
-        return Figure{v, text};
-    };
+std::string number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+Verdict compared(const TuningIs& e, double value, std::string words) {
+    const bool held = e.compare == TuningIs::Compare::Below   ? value < e.value
+                      : e.compare == TuningIs::Compare::Above ? value > e.value
+                                                              : std::abs(value - e.value) < 1e-9;
+    return held_if(held, std::move(words));
+}
+
+Figure figure_of(const tuning::Figures& f, const std::string& name) {
+    const auto figure = [](double v) { return Figure{v, number(v)}; };
     const auto time = [](const std::optional<platform::Duration>& d, const char* none) {
         if (!d) return Figure{std::nullopt, none};
         const double v = std::chrono::duration<double>(*d).count();
@@ -104,14 +112,14 @@ Figure figure_of(const tuning::Capture& c, const std::string& name) {
         std::snprintf(text, sizeof text, "%gs", v);
         return Figure{v, text};
     };
-    if (name == "peak") return number(static_cast<double>(f.peak_error));
-    if (name == "rms") return number(f.rms_error);
-    if (name == "overshoot") return number(static_cast<double>(f.overshoot));
-    if (name == "overshoot-percent") return number(f.overshoot_percent);
+    if (name == "peak") return figure(static_cast<double>(f.peak_error));
+    if (name == "rms") return figure(f.rms_error);
+    if (name == "overshoot") return figure(static_cast<double>(f.overshoot));
+    if (name == "overshoot-percent") return figure(f.overshoot_percent);
     if (name == "rise") return time(f.rise_time, "not reached");
     if (name == "settling") return time(f.settling_time, "not settled");
-    if (name == "steady-state") return number(f.steady_state_error);
-    return number(static_cast<double>(f.trip_margin));
+    if (name == "steady-state") return figure(f.steady_state_error);
+    return figure(static_cast<double>(f.trip_margin));
 }
 
 std::string ended_word(machine::TestEnd how) {
@@ -206,6 +214,18 @@ struct Checker {
         const tuning::Bench* bench = s.tuning ? s.tuning->bench() : nullptr;
         if (!bench) return held_if(false, "the tuning bench was never opened");
         const auto& captures = bench->captures();
+        if (e.of_model) {
+            const tuning::Fit* fit = bench->fitted();
+            if (!fit) return held_if(false, "no fitted model of the chosen axis");
+            return compared(e, tuning::fitted_figure(*fit, e.figure), number(tuning::fitted_figure(*fit, e.figure)));
+        }
+        if (e.suggestion) {
+            const auto& best = bench->suggestions().best;
+            if (*e.suggestion < 1 || *e.suggestion > best.size()) return held_if(false, "no such suggestion");
+            const Figure f = figure_of(best[*e.suggestion - 1].figures, e.figure);
+            if (!f.value) return held_if(false, f.words);
+            return compared(e, *f.value, f.words);
+        }
         if (e.figure == "captures") {
             const auto n = static_cast<double>(captures.size());
             return held_if(n == e.value, std::to_string(captures.size()));
@@ -216,12 +236,9 @@ struct Checker {
             const std::string how = ended_word(captures[i].how);
             return held_if(how == e.written, how);
         }
-        const Figure f = figure_of(captures[i], e.figure);
+        const Figure f = figure_of(captures[i].figures, e.figure);
         if (!f.value) return held_if(false, f.words);
-        const bool held = e.compare == TuningIs::Compare::Below   ? *f.value < e.value
-                          : e.compare == TuningIs::Compare::Above ? *f.value > e.value
-                                                                  : std::abs(*f.value - e.value) < 1e-9;
-        return held_if(held, f.words);
+        return compared(e, *f.value, f.words);
     }
     Verdict operator()(const StatusIs& e) const {
         const auto line = status_line(e.window);
@@ -321,7 +338,10 @@ struct Describer {
     }
     std::string operator()(const MenuIs& e) const { return "menu of " + name(e.window) + " " + quote_all(e.captions); }
     std::string operator()(const TuningIs& e) const {
-        const std::string which = e.capture ? "capture " + std::to_string(*e.capture) : std::string("the last capture");
+        const std::string which = e.suggestion ? "suggestion " + std::to_string(*e.suggestion)
+                                  : e.of_model ? std::string("the fitted model")
+                                  : e.capture ? "capture " + std::to_string(*e.capture)
+                                              : std::string("the last capture");
         if (e.figure == "captures") return e.written + " tuning captures";
         if (e.figure == "ended") return which + " ended " + e.written;
         const char* compare = e.compare == TuningIs::Compare::Below   ? " below "

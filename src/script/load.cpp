@@ -6,7 +6,7 @@
 
 #include "history/table.h"
 #include "history/words.h"
-#include "machine/layout.h"
+#include "machine/window_model/layout.h"
 #include "machine/machine.h"
 #include "monitor/monitor.h"
 #include "tuning/bench.h"
@@ -164,7 +164,8 @@ private:
     Command tuning() {
         using V = TuningAction::Verb;
         constexpr std::string_view usage =
-            "tuning axis|gains|test|band|run|stop|remove|hide|show|use|export ... (see the README)";
+            "tuning axis|gains|test|band|run|stop|remove|hide|show|use|export|fit|save-model|limits|suggest|suggestion ... "
+            "(see the README)";
         if (words_.size() < 2) fail("usage: " + std::string(usage));
         const std::string_view what = word(1);
         TuningAction a;
@@ -198,9 +199,23 @@ private:
             expect_words(3, "tuning run machine|model");
             a.verb = V::Run;
             a.on_model = !choice(word(2), "machine", "model");
-        } else if (what == "stop" || what == "use") {
+        } else if (what == "stop" || what == "use" || what == "fit" || what == "suggest") {
             expect_words(2, "tuning " + std::string(what));
-            a.verb = what == "stop" ? V::Stop : V::Use;
+            a.verb = what == "stop" ? V::Stop : what == "use" ? V::Use : what == "fit" ? V::Fit : V::Suggest;
+        } else if (what == "limits") {
+            expect_words(4, "tuning limits OVERSHOOT_PERCENT SETTLING");
+            a.verb = V::Limits;
+            a.number = integer<std::int64_t>(word(2), "a whole percentage");
+            a.settling = duration(word(3));
+        } else if (what == "suggestion") {
+            expect_words(3, "tuning suggestion N");
+            a.verb = V::Suggestion;
+            a.capture = integer<std::size_t>(word(2), "a suggestion's number (1 to 3)");
+        } else if (what == "save-model") {
+            expect_words(3, "tuning save-model FILE");
+            a.verb = V::Save_Model;
+            a.file = word(2);
+            if (a.file.empty()) fail("save-model needs a file name");
         } else if (what == "remove" || what == "hide" || what == "show") {
             expect_words(3, "tuning " + std::string(what) + " last|N");
             a.verb = what == "remove" ? V::Remove : what == "hide" ? V::Hide : V::Show;
@@ -225,7 +240,9 @@ private:
 
     TuningIs tuning_expectation() {
         constexpr std::string_view usage =
-            "expect-tuning last|N FIGURE below|above|is VALUE, expect-tuning last|N ended HOW, or expect-tuning captures N";
+            "expect-tuning last|N FIGURE below|above|is VALUE, expect-tuning model FIGURE below|above|is VALUE, "
+            "expect-tuning suggestion N FIGURE below|above|is VALUE, "
+            "expect-tuning last|N ended HOW, or expect-tuning captures N";
         TuningIs t;
         if (words_.size() == 3 && word(1) == "captures") {
             plain_words();
@@ -244,11 +261,22 @@ private:
             t.written = word(3);
             return t;
         }
+        if (words_.size() == 6 && word(1) == "suggestion") {
+            t.suggestion = integer<std::size_t>(word(2), "a suggestion's number (1 to 3)");
+            words_.erase(words_.begin() + 2);
+        }
         expect_words(5, usage);
-        t.capture = capture(1);
         t.figure = word(2);
+        t.of_model = word(1) == "model";
+        if (t.of_model) {
+            const auto& names = tuning::fitted_figures;
+            if (std::find(names.begin(), names.end(), t.figure) == names.end())
+                fail("unknown figure of the fitted model " + quoted(t.figure) + " (" + tuning::fitted_figure_list() + ")");
+        } else if (!t.suggestion) {
+            t.capture = capture(1);
+        }
         constexpr std::array figures{"peak", "rms", "overshoot", "overshoot-percent", "rise", "settling", "steady-state", "margin"};
-        if (std::find(figures.begin(), figures.end(), t.figure) == figures.end())
+        if (!t.of_model && std::find(figures.begin(), figures.end(), t.figure) == figures.end())
             fail("unknown figure " + quoted(t.figure) + " (peak, rms, overshoot, overshoot-percent, rise, settling, "
                  "steady-state, margin)");
         const std::string_view c = word(3);
@@ -498,7 +526,9 @@ private:
         if (verb == "expect-printed-lines" || verb == "expect-history") return i >= 3;
         if (verb == "expect-printed-lines") return i >= 3;
         if (verb == "expect-recipe" || verb == "recipe-open" || verb == "recipe-save") return i == 1;
-        if (verb == "tuning") return i == words_.size() - 1 && words_.size() >= 4 && words_[1].text == "export";
+        if (verb == "tuning")
+            return i == words_.size() - 1 && ((words_.size() >= 4 && words_[1].text == "export") ||
+                                              (words_.size() == 3 && words_[1].text == "save-model"));
         return i == 2 && (verb == "expect" || verb == "expect-printed" || verb == "screenshot" || verb == "expect-title" ||
                           verb == "expect-font" || verb == "expect-status" || verb == "expect-status-has" ||
                           verb == "expect-alarm");

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/window.h"
+#include "machine/window_model/window.h"
 
 namespace script {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "machine/layout.h"
+#include "machine/window_model/layout.h"
 #include "machine/machine.h"
-#include "machine/timers.h"
+#include "machine/window_model/timers.h"
 #include "monitor/monitor.h"
 #include "tuning/bench.h"
 #include "simulator/card.h"

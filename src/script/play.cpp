@@ -224,6 +224,20 @@ private:
         }
         case V::Export_Figures: return form->export_figures(a.file);
         case V::Export_Plot: return form->export_plot(a.file);
+        case V::Fit: {
+            const std::string said = form->fit_model();
+            return said.starts_with("cannot") ? said : Failure{};
+        }
+        case V::Save_Model: return form->save_model(a.file);
+        case V::Limits: form->set_limits(static_cast<double>(a.number), a.settling); return {};
+        case V::Suggest: {
+            const std::string said = form->suggest_gains();
+            return said.starts_with("cannot") ? said : Failure{};
+        }
+        case V::Suggestion: {
+            const std::string said = form->take_suggestion(*a.capture - 1);
+            return said.starts_with("cannot") ? said : Failure{};
+        }
         }
         return {};
     }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "controller/defaults.h"
-#include "machine/test_plan.h"
-#include "machine/window.h"
+#include "machine/state/test_plan.h"
+#include "machine/window_model/window.h"
 #include "platform/clock.h"
 #include "simulator/card.h"
 
@@ -62,12 +62,13 @@ struct RecipeSave {
 
 // An action of the tuning bench window. `capture`: a capture's number from 1, none for the last.
 struct TuningAction {
-    enum class Verb { Axis, Gains, Test, Band, Run, Stop, Remove, Hide, Show, Use, Export_Capture, Export_Figures, Export_Plot };
+    enum class Verb { Axis, Gains, Test, Band, Run, Stop, Remove, Hide, Show, Use, Export_Capture, Export_Figures, Export_Plot, Fit, Save_Model, Limits, Suggest, Suggestion };
     Verb verb = Verb::Stop;
     machine::Byte chip = 0;
     controller::Filter gains{};
     machine::TestKind kind = machine::TestKind::Step;
-    std::int64_t number = 0;  // the step's counts, the strokes, the band
+    std::int64_t number = 0;  // the step's counts, the strokes, the band, the overshoot limit (percent)
+    Duration settling{};      // the settling limit
     bool on_model = false;
     std::optional<std::size_t> capture;
     std::string file;
@@ -177,7 +178,11 @@ struct RecipeIs {
 struct TuningIs {
     enum class Compare { Below, Above, Is };
     std::optional<std::size_t> capture;
-    std::string figure;  // peak, rms, overshoot, overshoot-percent, rise, settling, steady-state, margin, ended, captures
+    // peak, rms, overshoot, overshoot-percent, rise, settling, steady-state, margin, ended, captures;
+    // or, of the chosen axis's fitted model, one of tuning::fitted_figures.
+    std::string figure;
+    bool of_model = false;
+    std::optional<std::size_t> suggestion;  // a suggestion's figure (from 1), not a capture's
     Compare compare = Compare::Is;
     double value = 0;  // seconds for rise and settling
     std::string written;  // the value or word as the script wrote it

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/window.h"
+#include "machine/window_model/window.h"
 
 class QObject;
 class QWidget;

@@ -13,6 +13,7 @@ struct PlantParameters {
     double damping;          // per sample: velocity lost per sample per unit of velocity
     double dry_friction;     // counts/sample^2 while moving
     double static_friction;  // counts/sample^2 a resting load withstands
+    bool operator==(const PlantParameters&) const = default;
 };
 
 class AxisPlant {
@@ -23,6 +24,12 @@ public:
     void step(std::int16_t dac);
     // Held mechanically for one sample: the load stays where it is, whatever the drive.
     void hold() { velocity_ = 0; }
+    // The drive and load become `p`; the load stays where it is, as fast.
+    void set_parameters(const PlantParameters& p) {
+        p_ = p;
+        forces_ = forces_for(p.gain);
+        dac_force_ = force(dac_);
+    }
     // Moves the load by hand.
     void push(double counts) { position_ += counts; }
 

@@ -62,19 +62,17 @@ constexpr std::array<std::uint8_t, 256> line_states = [] {
 
 }  // namespace
 
-MachineAxis::MachineAxis(std::size_t i)
-    : plant(machine_parameters[i].plant),
-      encoder(machine_parameters[i].counts_per_revolution),
-      home_switch(machine_parameters[i].switch_position, machine_parameters[i].switch_hysteresis) {
+MachineAxis::MachineAxis(const AxisParameters& p)
+    : parameters(p), plant(p.plant), encoder(p.counts_per_revolution), home_switch(p.switch_position, p.switch_hysteresis) {
     home_switch.update(plant.position(), false);
 }
 
-Card::Impl::Impl(Card& card, platform::Clock& c)
+Card::Impl::Impl(Card& card, platform::Clock& c, const MachineParameters& machine)
     : clock(c),
       virtual_clock(dynamic_cast<platform::VirtualClock*>(&c)),
       next_sample(c.now() + sample_period),
       chips{MotionChip(c.now()), MotionChip(c.now())},
-      axes{MachineAxis(0), MachineAxis(1)},
+      axes{MachineAxis(machine[0]), MachineAxis(machine[1])},
       serial(card) {}
 
 // Idle stretches are skipped only where a sample would change nothing, so the
@@ -292,7 +290,8 @@ std::uint8_t Card::Impl::read(std::uint16_t address, Time now) {
     return floating;
 }
 
-Card::Card(platform::Clock& clock) : impl_(std::make_unique<Impl>(*this, clock)) {}
+Card::Card(platform::Clock& clock, const MachineParameters& machine)
+    : impl_(std::make_unique<Impl>(*this, clock, machine)) {}
 Card::~Card() = default;
 
 void Card::Impl::see_to_direct() {
@@ -404,10 +403,19 @@ bool Card::motor_on(Axis axis) {
     return impl_->chips[hardware::chip_of(axis)].motor_on();
 }
 
+const AxisParameters& Card::parameters(Axis axis) const { return impl_->axes[hardware::chip_of(axis)].parameters; }
+
+void Card::set_plant(Axis axis, const PlantParameters& p) {
+    impl_->advance();
+    MachineAxis& a = impl_->axes[hardware::chip_of(axis)];
+    a.parameters.plant = p;
+    a.plant.set_parameters(p);
+}
+
 double Card::home_switch_place(Axis axis) {
     impl_->advance();
     const std::size_t i = hardware::chip_of(axis);
-    const double from_load = machine_parameters[i].switch_position - (impl_->axes[i].plant.position() - AxisPlant::start_position);
+    const double from_load = impl_->axes[i].parameters.switch_position - (impl_->axes[i].plant.position() - AxisPlant::start_position);
     return impl_->chips[i].real_position() + from_load;
 }
 

@@ -11,6 +11,7 @@
 #include "hardware/port.h"
 #include "platform/clock.h"
 #include "platform/modem_lines.h"
+#include "simulator/machine_parameters.h"
 
 namespace simulator {
 
@@ -46,7 +47,7 @@ std::optional<Fault> fault_named(std::string_view name);
 // from the injected clock whenever it is touched.
 class Card final : public hardware::Port {
 public:
-    explicit Card(platform::Clock& clock);
+    explicit Card(platform::Clock& clock, const MachineParameters& machine = machine_parameters);
     ~Card() override;
 
     void Out32(std::uint16_t address, std::uint8_t value) override;
@@ -72,6 +73,11 @@ public:
     double machine_position(Axis axis);
 
     bool motor_on(Axis axis);
+    // The machine this card simulates, as it was built.
+    const AxisParameters& parameters(Axis axis) const;
+    // The axis's drive and load become `p` (a model of the machine tried out); the load stays
+    // where it is, as fast.
+    void set_plant(Axis axis, const PlantParameters& p);
     // Where the home switch is, in counts of the axis's real position as the chip counts it now.
     double home_switch_place(Axis axis);
     // The samples the model has stepped the axis through so far (skipped idle ones not counted).

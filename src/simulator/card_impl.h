@@ -11,6 +11,7 @@
 #include "simulator/card.h"
 #include "simulator/encoder.h"
 #include "simulator/home_switch.h"
+#include "simulator/machine_parameters.h"
 #include "simulator/motion_chip.h"
 #include "simulator/parallel_port.h"
 #include "simulator/serial_lines.h"
@@ -21,7 +22,8 @@ inline constexpr std::size_t fault_count = 16;
 
 // One axis of the machine behind its chip.
 struct MachineAxis {
-    explicit MachineAxis(std::size_t index);
+    explicit MachineAxis(const AxisParameters& p);
+    AxisParameters parameters;
     AxisPlant plant;
     Encoder encoder;
     HomeSwitch home_switch;
@@ -42,7 +44,7 @@ struct Card::Impl {
     static constexpr Time sample_period = std::chrono::microseconds(512);
     static constexpr Time bus_access_time = std::chrono::microseconds(1);
 
-    Impl(Card& card, platform::Clock& clock);
+    Impl(Card& card, platform::Clock& clock, const MachineParameters& machine);
 
     // Brings the model up to the clock's time in whole samples; returns that time.
     Time advance();

@@ -15,9 +15,14 @@ struct AxisParameters {
     double switch_position;      // counts from the power-on position
     double switch_hysteresis;    // counts
     std::int32_t counts_per_revolution;
+    bool operator==(const AxisParameters&) const = default;
 };
 
-inline constexpr std::array<AxisParameters, 2> machine_parameters{{
+// Main axis first.
+using MachineParameters = std::array<AxisParameters, 2>;
+
+// The built-in machine.
+inline constexpr MachineParameters machine_parameters{{
     // Main stroke axis: 0.333 counts/sample of speed per drive step, 100-sample time constant.
     {{3.33e-3, 0.01, 0.006, 0.006}, 30000.0, 150.0, 4000},
     // Polish axis: 1.28 counts/sample per drive step, 60-sample time constant.

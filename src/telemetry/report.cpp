@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "hardware/axis.h"
-#include "machine/describe.h"
+#include "machine/events/describe.h"
 #include "telemetry/json.h"
 
 namespace telemetry {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/events.h"
-#include "machine/run_progress.h"
+#include "machine/events/events.h"
+#include "machine/events/run_progress.h"
 
 namespace telemetry {
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "machine/alarm_line.h"
+#include "machine/window_model/alarm_line.h"
 #include "mqtt/client.h"
 #include "telemetry/report.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "machine_model/model_file.h"
 #include "tuning/csv.h"
 #include "tuning/model.h"
 #include "platform/mscomm.h"
@@ -10,6 +11,11 @@
 namespace tuning {
 
 namespace {
+
+std::optional<simulator::PlantParameters> plant_of(const Fit* f) {
+    if (!f) return std::nullopt;
+    return f->plant;
+}
 
 // Replaced whole or not at all, as a recipe is; what went wrong names the file.
 std::string write_export(const std::string& file, const std::string& text) {
@@ -96,13 +102,60 @@ std::string Bench::try_on_model() {
     if (const platform::MSComm* port = machine_.screens().serial_control(); card_ && port && port->PortOpen())
         switch_poll = port->next_poll().value_or(now + std::chrono::milliseconds(platform::MSComm::poll_ms));
     auto result =
-        tuning::try_on_model({card_, bus_, machine_.chips(), machine_.state(), now, switch_poll}, request_of(fields_));
+        tuning::try_on_model({card_, bus_, machine_.chips(), machine_.state(), now, switch_poll, plant_of(fitted())},
+                             request_of(fields_));
     if (auto* refusal = std::get_if<std::string>(&result)) return *refusal;
     Capture& c = std::get<Capture>(result);
     c.when = when_(now);
     add(std::move(c));
     return {};
 }
+
+simulator::MachineParameters Bench::known_machine() const {
+    simulator::MachineParameters m = simulator::machine_parameters;
+    for (std::size_t i = 0; i < m.size(); ++i) {
+        if (card_) m[i] = card_->parameters(hardware::axis_of(static_cast<hardware::Byte>(i)));
+        if (fits_[i]) m[i].plant = fits_[i]->plant;
+    }
+    return m;
+}
+
+std::string Bench::fit_model() {
+    const machine::Axis axis = hardware::axis_of(fields_.chip);
+    std::vector<const Capture*> chosen;
+    for (const Capture& c : captures_)
+        if (!c.hidden && c.axis == axis) chosen.push_back(&c);
+    auto result = tuning::fit(chosen, known_machine()[fields_.chip & 1].plant);
+    if (auto* why = std::get_if<std::string>(&result)) return *why;
+    fits_[fields_.chip & 1] = std::get<Fit>(std::move(result));
+    changed();
+    return {};
+}
+
+std::string Bench::suggest_gains(const std::function<bool(double)>& progress) {
+    const Fit* fit = fitted();
+    if (!fit) return "fit the axis's model first";
+    const machine::Axis axis = hardware::axis_of(fields_.chip);
+    const auto stroke = std::find_if(captures_.rbegin(), captures_.rend(), [&](const Capture& c) {
+        return c.axis == axis && c.kind != machine::TestKind::Step && !c.points.empty();
+    });
+    if (stroke == captures_.rend()) return "no stroke of this axis captured to suggest gains for";
+    suggested_ = suggest(*stroke, fit->plant, {fields_.overshoot_limit, fields_.settling_limit, fields_.band},
+                         fields_.gains, lowest(own_), highest(), progress);
+    changed();
+    if (suggested_.best.empty())
+        return suggested_.cancelled ? "cancelled before any gains were found" : "no gains keep the limits";
+    return {};
+}
+
+std::string Bench::take_suggestion(std::size_t i) {
+    if (i >= suggested_.best.size()) return "no suggestion " + std::to_string(i + 1);
+    set_gains(suggested_.best[i].gains);
+    changed();
+    return {};
+}
+
+std::string Bench::save_model(const std::string& file) const { return machine_model::write_model(file, known_machine()); }
 
 std::string Bench::use_gains() { return machine_.use_gains(fields_.chip, fields_.gains); }
 

@@ -17,6 +17,8 @@
 #include "platform/clock.h"
 #include "simulator/card.h"
 #include "tuning/capture.h"
+#include "tuning/fit.h"
+#include "tuning/suggest.h"
 
 namespace tuning {
 
@@ -44,6 +46,8 @@ public:
         std::int64_t step = 2400;
         int strokes = 3;
         std::int64_t band = 0;  // counts either side of the target; 0: 1 % of the move
+        double overshoot_limit = 5;                                       // percent, for suggestions
+        platform::Duration settling_limit = std::chrono::seconds(1);      // for suggestions
     };
 
     // `card`: the simulated card, or nullptr on the interface card; `source` the source a
@@ -69,6 +73,23 @@ public:
     std::string run_on_machine();
     std::string try_on_model();
     std::string use_gains();
+    // Fits the chosen axis's model to its captures on show; why not, or empty. "Try on
+    // model" then runs on the fitted model.
+    std::string fit_model();
+    // The chosen axis's fitted model, if any.
+    const Fit* fitted() const { return fits_[fields_.chip & 1] ? &*fits_[fields_.chip & 1] : nullptr; }
+    void set_limits(double overshoot_percent, platform::Duration settling) {
+        fields_.overshoot_limit = overshoot_percent;
+        fields_.settling_limit = settling;
+    }
+    // Searches gains on the chosen axis's fitted model for its last stroke captured (see
+    // tuning::suggest); why not, or empty. Nothing reaches the chip.
+    std::string suggest_gains(const std::function<bool(double)>& progress = {});
+    const Suggested& suggestions() const { return suggested_; }
+    // Suggestion `i` into the fields (still nothing to the chip: "Use these gains" does that).
+    std::string take_suggestion(std::size_t i);
+    // The machine model with every fitted axis, as a machine-model file; why not, or empty.
+    std::string save_model(const std::string& file) const;
     void stop() { machine_.stop_test(); }
     bool testing() const { return machine_.testing(); }
 
@@ -85,6 +106,8 @@ private:
     void started(const machine::TestStarted& s, platform::Duration at);
     void ended(const machine::TestEnded& e, platform::Duration at);
     void add(Capture c);
+    // The machine the bench knows: the simulated card's (or the built-in one), with the fitted axes.
+    simulator::MachineParameters known_machine() const;
     void changed() const {
         if (changed_) changed_();
     }
@@ -98,6 +121,8 @@ private:
     Fields fields_;
     controller::Filter own_{};
     std::vector<Capture> captures_;
+    std::array<std::optional<Fit>, 2> fits_;
+    Suggested suggested_;
     // The test running on the machine.
     struct Running {
         Capture capture;

@@ -9,7 +9,7 @@
 
 #include "controller/defaults.h"
 #include "hardware/bus_trace.h"
-#include "machine/events.h"
+#include "machine/events/events.h"
 #include "monitor/signal_source.h"
 #include "simulator/card.h"
 #include "tuning/figures.h"

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "machine/describe.h"
+#include "machine/events/describe.h"
 
 namespace tuning {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "machine/test_sequence.h"
-#include "machine/tuning_tests.h"
+#include "machine/parts/test_sequence.h"
+#include "machine/parts/tuning_tests.h"
 #include "monitor/model_signals.h"
 #include "platform/mscomm.h"
 #include "platform/virtual_timers.h"
@@ -98,6 +98,7 @@ std::variant<Capture, std::string> try_on_model(const Live& live, const machine:
     } else {
         bring_up(card, bus, chips, live, r.chip);
     }
+    if (live.plant) card.set_plant(axis, *live.plant);
     chips.take_motion(live.chips);
     seen = edges();  // those the live program has read already
     bus.decode([&](const hardware::BusEvent& e) {

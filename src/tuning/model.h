@@ -8,8 +8,8 @@
 
 #include "controller/chips.h"
 #include "hardware/bus.h"
-#include "machine/state.h"
-#include "machine/test_plan.h"
+#include "machine/state/state.h"
+#include "machine/state/test_plan.h"
 #include "simulator/card.h"
 #include "tuning/capture.h"
 
@@ -29,6 +29,8 @@ struct Live {
     // program redefines home wherever the axis is when it reads a switch edge, and the
     // model does the same on the same 2 ms schedule.
     std::optional<platform::Duration> switch_poll;
+    // The axis's drive and load on the model, where not the live card's (a fitted model).
+    std::optional<simulator::PlantParameters> plant = std::nullopt;
 };
 
 // The capture (points, move, end; no figures yet), or why the test cannot run.

@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "machine/alarm_line.h"
+#include "machine/window_model/alarm_line.h"
 
 namespace windows {
 

@@ -5,8 +5,8 @@
 #include <QPalette>
 #include <optional>
 
-#include "machine/layout.h"
-#include "machine/window.h"
+#include "machine/window_model/layout.h"
+#include "machine/window_model/window.h"
 
 namespace windows {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string_view>
 
-#include "machine/layout.h"
+#include "machine/window_model/layout.h"
 
 namespace windows {
 

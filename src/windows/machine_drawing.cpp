@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "machine/describe.h"
+#include "machine/events/describe.h"
 
 namespace windows {
 

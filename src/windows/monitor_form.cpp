@@ -30,7 +30,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "machine/describe.h"
+#include "machine/events/describe.h"
 #include "monitor/export.h"
 #include "windows/bus_list.h"
 #include "windows/machine_drawing.h"

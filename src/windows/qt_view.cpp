@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QShortcut>
 
-#include "machine/layout.h"
+#include "machine/window_model/layout.h"
 #include "windows/appearance.h"
 #include "windows/text.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "machine/machine.h"
-#include "machine/view.h"
+#include "machine/window_model/view.h"
 #include "platform/text_map.h"
 #include "recipe/recipes.h"
 #include "windows/recipe_menu.h"

@@ -2,13 +2,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -21,7 +24,7 @@
 #include <array>
 #include <cmath>
 
-#include "machine/describe.h"
+#include "machine/events/describe.h"
 #include "windows/charts.h"
 #include "windows/tuning_key.h"
 
@@ -203,17 +206,34 @@ QWidget* TuningForm::build_fields() {
     test_form->addRow(QStringLiteral("Step (counts)"), step_);
     test_form->addRow(QStringLiteral("Strokes"), strokes_);
     test_form->addRow(QStringLiteral("Settling band (counts)"), band_);
+    overshoot_limit_ = number_field("Overshoot_Limit", 0, 100);
+    settling_limit_ = number_field("Settling_Limit", 10, 10000);
+    test_form->addRow(QStringLiteral("Suggest: overshoot (%)"), overshoot_limit_);
+    test_form->addRow(QStringLiteral("Suggest: settling (ms)"), settling_limit_);
     column->addWidget(test);
 
     auto* on_machine = button("Run", QStringLiteral("Run on the machine"));
     auto* model = button("Try", QStringLiteral("Try on model"));
     stop_ = button("Stop", QStringLiteral("Stop"));
     auto* use = button("Use", QStringLiteral("Use these gains"));
+    auto* fit = button("Fit_Model", QStringLiteral("Fit model"));
+    auto* save_model_button = button("Save_Model", QStringLiteral("Save model..."));
+    auto* suggest = button("Suggest", QStringLiteral("Suggest gains"));
+    auto* next_suggestion = button("Next_Suggestion", QStringLiteral("Next suggestion"));
     auto* remove_button = button("Remove", QStringLiteral("Remove capture"));
     auto* capture_csv = button("Export_Capture", QStringLiteral("Export capture (CSV)..."));
     auto* figures_csv = button("Export_Figures", QStringLiteral("Export figures (CSV)..."));
     auto* plot_png = button("Export_Plot", QStringLiteral("Export plot (PNG)..."));
-    for (QPushButton* b : {on_machine, model, stop_, use, remove_button, capture_csv, figures_csv, plot_png}) column->addWidget(b);
+    // The short ones two a row, so that the window still fits 1280x720.
+    auto* buttons = new QGridLayout;
+    int line = 0;
+    for (const auto& [left, right] : {std::pair{on_machine, model}, std::pair{stop_, use},
+                                      std::pair{fit, save_model_button}, std::pair{suggest, next_suggestion}}) {
+        buttons->addWidget(left, line, 0);
+        buttons->addWidget(right, line++, 1);
+    }
+    for (QPushButton* b : {remove_button, capture_csv, figures_csv, plot_png}) buttons->addWidget(b, line++, 0, 1, 2);
+    column->addLayout(buttons);
     message_ = new QLabel;
     message_->setObjectName(QStringLiteral("Message"));
     message_->setWordWrap(true);
@@ -243,6 +263,22 @@ QWidget* TuningForm::build_fields() {
     connect(model, &QPushButton::clicked, this, [this] { run(true); });
     connect(stop_, &QPushButton::clicked, this, [this] { stop(); });
     connect(use, &QPushButton::clicked, this, [this] { use_gains(); });
+    connect(fit, &QPushButton::clicked, this, [this] { fit_model(); });
+    connect(suggest, &QPushButton::clicked, this, [this] { suggest_gains(); });
+    connect(next_suggestion, &QPushButton::clicked, this, [this] {
+        const std::size_t n = bench_.suggestions().best.size();
+        if (n != 0) take_suggestion(++suggestion_ % n);
+    });
+    for (QSpinBox* box : {overshoot_limit_, settling_limit_})
+        connect(box, &QSpinBox::valueChanged, this, [this](int) {
+            if (!filling_)
+                bench_.set_limits(overshoot_limit_->value(), std::chrono::milliseconds(settling_limit_->value()));
+        });
+    connect(save_model_button, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save machine model"), QString(),
+                                                          QStringLiteral("Machine model (*.toml)"));
+        if (!file.isEmpty()) save_model(file.toStdString());
+    });
     connect(remove_button, &QPushButton::clicked, this, [this] {
         if (const int row = table_->currentRow(); row >= 0) remove(static_cast<std::size_t>(row));
     });
@@ -287,6 +323,8 @@ void TuningForm::fields_from_bench() {
     ds_->setValue(f.gains.interval);
     test_->setCurrentIndex(static_cast<int>(f.kind));
     step_->setValue(static_cast<int>(f.step));
+    overshoot_limit_->setValue(static_cast<int>(f.overshoot_limit));
+    settling_limit_->setValue(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(f.settling_limit).count()));
     strokes_->setValue(f.strokes);
     band_->setValue(static_cast<int>(f.band));
     filling_ = false;
@@ -336,6 +374,67 @@ std::string TuningForm::run(bool on_model) {
 
 void TuningForm::stop() { bench_.stop(); }
 
+std::string TuningForm::fit_model() {
+    const std::string refusal = bench_.fit_model();
+    const std::string said = refusal.empty() ? "model fitted: " + tuning::fit_words(*bench_.fitted())
+                                             : "cannot fit the model: " + refusal;
+    say(said);
+    refresh();
+    return said;
+}
+
+void TuningForm::set_limits(double overshoot_percent, platform::Duration settling) {
+    bench_.set_limits(overshoot_percent, settling);
+    fields_from_bench();
+}
+
+std::string TuningForm::suggest_gains() {
+    std::optional<QProgressDialog> dialog;
+    if (isVisible()) {
+        dialog.emplace(QStringLiteral("Searching gains on the fitted model..."), QStringLiteral("Cancel"), 0, 1000, this);
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setMinimumDuration(0);
+    }
+    const std::string refusal = bench_.suggest_gains([&dialog](double done) {
+        if (!dialog) return true;
+        dialog->setValue(static_cast<int>(done * 1000));
+        QCoreApplication::processEvents();
+        return !dialog->wasCanceled();
+    });
+    if (!refusal.empty()) {
+        const std::string said = "cannot suggest gains: " + refusal;
+        say(said);
+        return said;
+    }
+    suggestion_ = 0;
+    return take_suggestion(0);
+}
+
+std::string TuningForm::take_suggestion(std::size_t i) {
+    if (const std::string refusal = bench_.take_suggestion(i); !refusal.empty()) {
+        const std::string said = "cannot take the suggestion: " + refusal;
+        say(said);
+        return said;
+    }
+    fields_from_bench();
+    const tuning::Suggested& s = bench_.suggestions();
+    const tuning::Suggestion& g = s.best[i];
+    const std::string said = "suggestion " + std::to_string(i + 1) + " of " + std::to_string(s.best.size()) +
+                             " in the fields (" + machine::filter_words(g.gains) + "): predicted peak " +
+                             std::to_string(g.figures.peak_error) + ", overshoot " +
+                             QString::number(g.figures.overshoot_percent, 'f', 2).toStdString() +
+                             " %; Use these gains puts them in use";
+    say(said);
+    refresh();
+    return said;
+}
+
+std::string TuningForm::save_model(const std::string& file) {
+    std::string why = bench_.save_model(file);
+    say(why.empty() ? "machine model written to " + file : why);
+    return why;
+}
+
 std::string TuningForm::use_gains() {
     const std::string refusal = bench_.use_gains();
     const std::string said = refusal.empty() ? "gains in use: " + machine::filter_words(bench_.fields().gains)
@@ -376,7 +475,11 @@ void TuningForm::refresh() {
         machine_test_ = false;
         if (!bench_.captures().empty()) {
             const tuning::Capture& c = bench_.captures().back();
-            say("the test on the machine ended: " + machine::test_end_words(c.axis, c.how, c.trip_error, c.limit));
+            std::string said = "the test on the machine ended: " + machine::test_end_words(c.axis, c.how, c.trip_error, c.limit);
+            // Seen against the fitted model's prediction of it.
+            if (const tuning::Fit* fit = bench_.fitted(); fit && c.axis == hardware::axis_of(bench_.fields().chip))
+                said += "; " + tuning::apart_words(tuning::apart(c, fit->plant));
+            say(said);
         }
     }
     draw_plots();
@@ -401,6 +504,15 @@ void TuningForm::draw_plots() {
         add_curve(error_chart_,
                   thinned(c.points, [](const tuning::Point& p) { return double(p.real) - p.desired; }, e_low, e_high),
                   colour, Qt::SolidLine, 1.2);
+        // The fitted model's response to the same desired positions and gains, dotted over it.
+        if (const tuning::Fit* fit = bench_.fitted(); fit && c.axis == hardware::axis_of(bench_.fields().chip)) {
+            const std::vector<tuning::Point> model = tuning::replay(c, fit->plant);
+            add_curve(position_chart_, thinned(model, [](const tuning::Point& p) { return double(p.real); }, p_low, p_high),
+                      colour, Qt::DotLine, 1.4);
+            add_curve(error_chart_,
+                      thinned(model, [](const tuning::Point& p) { return double(p.real) - p.desired; }, e_low, e_high),
+                      colour, Qt::DotLine, 1.2);
+        }
     }
     fit_axes(position_chart_, duration, p_low, p_high);
     fit_axes(error_chart_, duration, e_low, e_high);

@@ -37,6 +37,12 @@ public:
     std::string run(bool on_model);
     void stop();
     std::string use_gains();
+    std::string fit_model();
+    void set_limits(double overshoot_percent, platform::Duration settling);
+    // Searches with a progress dialog and Cancel where the window is shown; suggestion 1 into the fields.
+    std::string suggest_gains();
+    std::string take_suggestion(std::size_t i);
+    std::string save_model(const std::string& file);
     void remove(std::size_t capture);
     void hide(std::size_t capture, bool hidden);
     std::string export_capture(std::size_t capture, const std::string& file);
@@ -70,6 +76,8 @@ private:
     QSpinBox* step_ = nullptr;
     QSpinBox* strokes_ = nullptr;
     QSpinBox* band_ = nullptr;
+    QSpinBox* overshoot_limit_ = nullptr;
+    QSpinBox* settling_limit_ = nullptr;  // ms
     QPushButton* stop_ = nullptr;
     QLabel* message_ = nullptr;
     QChart* position_chart_ = nullptr;
@@ -77,6 +85,7 @@ private:
     QChartView* position_view_ = nullptr;
     QChartView* error_view_ = nullptr;
     QTableWidget* table_ = nullptr;
+    std::size_t suggestion_ = 0;  // the suggestion in the fields
     bool filling_ = false;
     bool machine_test_ = false;  // started here and not yet seen to end  // the fields are being set from the bench: their signals change nothing
 };

@@ -1,7 +1,7 @@
 #pragma once
 #include <QRect>
 
-#include "machine/layout.h"
+#include "machine/window_model/layout.h"
 
 namespace windows {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "machine/layout.h"
+#include "machine/window_model/layout.h"
 #include "windows/alarm_bar.h"
 #include "windows/controls.h"
 #include "windows/surface.h"

@@ -1,7 +1,7 @@
 // The abrasive valve's part alone: the bus, its state and a stand-in for the operator window.
 #include <gtest/gtest.h>
 
-#include "machine/abrasive.h"
+#include "machine/parts/abrasive.h"
 #include "rig.h"
 #include "support/scripted_port.h"
 #include "window_stand_in.h"

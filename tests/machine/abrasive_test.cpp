@@ -4,7 +4,7 @@
 #include <map>
 #include <memory>
 
-#include "machine/abrasive.h"
+#include "machine/parts/abrasive.h"
 #include "platform/virtual_timers.h"
 #include "rig.h"
 #include "support/scripted_port.h"

@@ -1,4 +1,4 @@
-#include "machine/alarm_line.h"
+#include "machine/window_model/alarm_line.h"
 
 #include <gtest/gtest.h>
 

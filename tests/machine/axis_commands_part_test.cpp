@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "machine/axis_commands.h"
+#include "machine/parts/axis_commands.h"
 #include "rig.h"
 #include "support/scripted_port.h"
 

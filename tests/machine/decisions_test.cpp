@@ -1,4 +1,4 @@
-#include "machine/decisions.h"
+#include "machine/state/decisions.h"
 
 #include <gtest/gtest.h>
 

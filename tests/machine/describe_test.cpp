@@ -1,6 +1,6 @@
 // One wording per fact: the journal's lines and the status line's parts name each
 // reason, chip and axis with the same words.
-#include "machine/describe.h"
+#include "machine/events/describe.h"
 
 #include <gtest/gtest.h>
 

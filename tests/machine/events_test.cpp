@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "machine/events.h"
+#include "machine/events/events.h"
 #include "rig.h"
 
 namespace machine_test {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "machine/homing.h"
+#include "machine/parts/homing.h"
 #include "rig.h"
 #include "support/bus_flow.h"
 #include "support/scripted_port.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "machine/homing.h"
+#include "machine/parts/homing.h"
 #include "simulator/card.h"
 #include "platform/virtual_timers.h"
 #include "rig.h"

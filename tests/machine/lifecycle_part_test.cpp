@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "machine/lifecycle.h"
+#include "machine/parts/lifecycle.h"
 #include "rig.h"
 #include "support/scripted_port.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/manual.h"
+#include "machine/parts/manual.h"
 #include "rig.h"
 #include "support/scripted_port.h"
 #include "window_stand_in.h"

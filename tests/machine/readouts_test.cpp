@@ -1,4 +1,4 @@
-#include "machine/readouts.h"
+#include "machine/window_model/readouts.h"
 
 #include <gtest/gtest.h>
 

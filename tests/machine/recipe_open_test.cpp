@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "machine/job_settings.h"
+#include "machine/state/job_settings.h"
 #include "rig.h"
 
 namespace machine_test {

@@ -1,10 +1,10 @@
-#include "machine/run_progress.h"
+#include "machine/events/run_progress.h"
 
 #include <gtest/gtest.h>
 
-#include "machine/describe.h"
-#include "machine/position_readings.h"
-#include "machine/status_line.h"
+#include "machine/events/describe.h"
+#include "machine/events/position_readings.h"
+#include "machine/events/status_line.h"
 #include "support/scripted_port.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "machine/settings.h"
+#include "machine/parts/settings.h"
 #include "support/scripted_port.h"
 #include "window_stand_in.h"
 

@@ -1,8 +1,8 @@
 // The operator window's editing buttons and readouts.
 #include <gtest/gtest.h>
 
-#include "machine/layout.h"
-#include "machine/step_buttons.h"
+#include "machine/window_model/layout.h"
+#include "machine/state/step_buttons.h"
 #include "rig.h"
 
 namespace machine_test {

@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "machine/machine.h"
-#include "machine/state.h"
+#include "machine/state/state.h"
 
 namespace machine_test {
 namespace {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <optional>
 
-#include "machine/events.h"
-#include "machine/stroke_deadline.h"
+#include "machine/events/events.h"
+#include "machine/parts/stroke_deadline.h"
 #include "rig.h"
 
 namespace machine_test {

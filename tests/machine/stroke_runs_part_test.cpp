@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "machine/stroke_runs.h"
+#include "machine/parts/stroke_runs.h"
 #include "platform/virtual_timers.h"
 #include "rig.h"
 #include "support/bus_flow.h"

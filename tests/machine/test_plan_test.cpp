@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "machine/test_plan.h"
+#include "machine/state/test_plan.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "machine/test_window.h"
+#include "machine/parts/test_window.h"
 #include "rig.h"
 #include "support/bus_flow.h"
 #include "support/scripted_port.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "machine/test_window.h"
+#include "machine/parts/test_window.h"
 #include "platform/virtual_timers.h"
 #include "rig.h"
 #include "support/bus_flow.h"

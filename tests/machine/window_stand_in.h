@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/window_controls.h"
+#include "machine/window_model/window_controls.h"
 #include "platform/virtual_timers.h"
 
 namespace machine_test {

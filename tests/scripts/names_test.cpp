@@ -4,9 +4,9 @@
 #include <set>
 #include <sstream>
 
-#include "machine/layout.h"
+#include "machine/window_model/layout.h"
 #include "machine/machine.h"
-#include "machine/timers.h"
+#include "machine/window_model/timers.h"
 #include "script/names.h"
 #include "script/player.h"
 #include "simulator/card.h"

@@ -184,7 +184,9 @@ TEST_F(Outputs, ARefusedStartTouchesNothing) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--script", script.string(), "--trace", journal.string(), "--journal", journal.string()},
           {"--script", script.string(), "--trace", (dir / "link.log").string(), "--journal", journal.string()},
-          {"--trace", usual.string()}, {"--trace", script.string(), "--script", script.string()}}) {
+          {"--trace", usual.string()}, {"--trace", script.string(), "--script", script.string()},
+          {"--script", script.string(), "--trace", journal.string(), "--machine-model", journal.string()},
+          {"--script", script.string(), "--machine-model", (dir / "link.log").string(), "--journal", journal.string()}}) {
         EXPECT_EQ(run(args), 2 << 8) << args[1];
         EXPECT_NE(err().find("needs a file of its own"), std::string::npos) << err();
         EXPECT_EQ(contents(journal), kept);

@@ -10,7 +10,7 @@
 #include <QMenu>
 #include <QScreen>
 
-#include "machine/layout.h"
+#include "machine/window_model/layout.h"
 #include "program.h"
 #include "windows/units.h"
 

@@ -1,0 +1,21 @@
+# Plays scripts with and without the machine-model file MODEL and compares trace and status.
+foreach(name full_run homing tuning axis_faults)
+  set(traces "")
+  foreach(way plain model)
+    set(extra "")
+    if(way STREQUAL "model")
+      set(extra --machine-model ${MODEL})
+    endif()
+    file(MAKE_DIRECTORY ${OUT})
+    execute_process(COMMAND ${POLISHER} --script ${SCRIPTS}/${name}.script --trace ${OUT}/${name}.${way}.trace ${extra}
+                    WORKING_DIRECTORY ${SCRIPTS} RESULT_VARIABLE status_${way} OUTPUT_QUIET ERROR_QUIET)
+  endforeach()
+  if(NOT status_plain STREQUAL status_model)
+    message(FATAL_ERROR "${name}: status ${status_plain} without the file, ${status_model} with it")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/${name}.plain.trace ${OUT}/${name}.model.trace
+                  RESULT_VARIABLE differ)
+  if(differ)
+    message(FATAL_ERROR "${name}: the traces differ with the built-in machine's file")
+  endif()
+endforeach()
