@@ -2,6 +2,10 @@
 
 #include <mosquitto.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -39,6 +43,8 @@ Client::Client(const std::string& id, const Broker& broker, std::optional<Will> 
     if (!mosq_) throw std::runtime_error("cannot make an MQTT client: " + std::string(std::strerror(errno)));
     mosquitto_threaded_set(mosq_, true);
     mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    // Small packets go out at once rather than wait for the previous one's TCP acknowledgement.
+    mosquitto_int_option(mosq_, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_connect_callback_set(mosq_, on_connect);
     mosquitto_message_callback_set(mosq_, on_message);
     mosquitto_publish_callback_set(mosq_, on_publish);
@@ -75,9 +81,14 @@ bool Client::publish(const std::string& topic, const std::string& payload, int q
 }
 
 void Client::flush(std::chrono::milliseconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (connected_ && unacknowledged_ > 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::unique_lock lock(ack_mutex_);
+    acknowledged_.wait_for(lock, limit, [this] { return !connected_ || unacknowledged_ <= 0; });
+}
+
+// Wakes a flush waiting for the last acknowledgement or for a lost connection.
+void Client::settled() {
+    { std::lock_guard lock(ack_mutex_); }
+    acknowledged_.notify_all();
 }
 
 bool Client::wait_connected(std::chrono::milliseconds limit) {
@@ -85,6 +96,15 @@ bool Client::wait_connected(std::chrono::milliseconds limit) {
     while (!connected_ && !told_ && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return connected_;
+}
+
+// A broker that keeps Nagle's algorithm holds its next acknowledgement until TCP has acknowledged
+// the previous one, which Linux delays by up to 40 ms: the last messages of a burst would wait that
+// long. The kernel drops quick acknowledgements after a while, so this is renewed every turn.
+void Client::quick_acks() {
+    const int fd = mosquitto_socket(mosq_);
+    const int on = 1;
+    if (fd >= 0) setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
 }
 
 void Client::report(Link link, const std::string& detail) {
@@ -136,6 +156,7 @@ void Client::run() {
                     break;
                 }
             }
+            quick_acks();
             loop = mosquitto_loop(mosq_, 10, 1);
             if (loop != MOSQ_ERR_SUCCESS) break;
             if (connected_) {
@@ -145,6 +166,7 @@ void Client::run() {
         }
         const bool was_connected = connected_.exchange(false);
         unacknowledged_ = 0;
+        settled();
         {
             std::lock_guard lock(mutex_);
             if (stop_) break;
@@ -177,7 +199,7 @@ void Client::on_message(mosquitto*, void* self, const mosquitto_message* m) {
 
 void Client::on_publish(mosquitto*, void* self, int) {
     auto* c = static_cast<Client*>(self);
-    if (c->unacknowledged_ > 0) --c->unacknowledged_;
+    if (c->unacknowledged_ > 0 && --c->unacknowledged_ == 0) c->settled();
 }
 
 void Client::on_log(mosquitto*, void* self, int level, const char* text) {

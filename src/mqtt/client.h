@@ -62,6 +62,8 @@ public:
 private:
     void run();
     void report(Link link, const std::string& detail);
+    void settled();
+    void quick_acks();
     std::string reason(int rc) const;
     void pause(std::chrono::seconds& backoff);
     static void on_connect(mosquitto*, void* self, int rc);
@@ -81,6 +83,8 @@ private:
     std::string last_error_;  // the library's last error line (the TLS layer's reason)
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::mutex ack_mutex_;
+    std::condition_variable acknowledged_;
     bool stop_ = false;
     std::thread thread_;
 };

@@ -1,6 +1,6 @@
 #include "telemetry/telemetry.h"
 
-#include <thread>
+#include <iterator>
 #include <utility>
 
 namespace telemetry {
@@ -29,12 +29,12 @@ Telemetry::~Telemetry() {
     report_.reset();
     send({Report::status_topic(id_.machine), last, true});
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    for (;;) {
-        {
-            std::lock_guard lock(mutex_);
-            if (queue_.empty() || !client_->connected() || std::chrono::steady_clock::now() > until) break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    {
+        std::unique_lock lock(mutex_);
+        // The connection's thread says when it has taken the last one; a lost connection is seen
+        // on the next turn of its loop (10 ms).
+        while (!queue_.empty() && client_->connected() && std::chrono::steady_clock::now() < until)
+            handed_over_.wait_for(lock, std::chrono::milliseconds(10));
     }
     client_->flush(std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()));
     client_.reset();
@@ -65,8 +65,11 @@ void Telemetry::drain() {
     }
     while (!batch.empty() && client_->publish(batch.front().topic, batch.front().payload, 1, batch.front().status))
         batch.pop_front();
-    if (batch.empty()) return;
     std::lock_guard lock(mutex_);
+    if (batch.empty()) {
+        if (queue_.empty()) handed_over_.notify_all();
+        return;
+    }
     batch.insert(batch.end(), std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
     queue_.swap(batch);
 }

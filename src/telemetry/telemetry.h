@@ -5,6 +5,7 @@
 // changes nothing in what the machine does. The program subscribes to nothing: no command
 // ever comes from the network.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -49,6 +50,7 @@ private:
     Identity id_;
     std::mutex mutex_;
     std::deque<Outgoing> queue_;
+    std::condition_variable handed_over_;  // the queue has been emptied
     std::atomic<std::uint64_t> dropped_{0};
     std::mutex link_mutex_;
     std::optional<Link> link_;
