@@ -92,9 +92,8 @@ void Client::settled() {
 }
 
 bool Client::wait_connected(std::chrono::milliseconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!connected_ && !told_ && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::unique_lock lock(ack_mutex_);
+    told_cv_.wait_for(lock, limit, [this] { return connected_ || told_; });
     return connected_;
 }
 
@@ -108,7 +107,11 @@ void Client::quick_acks() {
 }
 
 void Client::report(Link link, const std::string& detail) {
-    told_ = true;
+    {
+        std::lock_guard lock(ack_mutex_);
+        told_ = true;
+    }
+    told_cv_.notify_all();
     if (reported_ == link) return;
     reported_ = link;
     if (handlers_.link) handlers_.link(link, detail);

@@ -85,6 +85,7 @@ private:
     std::condition_variable wake_;
     std::mutex ack_mutex_;
     std::condition_variable acknowledged_;
+    std::condition_variable told_cv_;  // with ack_mutex_: the first attempt's outcome is known
     bool stop_ = false;
     std::thread thread_;
 };

@@ -29,6 +29,9 @@ Telemetry::~Telemetry() {
     report_.reset();
     send({Report::status_topic(id_.machine), last, true});
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // Hands over what waits from here rather than wait for the connection's next turn (up to
+    // 10 ms away); handing over wakes its loop.
+    drain();
     {
         std::unique_lock lock(mutex_);
         // The connection's thread says when it has taken the last one; a lost connection is seen
@@ -55,9 +58,10 @@ void Telemetry::send(Outgoing o) {
     queue_.push_back(std::move(o));
 }
 
-// The connection's side, every turn of its loop: what waits goes out in order, as far as the
-// connection takes it (the rest waits for the next turn).
+// The connection's side, every turn of its loop (and once at exit): what waits goes out in order,
+// as far as the connection takes it (the rest waits for the next turn).
 void Telemetry::drain() {
+    std::lock_guard order(drain_mutex_);  // one drain at a time, or batches could interleave
     std::deque<Outgoing> batch;
     {
         std::lock_guard lock(mutex_);

@@ -45,7 +45,9 @@ public:
 
 private:
     void send(Outgoing o);
-    void drain();  // on the connection's thread
+    void drain();  // on the connection's thread, and at exit
+
+    std::mutex drain_mutex_;
 
     Identity id_;
     std::mutex mutex_;
