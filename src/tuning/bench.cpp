@@ -119,7 +119,7 @@ std::string Bench::fit_model() {
     const machine::Axis axis = hardware::axis_of(fields_.chip);
     std::vector<const Capture*> chosen;
     for (const Capture& c : captures_)
-        if (!c.hidden && c.axis == axis) chosen.push_back(&c);
+        if (!c.hidden && c.axis == axis && !c.suggestion) chosen.push_back(&c);
     auto result = tuning::fit(chosen, known_machine()[fields_.chip & 1].plant);
     if (auto* why = std::get_if<std::string>(&result)) return *why;
     fits_[fields_.chip & 1] = std::get<Fit>(std::move(result));
@@ -133,11 +133,25 @@ std::string Bench::suggest_gains(const std::function<bool(double)>& progress) {
     if (!fit) return "fit the axis's model first";
     const machine::Axis axis = hardware::axis_of(fields_.chip);
     const auto stroke = std::find_if(captures_.rbegin(), captures_.rend(), [&](const Capture& c) {
-        return c.axis == axis && c.kind != machine::TestKind::Step && !c.points.empty();
+        return c.axis == axis && c.kind != machine::TestKind::Step && !c.points.empty() && !c.suggestion;
     });
     if (stroke == captures_.rend()) return "no stroke of this axis captured to suggest gains for";
     suggested_ = suggest(*stroke, fit->plant, {fields_.overshoot_limit, fields_.settling_limit, fields_.band},
                          fields_.gains, lowest(own_), highest(), progress);
+    Capture predicted = *stroke;
+    predicted.on_model = true;
+    predicted.how = machine::TestEnd::Finished;
+    predicted.trip_error.reset();
+    predicted.read_rate = 0;
+    predicted.hidden = false;
+    predicted.when = when_(clock_.now());
+    std::erase_if(captures_, [](const Capture& c) { return c.suggestion != 0; });
+    for (std::size_t i = 0; i < suggested_.best.size(); ++i) {
+        predicted.suggestion = i + 1;
+        predicted.gains = suggested_.best[i].gains;
+        predicted.points = suggested_.best[i].response;
+        add(predicted);
+    }
     changed();
     if (suggested_.best.empty())
         return suggested_.cancelled ? "cancelled before any gains were found" : "no gains keep the limits";
@@ -205,7 +219,15 @@ void Bench::ended(const machine::TestEnded& e, platform::Duration at) {
 
 void Bench::add(Capture c) {
     c.figures = figures(c.points, c.move, c.limit, fields_.band);
-    if (captures_.size() == most_captures) captures_.erase(captures_.begin());
+    if (captures_.size() == most_captures) {
+        // A prediction makes room by dropping the oldest prediction, where there is one, not a test that ran.
+        auto oldest = captures_.begin();
+        if (c.suggestion)
+            if (auto model = std::find_if(captures_.begin(), captures_.end(), [](const Capture& k) { return k.on_model; });
+                model != captures_.end())
+                oldest = model;
+        captures_.erase(oldest);
+    }
     captures_.push_back(std::move(c));
     changed();
 }

@@ -83,7 +83,8 @@ public:
         fields_.settling_limit = settling;
     }
     // Searches gains on the chosen axis's fitted model for its last stroke captured (see
-    // tuning::suggest); why not, or empty. Nothing reaches the chip.
+    // tuning::suggest); why not, or empty. Nothing reaches the chip. Each suggestion's
+    // predicted response becomes a capture in place of the last search's.
     std::string suggest_gains(const std::function<bool(double)>& progress = {});
     const Suggested& suggestions() const { return suggested_; }
     // Suggestion `i` into the fields (still nothing to the chip: "Use these gains" does that).

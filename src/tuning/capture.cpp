@@ -17,7 +17,7 @@ bool redefines_home(const hardware::BusEvent& e, hardware::Byte chip) {
 std::string label(const Capture& c) {
     const controller::Filter& g = c.gains;
     const auto n = [](long long v) { return std::to_string(v); };
-    return "kp " + n(g.kp) + " ki " + n(g.ki) + " kd " + n(g.kd) + " il " + n(g.il) + " ds " + n(g.interval) + " | " +
+    return (c.suggestion ? "suggestion " + n(static_cast<long long>(c.suggestion)) + ": " : std::string()) + "kp " + n(g.kp) + " ki " + n(g.ki) + " kd " + n(g.kd) + " il " + n(g.il) + " ds " + n(g.interval) + " | " +
            (c.on_model ? "model" : "machine") + " | " + c.when;
 }
 

@@ -33,12 +33,14 @@ struct Capture {
     double read_rate = 0;
     Figures figures;
     bool hidden = false;
+    // The suggestion (1 to 3) whose predicted response this is; 0: a test that ran.
+    std::size_t suggestion = 0;
 };
 
 // A DFH command byte reaching the chip.
 bool redefines_home(const hardware::BusEvent& e, hardware::Byte chip);
 
-// "kp 20 ki 4 kd 30 il 2000 ds 25 | machine | 07:58:02"
+// "kp 20 ki 4 kd 30 il 2000 ds 25 | machine | 07:58:02", "suggestion 1: kp 100 ... | model | ..."
 std::string label(const Capture& c);
 
 // Gathers a test's points from its start, as a monitor gathers its signals: the card's

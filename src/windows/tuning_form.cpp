@@ -520,8 +520,9 @@ void TuningForm::draw_plots() {
         add_curve(error_chart_,
                   thinned(c.points, [](const tuning::Point& p) { return double(p.real) - p.desired; }, e_low, e_high),
                   colour, Qt::SolidLine, 1.2);
-        // The fitted model's response to the same desired positions and gains, dotted over it.
-        if (const tuning::Fit* fit = bench_.fitted(); fit && c.axis == hardware::axis_of(bench_.fields().chip)) {
+        // The fitted model's response to the same desired positions and gains, dotted over it
+        // (a suggestion's capture is that response already).
+        if (const tuning::Fit* fit = bench_.fitted(); fit && !c.suggestion && c.axis == hardware::axis_of(bench_.fields().chip)) {
             const std::vector<tuning::Point> model = tuning::replay(c, fit->plant);
             add_curve(position_chart_, thinned(model, [](const tuning::Point& p) { return double(p.real); }, p_low, p_high),
                       colour, Qt::DotLine, 1.4);

@@ -2,6 +2,8 @@
 // one, where the truth is known; and captures that cannot be fitted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "benched.h"
 #include "tuning/fit.h"
 #include "tuning/suggest.h"
@@ -104,6 +106,40 @@ TEST(Suggest, GainsFromTheFittedModelBeatTheDefaultsOnTheCard) {
                                                    tuning::lowest(stroke.gains), tuning::highest(), [](double) { return false; });
     EXPECT_TRUE(none.cancelled);
     EXPECT_TRUE(none.best.empty());
+}
+
+// The bench shows each suggestion's predicted response as a capture of its own; eight at
+// most, the oldest tries on the model giving way first, a new search replacing the last's.
+TEST(Suggest, EachSuggestionIsACaptureBesideTheTests) {
+    Benched b(true, heavy());
+    step_and_stroke(b);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(b.bench.try_on_model(), "");
+    for (int search = 0; search < 2; ++search) {
+        ASSERT_EQ(b.bench.suggest_gains(), "");
+        const auto& best = b.bench.suggestions().best;
+        const auto& captures = b.bench.captures();
+        ASSERT_EQ(best.size(), 3u);
+        ASSERT_EQ(captures.size(), tuning::Bench::most_captures);
+        EXPECT_FALSE(captures[0].on_model);  // the step and the stroke stay
+        EXPECT_FALSE(captures[1].on_model);
+        ASSERT_EQ(captures.end() - std::find_if(captures.begin(), captures.end(), [](const auto& c) { return c.suggestion; }),
+                  static_cast<std::ptrdiff_t>(best.size()));
+        for (std::size_t i = 0; i < best.size(); ++i) {
+            const tuning::Capture& c = captures[captures.size() - best.size() + i];
+            const controller::Filter& g = best[i].gains;
+            EXPECT_EQ(c.suggestion, i + 1);
+            EXPECT_TRUE(c.on_model);
+            EXPECT_EQ(tuning::label(c).rfind("suggestion " + std::to_string(i + 1) + ": kp " + std::to_string(g.kp) +
+                                                 " ki " + std::to_string(g.ki) + " kd " + std::to_string(g.kd) + " ",
+                                             0),
+                      0u)
+                << tuning::label(c);
+            EXPECT_EQ(c.points.size(), best[i].response.size());
+            EXPECT_EQ(c.figures.peak_error, best[i].figures.peak_error);
+            EXPECT_EQ(c.figures.overshoot, best[i].figures.overshoot);
+            EXPECT_EQ(c.figures.settling_time, best[i].figures.settling_time);
+        }
+    }
 }
 
 TEST(Fit, TooShortOrTooQuietFitsNothing) {
