@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "history/records.h"
+#include "machine/events/describe.h"
 
 namespace history {
 
@@ -13,16 +14,15 @@ struct Reason {
     machine::RunEndReason reason;
     std::string_view code;
     std::string_view label;
-    bool trip;
 };
 constexpr std::array reasons{
-    Reason{machine::RunEndReason::Stroke_Limit, "stroke-limit", "stroke limit", false},
-    Reason{machine::RunEndReason::Following_Error, "following-error", "following error", true},
-    Reason{machine::RunEndReason::Chip_Not_Responding, "chip-not-responding", "chip not responding", true},
-    Reason{machine::RunEndReason::Operator, "operator", "operator", false},
-    Reason{machine::RunEndReason::Window_Closed, "window-closed", "window closed", false},
-    Reason{machine::RunEndReason::Exit, "exit", "program ended", false},
-    Reason{machine::RunEndReason::Stroke_Deadline, "stroke-deadline", "stroke deadline", true},
+    Reason{machine::RunEndReason::Stroke_Limit, "stroke-limit", "stroke limit"},
+    Reason{machine::RunEndReason::Following_Error, "following-error", "following error"},
+    Reason{machine::RunEndReason::Chip_Not_Responding, "chip-not-responding", "chip not responding"},
+    Reason{machine::RunEndReason::Operator, "operator", "operator"},
+    Reason{machine::RunEndReason::Window_Closed, "window-closed", "window closed"},
+    Reason{machine::RunEndReason::Exit, "exit", "program ended"},
+    Reason{machine::RunEndReason::Stroke_Deadline, "stroke-deadline", "stroke deadline"},
 };
 
 }  // namespace
@@ -41,7 +41,7 @@ std::string_view reason_label(std::string_view code) {
 
 bool is_trip(std::string_view code) {
     const auto it = std::find_if(reasons.begin(), reasons.end(), [code](const Reason& x) { return x.code == code; });
-    return it != reasons.end() && it->trip;
+    return it != reasons.end() && machine::is_trip(it->reason);
 }
 
 const CounterName* counter_named(std::string_view code) {
