@@ -41,7 +41,9 @@ TracedPort::TracedPort(hardware::Port& inner, const std::string& file, int give_
     fd_ = open_for_writing(file, give_up, error_);
     if (fd_ < 0) return;
     struct stat st {};
-    if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd_, 0) != 0) {
+    // An empty file is left as it is: ext4 takes a truncation to zero as a file being
+    // replaced and, at close, starts writing the whole new trace out in this process.
+    if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && ftruncate(fd_, 0) != 0) {
         error_ = "cannot write the trace file " + file + ": " + std::strerror(errno);
         ::close(fd_);
         fd_ = -1;

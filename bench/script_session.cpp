@@ -1,7 +1,7 @@
 // Scripted sessions of the whole program as processes, start-up to exit, in wall time:
 // a default main run (1610 + 1 strokes) untraced (0), with --trace (1) and with the
-// monitor open (2), each also in CPU time (`cpu_s`, the median), and untraced with another
-// build for comparison; the untraced run in
+// monitor open (2), each also in CPU time (`cpu_s`, the median); what the trace and the monitor
+// add, as ratios of CPU time; untraced with another build for comparison; the untraced run in
 // CPU time against its floor; and a 10-hour session (the main run, then the polish axis
 // stroking for the rest) without (0) and with the monitor (1), for the process's peak memory.
 #include <benchmark/benchmark.h>
@@ -76,6 +76,10 @@ void DefaultMainRun(benchmark::State& state) {
     const std::vector<std::vector<std::string>> options{{}, {"--trace", trace}, {"--monitor"}};
     std::vector<double> cpu;
     for (auto _ : state) {
+        // Each traced run writes a new file: freeing the last round's is not this run's cost.
+        state.PauseTiming();
+        std::filesystem::remove(trace);
+        state.ResumeTiming();
         const Played p = play_measured(default_run, options[static_cast<std::size_t>(state.range(0))]);
         if (p.peak_kib < 0) {
             state.SkipWithError("the script did not play to its end");
@@ -88,6 +92,34 @@ void DefaultMainRun(benchmark::State& state) {
     std::filesystem::remove(trace);
 }
 BENCHMARK(DefaultMainRun)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+
+// What the trace and the monitor add to the untraced run, in CPU time, the three played in turn
+// each iteration: counters are the medians of each iteration's ratios. The trace goes to a new
+// file (`traced`) and over the last one (`retraced`: the kernel also frees the old file's pages,
+// and ext4 writes a file truncated to nothing out at close).
+void TraceAndMonitorCost(benchmark::State& state) {
+    const std::string trace = (std::filesystem::temp_directory_path() / "bench_cost.trace").string();
+    std::vector<double> traced, retraced, monitored;
+    for (auto _ : state) {
+        std::filesystem::remove(trace);
+        const Played bare = play_measured(default_run, {});
+        const Played fresh = play_measured(default_run, {"--trace", trace});
+        const Played again = play_measured(default_run, {"--trace", trace});
+        const Played watched = play_measured(default_run, {"--monitor"});
+        if (bare.peak_kib < 0 || fresh.peak_kib < 0 || again.peak_kib < 0 || watched.peak_kib < 0) {
+            state.SkipWithError("the script did not play to its end");
+            break;
+        }
+        traced.push_back(fresh.cpu_s / bare.cpu_s);
+        retraced.push_back(again.cpu_s / bare.cpu_s);
+        monitored.push_back(watched.cpu_s / bare.cpu_s);
+    }
+    state.counters["traced"] = median(traced);
+    state.counters["retraced"] = median(retraced);
+    state.counters["monitored"] = median(monitored);
+    std::filesystem::remove(trace);
+}
+BENCHMARK(TraceAndMonitorCost)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(7);
 
 // The untraced run with another build of the program (POLISHER_BASELINE=PROGRAM, say the
 // one before a change), in the same run of the benchmark, under the same load.

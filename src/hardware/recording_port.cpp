@@ -22,9 +22,16 @@ RecordingPort::RecordingPort(Port& inner, int fd, std::size_t block)
 
 RecordingPort::~RecordingPort() { flush(); }
 
+// Recorded first, so that the access is the last thing done: a jump, not a call.
 void RecordingPort::Out32(std::uint16_t address, std::uint8_t value) {
+    if (put('W', address, value)) [[unlikely]]
+        return filled_then_out(address, value);
     inner_.Out32(address, value);
-    record('W', address, value);
+}
+
+void RecordingPort::filled_then_out(std::uint16_t address, std::uint8_t value) {
+    filled();
+    inner_.Out32(address, value);
 }
 
 std::uint8_t RecordingPort::Inp32(std::uint16_t address) {

@@ -60,8 +60,9 @@ public:
     explicit RecordingPort(Port& inner);
     // Records into the open file `fd` (not owned), in blocks of `block` bytes and
     // whenever flush() is called; a write system call per access would cost more
-    // than the access itself.
-    RecordingPort(Port& inner, int fd, std::size_t block = 64 * 1024);
+    // than the access itself, and the kernel takes a megabyte at a time at about
+    // two thirds of what it costs in 64 KiB writes.
+    RecordingPort(Port& inner, int fd, std::size_t block = 1024 * 1024);
     ~RecordingPort() override;
     RecordingPort(const RecordingPort&) = delete;
     RecordingPort& operator=(const RecordingPort&) = delete;
@@ -86,15 +87,22 @@ public:
     void clear() { end_ = buffer_.data(); }
 
 private:
-    // A line goes in whole as two stores; the buffer always has room for one more.
     void record(char kind, std::uint16_t address, std::uint8_t value) {
-        const std::uint64_t head = trace_head(kind, address, value);
-        std::memcpy(end_, &head, sizeof head);
-        end_[8] = '\n';
-        end_ += trace_line_size;
-        if (end_ >= full_) [[unlikely]]
+        if (put(kind, address, value)) [[unlikely]]
             filled();
     }
+    // A line goes in whole as two stores (the buffer always has room for one more); whether
+    // the block is full now.
+    bool put(char kind, std::uint16_t address, std::uint8_t value) {
+        const std::uint64_t head = trace_head(kind, address, value);
+        char* const at = end_;  // a char store could alias end_ itself: read it once
+        std::memcpy(at, &head, sizeof head);
+        at[8] = '\n';
+        end_ = at + trace_line_size;
+        return end_ >= full_;
+    }
+    // A write whose line filled the block, out of the way of the common path.
+    [[gnu::noinline]] void filled_then_out(std::uint16_t address, std::uint8_t value);
     // The block is full: into the file with it, or (no file) a larger buffer.
     void filled();
 

@@ -1,10 +1,10 @@
 #include "monitor/monitor.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "hardware/ports.h"
 #include "machine/state/axes.h"
+#include "monitor/bucket_pass.h"
 
 namespace monitor {
 
@@ -39,49 +39,23 @@ void Monitor::add(std::size_t i, platform::Duration t, std::int64_t desired, std
     a.real.add(t, real);
 }
 
-// A batch of the model's samples, one finest bucket at a time: a tight pass gathers the
-// positions' extremes (both axes side by side) and the errors', and each signal then takes
-// the bucket's run in one call.
+// A batch of the model's samples, one finest bucket at a time: one pass gathers the bucket's
+// extremes of both axes, and each signal then takes the bucket's run in one call.
 void Monitor::samples(std::span<const simulator::Card::Sample> s) {
-    using Positions = std::array<std::int32_t, 2 * axis_count>;  // desired main, polish; real main, polish
-    const auto positions = [](const simulator::Card::Sample& x) {
-        return Positions{x.desired[0], x.desired[1], x.real[0], x.real[1]};
-    };
     for (std::size_t k = 0; k < s.size();) {
+        const auto rest = s.subspan(k);
         // Every signal has the same levels.
-        const platform::Duration end = signals_[0].error.bucket_end(s[k].time);
-        std::size_t e = k + 1;
-        while (e < s.size() && s[e].time < end) ++e;
-        const auto run = s.subspan(k, e - k);
-        Positions low = positions(run[0]), high = low;
-        std::array<std::int64_t, axis_count> error_low{}, error_high{};
-        std::array<double, axis_count> error_squares{};
-        for (std::size_t i = 0; i < axis_count; ++i) {
-            error_low[i] = error_high[i] = std::int64_t{low[2 + i]} - low[i];
-            error_squares[i] = static_cast<double>(error_low[i]) * static_cast<double>(error_low[i]);
-        }
-        for (const simulator::Card::Sample& x : run.subspan(1)) {
-            const Positions p = positions(x);
-            for (std::size_t j = 0; j < p.size(); ++j) {
-                low[j] = std::min(low[j], p[j]);
-                high[j] = std::max(high[j], p[j]);
-            }
-            for (std::size_t i = 0; i < axis_count; ++i) {
-                const std::int64_t error = std::int64_t{p[2 + i]} - p[i];
-                error_low[i] = std::min(error_low[i], error);
-                error_high[i] = std::max(error_high[i], error);
-                error_squares[i] += static_cast<double>(error) * static_cast<double>(error);
-            }
-        }
-        const platform::Duration first = run.front().time, last = run.back().time;
-        const Positions now = positions(run.back());
+        const BucketPass b = pass(rest, signals_[0].error.bucket_end(rest[0].time));
+        const platform::Duration first = rest[0].time;
+        const simulator::Card::Sample& last = rest[b.count - 1];
         for (std::size_t i = 0; i < axis_count; ++i) {
             AxisSignals& a = signals_[i];
-            a.error.add({first, last, error_low[i], error_high[i], std::int64_t{now[2 + i]} - now[i], error_squares[i], run.size()});
-            a.desired.add({first, last, low[i], high[i], now[i]});
-            a.real.add({first, last, low[2 + i], high[2 + i], now[2 + i]});
+            a.error.add({first, last.time, b.error_low[i], b.error_high[i], std::int64_t{last.real[i]} - last.desired[i],
+                         b.error_squares[i], b.count});
+            a.desired.add({first, last.time, b.low[i], b.high[i], last.desired[i]});
+            a.real.add({first, last.time, b.low[2 + i], b.high[2 + i], last.real[i]});
         }
-        k = e;
+        k += b.count;
     }
 }
 

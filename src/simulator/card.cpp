@@ -113,8 +113,8 @@ void Card::Impl::advance_until(Time now, bool to_edge) {
             stepped[i] += !resting[i];
         }
         if (watch)
-            note_sample({next_sample, {chips[0].desired_position(), chips[1].desired_position()},
-                         {chips[0].real_position(), chips[1].real_position()}});
+            note_sample(next_sample, 0, chips[0].desired_position(), chips[0].real_position(), chips[1].desired_position(),
+                        chips[1].real_position());
         next_sample += sample_period;
     }
     if (watch) hand_on_samples();
@@ -131,7 +131,7 @@ void Card::Impl::advance_until(Time now, bool to_edge) {
     std::int64_t samples = 0;
     // The resting axis stays where it is.
     const MotionChip& other = chips[1 - i];
-    Card::Sample s{t, {other.desired_position(), other.desired_position()}, {other.real_position(), other.real_position()}};
+    const std::int32_t other_desired = other.desired_position(), other_real = other.real_position();
     while (t <= now && !axis_quiet(chip, axis, f)) {
         ++samples;
         const bool changed = step_axis(chip, axis, f);
@@ -139,12 +139,7 @@ void Card::Impl::advance_until(Time now, bool to_edge) {
             edge = true;
             note_edge(t);
         }
-        if (watch) {
-            s.time = t;
-            s.desired[i] = chip.desired_position();
-            s.real[i] = chip.real_position();
-            note_sample(s);
-        }
+        if (watch) note_sample(t, i, chip.desired_position(), chip.real_position(), other_desired, other_real);
         t += sample_period;
         if (changed && to_edge) break;
     }

@@ -124,9 +124,18 @@ struct Card::Impl {
     // Samples not yet handed to `watch` (one call per sample would cost more than the sample).
     std::array<Card::Sample, 512> watched;
     std::size_t watched_count = 0;
-    void note_sample(const Card::Sample& s) {
-        watched[watched_count++] = s;
-        if (watched_count == watched.size()) hand_on_samples();
+    // Axis i's positions and the other's, stored into the sample's slot one by one: a sample
+    // put together aside and copied whole is read back before its parts are stored, a stall
+    // at every sample.
+    void note_sample(Time t, std::size_t i, std::int32_t desired, std::int32_t real, std::int32_t other_desired,
+                     std::int32_t other_real) {
+        Card::Sample& slot = watched[watched_count];
+        slot.time = t;
+        slot.desired[i] = desired;
+        slot.desired[1 - i] = other_desired;
+        slot.real[i] = real;
+        slot.real[1 - i] = other_real;
+        if (++watched_count == watched.size()) hand_on_samples();
     }
     void hand_on_samples() {
         if (watched_count == 0) return;

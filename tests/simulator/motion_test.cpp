@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "hardware/ports.h"
 #include "support/sim_rig.h"
@@ -45,6 +48,43 @@ TEST_F(Motion, MoveCompletesInTheTrapezoidTime) {
         EXPECT_NEAR(samples, expected, 2.0) << c.t.position;
         EXPECT_EQ(rig.chips.Read_Desired_Position(c.chip), c.t.position);
     }
+}
+
+// A watcher gets the samples in time order with each axis's positions in its own place, the
+// newest always what the card shows: one axis moving while the other rests away from zero (the
+// usual loop), then both moving at once.
+TEST_F(Motion, WatchedSamplesHoldEachAxisInItsPlace) {
+    using hardware::Axis;
+    load(rig, 0, main_filter);
+    load(rig, 1, polish_filter);
+    load(rig, 1, Trajectory{300, 1000000, 1234});
+    rig.chips.Start_Trajectory(1);
+    until_complete(1);
+    std::vector<Card::Sample> seen;
+    const unsigned watcher =
+        rig.card.watch_samples([&](std::span<const Card::Sample> s) { seen.insert(seen.end(), s.begin(), s.end()); });
+    struct Case {
+        std::array<bool, 2> moving;
+        hardware::Long to;
+    };
+    for (const Case c : {Case{{true, false}, 5000}, Case{{false, true}, -3000}, Case{{true, true}, 700}}) {
+        for (Byte chip = 0; chip < 2; ++chip)
+            if (c.moving[chip]) {
+                load(rig, chip, Trajectory{300, 1000000, c.to});
+                rig.chips.Start_Trajectory(chip);
+            }
+        for (int step = 0; step < 4000; ++step) {
+            rig.wait(std::chrono::microseconds(static_cast<int>(sample_us)));
+            const std::array desired{rig.card.desired_position(Axis::Main), rig.card.desired_position(Axis::Polish)};
+            const std::array real{rig.card.real_position(Axis::Main), rig.card.real_position(Axis::Polish)};
+            ASSERT_FALSE(seen.empty());
+            ASSERT_EQ(seen.back().desired, desired) << c.to << " at step " << step;
+            ASSERT_EQ(seen.back().real, real) << c.to << " at step " << step;
+        }
+        EXPECT_EQ(seen.back().desired[c.moving[0] ? 0 : 1], c.to);
+    }
+    rig.card.unwatch_samples(watcher);
+    for (std::size_t k = 1; k < seen.size(); ++k) ASSERT_GT(seen[k].time, seen[k - 1].time);
 }
 
 TEST_F(Motion, SmoothStopClearsCompleteAtItsStartAndSetsItAtRestAndStartResumesToTheHeldTarget) {
