@@ -100,11 +100,10 @@ public:
     public:
         explicit Seal(Bus& bus) : bus_(bus) {
             ++bus_.seals_;
-            bus_.see_to_attention();
+            bus_.attention_ = true;
         }
         ~Seal() {
-            --bus_.seals_;
-            bus_.see_to_attention();
+            if (--bus_.seals_ == 0) bus_.see_to_attention();
         }
         Seal(const Seal&) = delete;
         Seal& operator=(const Seal&) = delete;
@@ -123,14 +122,14 @@ public:
     // watcher compares the health only when it may have changed.
     std::uint64_t health_touches() const { return health_touches_; }
     platform::Clock& clock() { return clock_; }
+    // The clock's reading, bound at compile time on the virtual clock (every status read and bus byte asks).
+    platform::Duration now() const { return virtual_clock_ ? virtual_clock_->now() : clock_.now(); }
     Port& port() { return port_; }
 
 private:
     Port& port_;
     platform::Clock& clock_;
     platform::VirtualClock* virtual_clock_;  // the same clock where it is the virtual one
-    // The clock's calls, bound at compile time on the virtual clock (every status read and bus byte asks).
-    platform::Duration now() const { return virtual_clock_ ? virtual_clock_->now() : clock_.now(); }
     bool spend(platform::Duration d) { return virtual_clock_ ? virtual_clock_->spend(d) : clock_.spend(d); }
     Byte control_byte_ = 0xFF;
     Byte aux_output_byte_ = 0;

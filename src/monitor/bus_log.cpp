@@ -11,7 +11,7 @@ void BusLog::add(platform::Duration time, const controller::BusLine& line, bool 
             return;
         }
     }
-    entries_.push_back({time, line, 1, timed_out});
+    entries_.emplace_back(time, line, 1u, timed_out);  // made in place: no copy read back from the stack
     if (entries_.size() > capacity_) {
         entries_.pop_front();
         ++dropped_;

@@ -234,7 +234,16 @@ public:
     void publish(Kind what) {
         constexpr std::size_t kind = index_of<Kind>();
         if (lists_[kind].empty()) return;
-        deliver(kind, Event{bus_.clock().now(), std::move(what)});
+        deliver(kind, Event{bus_.now(), std::move(what)});
+    }
+    // While someone watches the bus a transaction comes every few port accesses: they all
+    // go out in one event kept for them, with only its time and transaction changed.
+    void publish(const BusTransaction& what) {
+        const std::size_t kind = index_of<BusTransaction>();
+        if (lists_[kind].empty()) return;
+        bus_event_.at = bus_.now();
+        *std::get_if<BusTransaction>(&bus_event_.what) = what;
+        deliver(kind, bus_event_);
     }
     // Called whenever a subscription began or ended (one callback; empty to stop).
     void on_subscriptions_changed(std::function<void()> changed) { changed_ = std::move(changed); }
@@ -271,6 +280,7 @@ private:
     int delivering_ = 0;
     bool emptied_ = false;  // an entry was emptied during a delivery and waits to be dropped
     std::function<void()> changed_;
+    Event bus_event_{{}, BusTransaction{}};
     void changed() const {
         if (changed_) changed_();
     }
