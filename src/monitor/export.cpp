@@ -14,7 +14,7 @@ std::string csv(std::span<const NamedSignal> named, const ExportSpan& span) {
     using Cells = std::vector<std::optional<std::pair<std::int64_t, std::int64_t>>>;
     std::map<Duration, Cells> rows;
     for (std::size_t i = 0; i < named.size(); ++i)
-        for (const Bucket& b : named[i].signal->history(span.from, span.to, span.column)) {
+        for (const Bucket& b : named[i].signal.history(span.from, span.to, span.column)) {
             Cells& cells = rows[b.start];
             cells.resize(named.size());
             cells[i] = {b.min, b.max};

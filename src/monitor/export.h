@@ -12,7 +12,7 @@ namespace monitor {
 
 struct NamedSignal {
     std::string name;  // a CSV column's stem: "main_error" gives main_error_min, main_error_max
-    const Extremes* signal;
+    Signal signal;
 };
 
 struct ExportSpan {

@@ -33,27 +33,25 @@ void Monitor::positions(Axis axis, platform::Duration at, std::int64_t desired, 
 }
 
 void Monitor::add(std::size_t i, platform::Duration t, std::int64_t desired, std::int64_t real) {
-    AxisSignals& a = signals_[i];
-    a.error.add(t, real - desired);
-    a.desired.add(t, desired);
-    a.real.add(t, real);
+    signals_[i].extremes.add(t, std::array{real - desired, desired, real});
 }
 
 // A batch of the model's samples, one finest bucket at a time: one pass gathers the bucket's
-// extremes of both axes, and each signal then takes the bucket's run in one call.
+// extremes of both axes, and each axis's signals then take the bucket's runs in one call.
 void Monitor::samples(std::span<const simulator::Card::Sample> s) {
     for (std::size_t k = 0; k < s.size();) {
         const auto rest = s.subspan(k);
-        // Every signal has the same levels.
-        const BucketPass b = pass(rest, signals_[0].error.bucket_end(rest[0].time));
+        // Every axis has the same levels.
+        const BucketPass b = pass(rest, signals_[0].extremes.bucket_end(rest[0].time));
         const platform::Duration first = rest[0].time;
         const simulator::Card::Sample& last = rest[b.count - 1];
         for (std::size_t i = 0; i < axis_count; ++i) {
-            AxisSignals& a = signals_[i];
-            a.error.add({first, last.time, b.error_low[i], b.error_high[i], std::int64_t{last.real[i]} - last.desired[i],
-                         b.error_squares[i], b.count});
-            a.desired.add({first, last.time, b.low[i], b.high[i], last.desired[i]});
-            a.real.add({first, last.time, b.low[2 + i], b.high[2 + i], last.real[i]});
+            const std::array<Extremes::Run, 3> runs{{
+                {{b.error_low[i], b.error_high[i], b.error_squares[i], b.count}, std::int64_t{last.real[i]} - last.desired[i]},
+                {{b.low[i], b.high[i]}, last.desired[i]},
+                {{b.low[2 + i], b.high[2 + i]}, last.real[i]},
+            }};
+            signals_[i].extremes.add(first, last.time, runs);
         }
         k += b.count;
     }
@@ -90,7 +88,7 @@ void Monitor::catch_up() {
     const platform::Duration t = clock_.now();
     for (const Axis axis : hardware::both_axes) {
         const AxisSignals& a = signals_[hardware::chip_of(axis)];
-        if (a.real.last() && *a.real.last() >= t) continue;
+        if (a.real().last() && *a.real().last() >= t) continue;
         if (const auto p = source_.now(axis)) add(hardware::chip_of(axis), t, p->desired, p->real);
     }
 }
@@ -116,7 +114,7 @@ MachinePicture Monitor::picture() {
 
 platform::Duration Monitor::run_start() const {
     if (main_run_.ever()) return main_run_.started();
-    return signals_[0].error.first().value_or(clock_.now());
+    return signals_[0].error().first().value_or(clock_.now());
 }
 
 std::optional<machine::RunProgress> Monitor::run_progress() const { return main_run_.progress(clock_.now()); }

@@ -33,10 +33,12 @@ inline constexpr std::size_t axis_count = 2;  // main (chip 0), polish (chip 1)
 // The axis's following-error limit, counts: where its plot draws the trip lines.
 std::int64_t error_limit(std::size_t axis);
 
+// An axis's signals, sampled together: one history holds them all.
 struct AxisSignals {
-    Extremes error;  // real - desired, counts
-    Extremes desired;
-    Extremes real;
+    Extremes extremes{3};  // error, desired, real
+    Signal error() const { return extremes.signal(0); }  // real - desired, counts
+    Signal desired() const { return extremes.signal(1); }
+    Signal real() const { return extremes.signal(2); }
 };
 
 class Monitor final : private SignalSink {

@@ -174,13 +174,13 @@ QWidget* MonitorForm::build_axis(std::size_t i) {
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(0);
     AxisPlots& p = plots_[i];
-    p.error = new Plot(QStringLiteral("counts"), {{QStringLiteral("error"), &s.error, QPen(QColor(200, 30, 30), 1)}},
+    p.error = new Plot(QStringLiteral("counts"), {{QStringLiteral("error"), s.error(), QPen(QColor(200, 30, 30), 1)}},
                        monitor::error_limit(i));
     p.error->setObjectName(word + QStringLiteral("_error"));
     // The real position wide underneath, the desired one thin on top: where they part shows.
     p.position = new Plot(QStringLiteral("counts"),
-                          {{QStringLiteral("real"), &s.real, QPen(QColor(240, 150, 0), 3, Qt::SolidLine, Qt::FlatCap)},
-                           {QStringLiteral("desired"), &s.desired, QPen(QColor(30, 60, 200), 1)}},
+                          {{QStringLiteral("real"), s.real(), QPen(QColor(240, 150, 0), 3, Qt::SolidLine, Qt::FlatCap)},
+                           {QStringLiteral("desired"), s.desired(), QPen(QColor(30, 60, 200), 1)}},
                           std::nullopt);
     p.position->setObjectName(word + QStringLiteral("_position"));
     for (Plot* plot : {p.error, p.position}) {
@@ -319,7 +319,7 @@ void MonitorForm::zoom(double factor, Duration at) {
     const Duration from = view_.from(), shown = view_.column * width;
     // No finer than a quarter of the history's finest buckets there (each then a bar four
     // columns from the next), no wider than the session so far.
-    const Duration finest = monitor_.axis(0).error.resolution(from, Duration{1}) * width / 4;
+    const Duration finest = monitor_.axis(0).error().resolution(from, Duration{1}) * width / 4;
     const Duration widest = std::max(Duration{10s}, monitor_.now() - clock_.start());
     const Duration wanted = std::clamp(Duration{static_cast<Duration::rep>(static_cast<double>(shown.count()) * factor)},
                                        std::min(finest, widest), widest);
@@ -378,7 +378,7 @@ void MonitorForm::draw_plots() {
             plot->set_marks(marks);
         }
 
-        const monitor::Extremes& error = monitor_.axis(i).error;
+        const monitor::Signal error = monitor_.axis(i).error();
         QString header = QStringLiteral("following error");
         if (const auto range = p.error->drawn_range()) {
             const std::int64_t peak = std::llabs(range->first) > std::llabs(range->second) ? range->first : range->second;
@@ -409,7 +409,7 @@ void MonitorForm::draw_plots() {
 // as the history coarsens.
 std::optional<std::int64_t> MonitorForm::stroke_peak(const monitor::Stroke& s) {
     if (const auto found = stroke_peaks_.find(s.start); found != stroke_peaks_.end()) return found->second;
-    const monitor::Extremes& error = monitor_.axis(0).error;
+    const monitor::Signal error = monitor_.axis(0).error();
     if (!error.last() || *error.last() < s.end) return std::nullopt;
     const auto peak = error.peak(s.start, s.end);
     if (!peak) return std::nullopt;
@@ -469,9 +469,9 @@ bool MonitorForm::export_to(const QString& csv_path, QString& error) {
     for (std::size_t i = 0; i < monitor::axis_count; ++i) {
         const std::string word = axis_words[i];
         const monitor::AxisSignals& s = monitor_.axis(i);
-        named.push_back({word + "_error", &s.error});
-        named.push_back({word + "_desired", &s.desired});
-        named.push_back({word + "_real", &s.real});
+        named.push_back({word + "_error", s.error()});
+        named.push_back({word + "_desired", s.desired()});
+        named.push_back({word + "_real", s.real()});
     }
     const Duration from = view_.from();
     const monitor::ExportSpan span{from, std::min(from + view_.column * plots_[0].error->columns(), monitor_.now() + Duration{1}),

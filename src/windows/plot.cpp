@@ -100,7 +100,7 @@ std::optional<std::int64_t> Plot::fetch(std::int64_t from_column) {
     for (std::size_t t = 0; t < traces_.size(); ++t) {
         auto& cache = cache_[t];
         const auto n = static_cast<std::size_t>(std::max<std::int64_t>(0, end - from_column));
-        const auto got = traces_[t].signal->columns(view_.column * from_column, view_.column, n);
+        const auto got = traces_[t].signal.columns(view_.column * from_column, view_.column, n);
         const auto at = static_cast<std::size_t>(from_column - view_.first);
         const std::size_t had = cache.size();
         cache.resize(at + n);

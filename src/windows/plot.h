@@ -25,7 +25,7 @@ struct TimeView {
 
 struct Trace {
     QString name;
-    const monitor::Extremes* signal;
+    monitor::Signal signal;
     QPen pen;
 };
 

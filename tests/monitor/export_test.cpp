@@ -26,7 +26,7 @@ TEST(Export, RowsAreTheHistoryBucketsOfTheVisibleSpan) {
         a.add(t, n);
         if (n >= 8) b.add(t, -n);
     }
-    const monitor::NamedSignal named[] = {{"main_error", &a}, {"main_real", &b}};
+    const monitor::NamedSignal named[] = {{"main_error", a.signal()}, {"main_real", b.signal()}};
     const monitor::ExportSpan span{11s, 14s, 1s, 10s, [](Duration t) { return std::to_string(t / 1ms) + "ms"; }};
     EXPECT_EQ(lines(monitor::csv(named, span)), (std::vector<std::string>{
                                                     "time,seconds,main_error_min,main_error_max,main_real_min,main_real_max",
@@ -35,7 +35,7 @@ TEST(Export, RowsAreTheHistoryBucketsOfTheVisibleSpan) {
                                                     "13000ms,3.000,12,15,-15,-12",
                                                 }));
     // The rows are the buckets the history holds there.
-    const auto buckets = a.history(11s, 14s, 1s);
+    const auto buckets = a.signal().history(11s, 14s, 1s);
     ASSERT_EQ(buckets.size(), 3u);
     EXPECT_EQ(buckets[1].start, 12s);
     EXPECT_EQ(buckets[1].max, 11);

@@ -14,6 +14,7 @@ using namespace std::chrono_literals;
 using monitor::Bucket;
 using monitor::Duration;
 using monitor::Extremes;
+using monitor::Signal;
 
 constexpr Duration sample = 512us;
 
@@ -41,11 +42,12 @@ TEST(Extremes, NoPeakIsLostAtAnyScale) {
     };
     for (const Case& c : cases) {
         Extremes e;
+        const Signal s = e.signal();
         for (std::int64_t n = 0; n < at(c.session); ++n) e.add(n * sample, signal(n, c.spike_at, c.spike));
-        const Duration to = *e.last() + sample;
+        const Duration to = *s.last() + sample;
         const Duration from = to - c.window;
         const bool inside = c.spike_at * sample >= from;
-        const auto cols = e.columns(from, c.window / 600, 600);
+        const auto cols = s.columns(from, c.window / 600, 600);
         std::int64_t lo = 0, hi = 0;
         for (const auto& col : cols)
             if (col) {
@@ -54,57 +56,68 @@ TEST(Extremes, NoPeakIsLostAtAnyScale) {
             }
         EXPECT_EQ(lo, inside && c.spike < 0 ? c.spike : -100) << c.what;
         EXPECT_EQ(hi, inside && c.spike > 0 ? c.spike : 100) << c.what;
-        EXPECT_EQ(std::llabs(e.peak(from, to).value_or(0)), inside ? std::llabs(c.spike) : 100) << c.what;
+        EXPECT_EQ(std::llabs(s.peak(from, to).value_or(0)), inside ? std::llabs(c.spike) : 100) << c.what;
     }
 }
 
 // Runs a caller gathered per finest bucket keep what one sample at a time keeps, at every
-// level and through the coarsest level's merges: the spike and its place among the columns.
+// level and through the coarsest level's merges: the spike and its place among the columns,
+// every bucket's squares and count. Signals that share a history each keep their own.
 TEST(Extremes, RunsGatheredPerBucketKeepWhatSamplesKeep) {
+    const std::vector<monitor::Level> levels{{20ms, 600}, {200ms, 600}, {2s, 600}, {5s, 64}};
     const std::int64_t spike_at = at(47min) + 13;
-    Extremes one_by_one({{20ms, 600}, {200ms, 600}, {2s, 600}, {5s, 64}});
-    Extremes runs = one_by_one;
-    std::vector<std::int64_t> run;
+    const auto value = [&](std::size_t k, std::int64_t n) {
+        const std::int64_t v = signal(n, spike_at, -7777) + n % 7;
+        return k == 0 ? v : k == 1 ? 11 - 3 * v : n % 5;
+    };
+    constexpr std::size_t signals = 3;
+    std::vector<Extremes> one_by_one(signals, Extremes(levels));
+    Extremes runs(levels, signals);
+    std::vector<std::vector<std::int64_t>> run(signals);
     Duration first{};
     const auto hand_on = [&] {
-        if (run.empty()) return;
-        const auto [lo, hi] = std::minmax_element(run.begin(), run.end());
-        runs.add({first, first + sample * static_cast<std::int64_t>(run.size() - 1), *lo, *hi, run.back()});
-        run.clear();
+        if (run[0].empty()) return;
+        std::vector<Extremes::Run> gathered;
+        for (std::vector<std::int64_t>& r : run) {
+            const auto [lo, hi] = std::minmax_element(r.begin(), r.end());
+            double squares = 0;
+            for (const std::int64_t v : r) squares += static_cast<double>(v) * static_cast<double>(v);
+            gathered.push_back({{*lo, *hi, squares, r.size()}, r.back()});
+        }
+        runs.add(first, first + sample * static_cast<std::int64_t>(run[0].size() - 1), gathered);
+        for (std::vector<std::int64_t>& r : run) r.clear();
     };
     for (std::int64_t n = 0; n < at(1h); ++n) {
         const Duration t = n * sample;
-        const std::int64_t v = signal(n, spike_at, -7777) + n % 7;
-        one_by_one.add(t, v);
-        if (!run.empty() && t >= runs.bucket_end(first)) hand_on();
-        if (run.empty()) first = t;
-        run.push_back(v);
+        if (!run[0].empty() && t >= runs.bucket_end(first)) hand_on();
+        if (run[0].empty()) first = t;
+        for (std::size_t k = 0; k < signals; ++k) {
+            one_by_one[k].add(t, value(k, n));
+            run[k].push_back(value(k, n));
+        }
     }
     hand_on();
-    EXPECT_EQ(runs.last(), one_by_one.last());
-    EXPECT_EQ(runs.last_value(), one_by_one.last_value());
-    EXPECT_EQ(runs.buckets(), one_by_one.buckets());
-    const Duration to = *one_by_one.last() + sample;
-    for (const Duration window : {Duration{10s}, Duration{1min}, Duration{10min}, Duration{1h}}) {
-        const auto expected = one_by_one.columns(to - window, window / 600, 600);
-        const auto got = runs.columns(to - window, window / 600, 600);
-        ASSERT_EQ(got.size(), expected.size());
-        for (std::size_t i = 0; i < got.size(); ++i) {
-            ASSERT_EQ(got[i].has_value(), expected[i].has_value()) << i;
-            if (!got[i]) continue;
-            EXPECT_EQ(got[i]->start, expected[i]->start) << i;
-            EXPECT_EQ(got[i]->min, expected[i]->min) << i;
-            EXPECT_EQ(got[i]->max, expected[i]->max) << i;
+    for (std::size_t k = 0; k < signals; ++k) {
+        SCOPED_TRACE(k);
+        const Signal got = runs.signal(k), expected = one_by_one[k].signal();
+        EXPECT_EQ(got.last(), expected.last());
+        EXPECT_EQ(got.last_value(), expected.last_value());
+        EXPECT_EQ(got.buckets(), expected.buckets());
+        const Duration to = *expected.last() + sample;
+        for (const Duration window : {Duration{10s}, Duration{1min}, Duration{10min}, Duration{1h}}) {
+            EXPECT_EQ(got.columns(to - window, window / 600, 600), expected.columns(to - window, window / 600, 600));
+            EXPECT_EQ(got.history(to - window, to, window / 600), expected.history(to - window, to, window / 600));
+            EXPECT_EQ(got.peak(to - window, to), expected.peak(to - window, to));
+            EXPECT_EQ(got.rms(to - window, to), expected.rms(to - window, to));
         }
-        EXPECT_EQ(runs.peak(to - window, to), one_by_one.peak(to - window, to));
     }
-    EXPECT_EQ(runs.peak(0s, 1h), -7777 + spike_at % 7);
+    EXPECT_EQ(runs.signal(0).peak(0s, 1h), -7777 + spike_at % 7);
 }
 
 TEST(Extremes, ColumnsSplitTheSpanInTimeOrder) {
     Extremes e({{1s, 100}});
     for (int s = 0; s < 10; ++s) e.add(Duration{std::chrono::seconds(s)}, s * 10);
-    const auto cols = e.columns(0s, 2s, 5);
+    const auto cols = e.signal().columns(0s, 2s, 5);
     ASSERT_EQ(cols.size(), 5u);
     for (std::size_t i = 0; i < 5; ++i) {
         ASSERT_TRUE(cols[i]) << i;
@@ -112,7 +125,7 @@ TEST(Extremes, ColumnsSplitTheSpanInTimeOrder) {
         EXPECT_EQ(cols[i]->max, static_cast<std::int64_t>(20 * i + 10)) << i;
     }
     // A span with no samples has empty columns.
-    for (const auto& col : e.columns(20s, 2500ms, 4)) EXPECT_FALSE(col);
+    for (const auto& col : e.signal().columns(20s, 2500ms, 4)) EXPECT_FALSE(col);
 }
 
 // Each column is exactly the min and max of the samples whose finest bucket starts in it,
@@ -131,6 +144,7 @@ TEST(Extremes, ColumnsAreTheRawSamplesExtremesAtEverySpan) {
     };
     for (const Case& c : cases) {
         Extremes e;
+        const Signal s = e.signal();
         std::vector<std::pair<Duration, std::int64_t>> raw;
         for (Duration t = c.opened; t < c.opened + c.session; t += sample) {
             // A smooth sweep with a spike now and then.
@@ -138,14 +152,14 @@ TEST(Extremes, ColumnsAreTheRawSamplesExtremesAtEverySpan) {
             e.add(t, v);
             raw.emplace_back(t, v);
         }
-        const Duration to = *e.last() + sample;
+        const Duration to = *s.last() + sample;
         for (const std::int64_t width : {std::int64_t{640}, std::int64_t{1100}, std::int64_t{1600}}) {
             const Duration column = c.window / width;
             // The column that holds the newest sample is the last one.
             const Duration first = ((to - sample) / column + 1 - width) * column;
             const auto n = static_cast<std::size_t>(width);
-            const auto cols = e.columns(first, column, n);
-            const Duration level = e.resolution(first, column);
+            const auto cols = s.columns(first, column, n);
+            const Duration level = s.resolution(first, column);
             EXPECT_LE(level, std::max(column, finest));
             std::vector<std::optional<std::pair<std::int64_t, std::int64_t>>> expected(n);
             for (const auto& [t, v] : raw) {
@@ -167,23 +181,24 @@ TEST(Extremes, ColumnsAreTheRawSamplesExtremesAtEverySpan) {
 TEST(Extremes, RootMeanSquareOfASpan) {
     Extremes e;
     for (int n = 0; n < 4000; ++n) e.add(n * 1ms, n % 2 == 0 ? 3 : -4);  // squares 9 and 16
-    EXPECT_NEAR(*e.rms(0s, 4s), std::sqrt(12.5), 1e-9);
-    EXPECT_NEAR(*e.rms(1s, 2s), std::sqrt(12.5), 1e-9);
-    EXPECT_FALSE(e.rms(10s, 20s));
+    EXPECT_NEAR(*e.signal().rms(0s, 4s), std::sqrt(12.5), 1e-9);
+    EXPECT_NEAR(*e.signal().rms(1s, 2s), std::sqrt(12.5), 1e-9);
+    EXPECT_FALSE(e.signal().rms(10s, 20s));
 }
 
 TEST(Extremes, MemoryStaysBoundedOverTenHours) {
     Extremes e;
+    const Signal s = e.signal();
     std::size_t after_one_hour = 0;
     for (Duration t{}; t < 10h; t += 5ms) {
         e.add(t, 1);
-        if (t == 1h) after_one_hour = e.buckets();
+        if (t == 1h) after_one_hour = s.buckets();
     }
-    EXPECT_LE(e.buckets(), 5 * 6400 + 1);
-    EXPECT_LE(e.buckets(), after_one_hour + 6400);
+    EXPECT_LE(s.buckets(), 5 * 6400 + 1);
+    EXPECT_LE(s.buckets(), after_one_hour + 6400);
     // The whole session is still there, coarser.
-    EXPECT_EQ(e.first(), Duration{});
-    EXPECT_EQ(e.peak(0s, 10h), 1);
+    EXPECT_EQ(s.first(), Duration{});
+    EXPECT_EQ(s.peak(0s, 10h), 1);
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ Played play(const std::string& file, Path path) {
     played.trace = recorder.text();
     if (monitor) {  // it did watch: the bus list and the positions read
         EXPECT_GT(monitor->model()->bus_log().changes(), 0u);
-        EXPECT_TRUE(monitor->model()->axis(0).real.last());
+        EXPECT_TRUE(monitor->model()->axis(0).real().last());
     }
     return played;
 }

@@ -175,9 +175,9 @@ TEST(Monitor, ErrorScaleFitsTheVisibleDataOrShowsTheLimits) {
 // paints only the columns that are new or grew.
 TEST(Monitor, PlotColumnsAreTheRawSamplesExtremesAndOnlyNewOnesArePainted) {
     constexpr Duration sample = 512us;
-    monitor::Extremes signal;
+    monitor::Extremes history;
     std::vector<std::pair<Duration, std::int64_t>> raw;
-    windows::Plot plot(QStringLiteral("counts"), {{QStringLiteral("error"), &signal, QPen(Qt::red)}}, 8000);
+    windows::Plot plot(QStringLiteral("counts"), {{QStringLiteral("error"), history.signal(), QPen(Qt::red)}}, 8000);
     plot.resize(700, 200);
     const std::int64_t width = plot.columns();
     for (const Duration span : {Duration{10s}, Duration{1min}, Duration{10min}}) {
@@ -191,7 +191,7 @@ TEST(Monitor, PlotColumnsAreTheRawSamplesExtremesAndOnlyNewOnesArePainted) {
             for (const Duration until = t + std::max(Duration{100ms}, span / 40); t < until; t += sample) {
                 const std::int64_t v = static_cast<std::int64_t>(400 * std::sin(static_cast<double>(t / 1ms) / 900.0)) +
                                        (t / sample % 7777 == 0 ? 3000 : 0);
-                signal.add(t, v);
+                history.add(t, v);
                 raw.emplace_back(t, v);
             }
             windows::TimeView v{column, (t - sample) / column + 1 - width, Duration{}};
@@ -203,7 +203,7 @@ TEST(Monitor, PlotColumnsAreTheRawSamplesExtremesAndOnlyNewOnesArePainted) {
                 EXPECT_LE(plot.columns_painted() - painted, std::max<std::int64_t>(span / 40 / column, 1) + 4);
             }
             full = plot.full_paints();
-            const Duration level = signal.resolution(v.from(), column);
+            const Duration level = history.signal().resolution(v.from(), column);
             std::vector<std::optional<std::pair<std::int64_t, std::int64_t>>> expected(static_cast<std::size_t>(width));
             for (auto r = raw.rbegin(); r != raw.rend() && r->first >= v.from() - level; ++r) {
                 const Duration bucket = r->first / level * level;
@@ -284,7 +284,7 @@ TEST(Monitor, RunsAndStrokesAreMarkedAndEachStrokeHasItsPeak) {
     EXPECT_EQ(m.plot("main_position").marks().size(), 1u);
     EXPECT_TRUE(m.plot("polish_error").marks().empty());
     // Every whole stroke in view has its own peak, the largest error between its ends.
-    const monitor::Extremes& error = m.monitor.model()->axis(0).error;
+    const monitor::Signal error = m.monitor.model()->axis(0).error();
     ASSERT_GE(p.bands().size(), 5u);
     for (const windows::Band& b : p.bands()) {
         EXPECT_EQ(b.value, error.peak(b.from, b.to));
@@ -317,7 +317,7 @@ TEST(Monitor, ExportWritesTheVisibleSpanAsCsvAndTheWindowAsPng) {
                         "polish_real_min,polish_real_max");
     // One row per bucket of the level drawn, stamped as the journal stamps.
     const windows::TimeView& v = m.form().view();
-    const auto buckets = m.monitor.model()->axis(0).error.history(v.from(), m.clock.now() + Duration{1}, v.column);
+    const auto buckets = m.monitor.model()->axis(0).error().history(v.from(), m.clock.now() + Duration{1}, v.column);
     ASSERT_EQ(lines.size(), static_cast<qsizetype>(buckets.size()) + 1);
     const QStringList row = lines[1].split(QLatin1Char(','));
     EXPECT_EQ(row[0].toStdString(), journal::virtual_stamp(buckets[0].start).substr(11));
@@ -420,9 +420,9 @@ TEST(Monitor, WithoutTheModelDrawsWhatTheProgramRead) {
     m.run_for(5s);
     const machine::State& s = m.machine.state();
     const monitor::AxisSignals& main = real_card.axis(0);
-    EXPECT_EQ(main.real.last_value(), s.main_axis().Real_Position);
-    EXPECT_EQ(main.desired.last_value(), s.main_axis().Desired_Position);
-    EXPECT_EQ(main.error.last_value(), std::int64_t{s.main_axis().Real_Position} - s.main_axis().Desired_Position);
+    EXPECT_EQ(main.real().last_value(), s.main_axis().Real_Position);
+    EXPECT_EQ(main.desired().last_value(), s.main_axis().Desired_Position);
+    EXPECT_EQ(main.error().last_value(), std::int64_t{s.main_axis().Real_Position} - s.main_axis().Desired_Position);
     const monitor::MachinePicture p = real_card.picture();
     EXPECT_EQ(p.axes[0].real, s.main_axis().Real_Position);
     EXPECT_FALSE(p.axes[0].home_mark);
