@@ -15,6 +15,11 @@ Duration floor_to(Duration t, Duration width) {
     return Duration{(t.count() < 0 && t.count() % width.count() != 0 ? n - 1 : n) * width.count()};
 }
 
+// A bucket's few values, copied in place rather than by a library call.
+void copy_row(const Values* from, std::size_t n, Values* to) {
+    for (std::size_t k = 0; k < n; ++k) to[k] = from[k];
+}
+
 std::vector<Level> default_levels() { return {{20ms, 6400}, {80ms, 6400}, {320ms, 6400}, {1280ms, 6400}, {5120ms, 6400}}; }
 
 }  // namespace
@@ -39,7 +44,7 @@ bool Extremes::Ring::push_back(Duration start, const Values* values) {
         return false;
     }
     starts_[head_] = start;
-    std::copy_n(values, signals_, values_.begin() + static_cast<std::ptrdiff_t>(head_ * signals_));
+    copy_row(values, signals_, values_.data() + head_ * signals_);
     head_ = head_ + 1 == count_ ? 0 : head_ + 1;
     return true;
 }
@@ -58,7 +63,7 @@ void Extremes::next(std::size_t l, Duration start) {
     // Mostly the very next bucket: no division needed.
     s.open_start = s.open() && start < s.open_end + s.level.width ? s.open_end : floor_to(start, s.level.width);
     s.open_end = s.open_start + s.level.width;
-    std::copy_n(row(l), signals_, open);
+    copy_row(row(l), signals_, open);
     if (s.grows && s.size() > s.level.capacity) merge(s, open);
 }
 
