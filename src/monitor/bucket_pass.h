@@ -1,7 +1,7 @@
 #pragma once
 // One pass over the model's samples of one finest bucket, both axes side by side: the
 // extremes of the positions and of the following errors, and the errors' sum of squares.
-// Where the processor has the instructions for it, a sample's four positions are taken
+// Where the processor has the instructions for it (AVX2), two samples' positions are taken
 // at once; the plain pass, one value at a time, is what that must match bit for bit.
 #include <array>
 #include <cstdint>

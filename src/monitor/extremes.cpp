@@ -25,22 +25,15 @@ void widen(Bucket& into, const Bucket& b) {
 }  // namespace
 
 Extremes::Extremes(std::vector<Level> levels) {
-    for (std::size_t i = 0; i < levels.size(); ++i) stores_.push_back({levels[i], i + 1 == levels.size(), {}});
+    // A fixed level keeps its newest buckets; the growing one takes all until it merges.
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const bool grows = i + 1 == levels.size();
+        stores_.push_back({levels[i], grows, Ring(grows ? levels[i].capacity + 1 : levels[i].capacity - 1)});
+    }
 }
 
 Extremes::Extremes()
     : Extremes({{20ms, 6400}, {80ms, 6400}, {320ms, 6400}, {1280ms, 6400}, {5120ms, 6400}}) {}
-
-void Extremes::Ring::push_back(const Bucket& b, std::size_t capacity) {
-    // Until full the block grows at its end (it has not gone round yet).
-    if (count_ < capacity) {
-        slots_.push_back(b);
-        ++count_;
-        return;
-    }
-    slots_[head_] = b;
-    head_ = head_ + 1 == slots_.size() ? 0 : head_ + 1;
-}
 
 void Extremes::Ring::assign(std::vector<Bucket> buckets) {
     slots_ = std::move(buckets);
@@ -48,18 +41,17 @@ void Extremes::Ring::assign(std::vector<Bucket> buckets) {
     count_ = slots_.size();
 }
 
-void Extremes::Store::next(const Bucket& b) {
+inline void Extremes::Store::next(const Bucket& b) {
     const bool had = open_end != Duration::min();
-    // A fixed level keeps its newest buckets; the growing one takes all until it merges.
-    if (had) {
-        if (!grows && buckets.size() + 1 >= level.capacity) whole = false;
-        buckets.push_back(open, grows ? level.capacity + 1 : level.capacity - 1);
-    }
+    if (had && buckets.push_back(open)) whole = false;
     // Mostly the very next bucket: no division needed.
     const Duration start = had && b.start < open_end + level.width ? open_end : floor_to(b.start, level.width);
     open = {start, b.min, b.max, b.squares, b.count};
     open_end = open.start + level.width;
-    if (!grows || size() <= level.capacity) return;
+    if (grows && size() > level.capacity) merge();
+}
+
+void Extremes::Store::merge() {
     level.width *= 2;
     std::vector<Bucket> merged;
     merged.reserve(buckets.size() / 2 + 1);
@@ -80,32 +72,38 @@ void Extremes::Store::next(const Bucket& b) {
 }
 
 void Extremes::start_bucket(const Bucket& b) {
-    // The filled bucket goes to the finest level; the bucket a level closes for it goes on up.
-    if (pending_) {
-        Bucket carry = *pending_;
-        for (Store& s : stores_) {
-            if (carry.start < s.open_end) {
-                widen(s.open, carry);
+    const bool filled = filling();
+    if (filled) {
+        // The filled bucket goes to the finest level. A level it does not fit closes its open
+        // bucket, which goes on up in the same way; from the highest level reached down, each
+        // takes the bucket below's before that one is replaced, so no bucket is copied twice.
+        std::size_t top = 0;
+        const Bucket* in = &pending_;
+        for (; top < stores_.size(); ++top) {
+            Store& s = stores_[top];
+            if (s.open_end == Duration::min()) {
+                s.next(*in);  // its first
                 break;
             }
-            const bool had = s.open_end != Duration::min();
-            const Bucket closed = s.open;
-            s.next(carry);
-            if (!had) break;
-            carry = closed;
+            if (in->start < s.open_end) {
+                widen(s.open, *in);
+                break;
+            }
+            in = &s.open;
         }
+        for (std::size_t i = top; i-- > 0;) stores_[i].next(i == 0 ? pending_ : stores_[i - 1].open);
     }
     const Duration width = stores_.front().level.width;
-    const bool next = pending_ && b.start >= pending_end_ && b.start < pending_end_ + width;
+    const bool next = filled && b.start >= pending_end_ && b.start < pending_end_ + width;
     pending_ = b;
-    pending_->start = next ? pending_end_ : floor_to(b.start, width);
-    pending_end_ = pending_->start + width;
+    pending_.start = next ? pending_end_ : floor_to(b.start, width);
+    pending_end_ = pending_.start + width;
 }
 
 Duration Extremes::bucket_end(Duration t) const {
     const Duration width = stores_.front().level.width;
     // Samples come in order: mostly in the filling bucket or the next.
-    if (pending_ && t >= pending_->start && t < pending_end_ + width) return t < pending_end_ ? pending_end_ : pending_end_ + width;
+    if (filling() && t >= pending_.start && t < pending_end_ + width) return t < pending_end_ ? pending_end_ : pending_end_ + width;
     return floor_to(t, width) + width;
 }
 
@@ -144,7 +142,7 @@ void Extremes::each_bucket(const Store& s, Duration from, Duration to, F&& f) co
         --finer;
         if (finer->open_end != Duration::min()) newer(finer->open);
     }
-    if (pending_) newer(*pending_);
+    if (filling()) newer(pending_);
 }
 
 std::vector<std::optional<Bucket>> Extremes::columns(Duration first, Duration width, std::size_t n) const {
@@ -199,12 +197,12 @@ std::optional<Duration> Extremes::first() const {
     // The coarsest level that holds anything holds the oldest.
     for (auto s = stores_.rbegin(); s != stores_.rend(); ++s)
         if (s->size() > 0) return s->front();
-    if (pending_) return pending_->start;
+    if (filling()) return pending_.start;
     return std::nullopt;
 }
 
 std::size_t Extremes::buckets() const {
-    std::size_t n = pending_ ? 1 : 0;
+    std::size_t n = filling() ? 1 : 0;
     for (const Store& s : stores_) n += s.size();
     return n;
 }

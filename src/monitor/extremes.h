@@ -59,10 +59,10 @@ public:
         last_ = r.last;
         last_value_ = r.last_value;
         if (r.first < pending_end_) {
-            if (r.min < pending_->min) pending_->min = r.min;
-            if (r.max > pending_->max) pending_->max = r.max;
-            pending_->squares += r.squares;
-            pending_->count += r.count;
+            if (r.min < pending_.min) pending_.min = r.min;
+            if (r.max > pending_.max) pending_.max = r.max;
+            pending_.squares += r.squares;
+            pending_.count += r.count;
             return;
         }
         start_bucket({r.first, r.min, r.max, r.squares, r.count});
@@ -95,6 +95,7 @@ private:
     // round once full: the newest bucket replaces the oldest without a memory allocation.
     class Ring {
     public:
+        explicit Ring(std::size_t capacity) : capacity_(capacity) {}
         std::size_t size() const { return count_; }
         bool empty() const { return count_ == 0; }
         const Bucket& operator[](std::size_t i) const {
@@ -102,13 +103,24 @@ private:
             return slots_[at < slots_.size() ? at : at - slots_.size()];
         }
         const Bucket& front() const { return (*this)[0]; }
-        // Beyond `capacity` the oldest goes.
-        void push_back(const Bucket& b, std::size_t capacity);
+        // Beyond the capacity the oldest goes: then true.
+        bool push_back(const Bucket& b) {
+            // Until full the block grows at its end (it has not gone round yet).
+            if (count_ < capacity_) {
+                slots_.push_back(b);
+                ++count_;
+                return false;
+            }
+            slots_[head_] = b;
+            head_ = head_ + 1 == count_ ? 0 : head_ + 1;
+            return true;
+        }
         // The buckets again, oldest first, from scratch.
         void assign(std::vector<Bucket> buckets);
 
     private:
         std::vector<Bucket> slots_;
+        std::size_t capacity_;
         std::size_t head_ = 0, count_ = 0;
     };
     struct Store {
@@ -121,6 +133,7 @@ private:
         Duration open_end = Duration::min();
         bool whole = true;  // nothing dropped yet: it holds every sample so far
         void next(const Bucket& b);
+        void merge();  // full, the growing level doubles its width
         std::size_t size() const { return buckets.size() + (open_end != Duration::min()); }
         Duration front() const { return buckets.empty() ? open.start : buckets.front().start; }
     };
@@ -135,8 +148,9 @@ private:
     void each_bucket(const Store& s, Duration from, Duration to, F&& f) const;
 
     std::vector<Store> stores_;
-    std::optional<Bucket> pending_;  // the finest bucket still filling
-    Duration pending_end_ = Duration::min();  // where it ends (before the first sample: nothing fills)
+    Bucket pending_{};  // the finest bucket still filling, if filling()
+    Duration pending_end_ = Duration::min();  // where it ends (min() before the first sample: nothing fills)
+    bool filling() const { return pending_end_ != Duration::min(); }
     std::optional<Duration> last_;
     std::optional<std::int64_t> last_value_;
 };
