@@ -211,11 +211,11 @@ void BusReader::flush() {
     hand_on(line);
 }
 
-void BusReader::take(const BusEvent& e) {
+void BusReader::read(const BusEvent& e) {
     switch (e.kind) {
         case BusEventKind::Command:
             flush();
-            open_ = Open{e.chip, e.value, command(e.value), {}, {}};
+            open_.emplace(e.chip, e.value, command(e.value));  // in place: no copy read back from the stack
             if (complete(e.value, open_->command, {}, {})) flush();
             return;
         case BusEventKind::Data_Written:
@@ -232,8 +232,7 @@ void BusReader::take(const BusEvent& e) {
             hand_on(data);
             return;
         }
-        case BusEventKind::Status:
-            if (open_ && open_->chip == e.chip) return;
+        case BusEventKind::Status:  // not the chip taking a command's words (take())
             flush();
             hand_on({BusLine::Kind::Status, e.chip, e.value});
             return;

@@ -63,7 +63,11 @@ class BusReader {
 public:
     using Sink = std::function<void(const BusLine&)>;
     explicit BusReader(Sink sink) : sink_(std::move(sink)) {}
-    void take(const hardware::BusEvent& e);
+    void take(const hardware::BusEvent& e) {
+        // Inline: the waits between a command's words are the most frequent events, and make no line.
+        if (e.kind == hardware::BusEventKind::Status && open_ && open_->chip == e.chip) return;
+        read(e);
+    }
     // Hands on a command still waiting for data words, as far as it came.
     void flush();
 
@@ -75,6 +79,7 @@ private:
         LineBytes written;
         LineBytes read;
     };
+    void read(const hardware::BusEvent& e);
     void hand_on(const BusLine& line) { sink_(line); }
 
     Sink sink_;

@@ -106,6 +106,7 @@ struct Parts {
         if (events.delivering()) throw std::logic_error("an event subscriber acted on the machine");
         if (lifecycle.ended()) return;
         f();
+        events.flush();
         refresh_status();
         if (after_handler) after_handler();
     }

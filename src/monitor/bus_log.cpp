@@ -4,23 +4,31 @@ namespace monitor {
 
 void BusLog::add(platform::Duration time, const controller::BusLine& line, bool timed_out) {
     ++changes_;
-    if (line.kind == controller::BusLine::Kind::Status && !timed_out && !entries_.empty()) {
-        BusEntry& last = entries_.back();
+    if (line.kind == controller::BusLine::Kind::Status && !timed_out && !ring_.empty()) {
+        BusEntry& last = ring_[newest_];
         if (last.line == line) {
             ++last.count;
             return;
         }
     }
-    entries_.emplace_back(time, line, 1u, timed_out);  // made in place: no copy read back from the stack
-    if (entries_.size() > capacity_) {
-        entries_.pop_front();
-        ++dropped_;
+    if (ring_.size() < capacity_) {
+        newest_ = ring_.size();
+        ring_.emplace_back(time, line, 1u, timed_out);  // made in place: no copy read back from the stack
+        return;
     }
+    newest_ = oldest_;
+    if (++oldest_ == capacity_) oldest_ = 0;
+    ++dropped_;
+    BusEntry& e = ring_[newest_];
+    e.time = time;
+    e.line = line;
+    e.count = 1;
+    e.timed_out = timed_out;
 }
 
 const BusEntry* BusLog::entry(std::uint64_t n) const {
-    if (n < dropped_ || n - dropped_ >= entries_.size()) return nullptr;
-    return &entries_[static_cast<std::size_t>(n - dropped_)];
+    if (n < dropped_ || n - dropped_ >= ring_.size()) return nullptr;
+    return &at(static_cast<std::size_t>(n - dropped_));
 }
 
 std::string entry_text(const BusEntry& e) {

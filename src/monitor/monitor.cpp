@@ -21,7 +21,17 @@ Monitor::Monitor(machine::Machine& m, platform::Clock& clock, SignalSource& sour
       source_(source),
       reader_([this](const BusLine& l) { line(l); }),
       outputs_(m.outputs()),
-      subscription_(m.events().subscribe([this](const machine::Event& e) { event(e); })),
+      subscriptions_{
+          m.events().subscribe_batches([this](std::span<const machine::TimedTransaction> b) { transactions(b); }),
+          m.events().subscribe<machine::PositionsRead>([this](const machine::PositionsRead& p, platform::Duration) {
+              seen_[hardware::chip_of(p.axis)].real = p.real;
+          }),
+          m.events().subscribe<machine::ChipHealthChanged>([this](const machine::ChipHealthChanged& h, platform::Duration) {
+              if (h.health.busy_timeouts != h.before.busy_timeouts) gave_up_[h.chip & 1] = true;
+          }),
+          m.events().subscribe<machine::OutputSwitched>([this](const machine::OutputSwitched& o, platform::Duration) {
+              (o.output == machine::Output::Abrasive_Valve ? outputs_.valve_open : outputs_.rotary_on) = o.on;
+          })},
       runs_(m.events(), main_run_.running() ? std::optional{main_run_.started()} : std::nullopt) {
     source_.start(*this);
 }
@@ -57,16 +67,10 @@ void Monitor::samples(std::span<const simulator::Card::Sample> s) {
     }
 }
 
-void Monitor::event(const machine::Event& e) {
-    if (const auto* t = std::get_if<machine::BusTransaction>(&e.what)) {
-        line_time_ = e.at;
-        reader_.take(t->bus);
-    } else if (const auto* p = std::get_if<machine::PositionsRead>(&e.what)) {
-        seen_[hardware::chip_of(p->axis)].real = p->real;
-    } else if (const auto* h = std::get_if<machine::ChipHealthChanged>(&e.what)) {
-        if (h->health.busy_timeouts != h->before.busy_timeouts) gave_up_[h->chip & 1] = true;
-    } else if (const auto* o = std::get_if<machine::OutputSwitched>(&e.what)) {
-        (o->output == machine::Output::Abrasive_Valve ? outputs_.valve_open : outputs_.rotary_on) = o->on;
+void Monitor::transactions(std::span<const machine::TimedTransaction> batch) {
+    for (const machine::TimedTransaction& t : batch) {
+        line_time_ = t.at;
+        reader_.take(t.bus);
     }
 }
 

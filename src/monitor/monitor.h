@@ -66,7 +66,7 @@ public:
     std::string run_words() const;
 
 private:
-    void event(const machine::Event& e);
+    void transactions(std::span<const machine::TimedTransaction> batch);
     void line(const controller::BusLine& l);
     void add(std::size_t axis, platform::Duration t, std::int64_t desired, std::int64_t real);
     void samples(std::span<const simulator::Card::Sample> s) override;
@@ -90,7 +90,7 @@ private:
     };
     std::array<Seen, axis_count> seen_;
     machine::Outputs outputs_;
-    machine::Subscription subscription_;
+    std::array<machine::Subscription, 4> subscriptions_;
     Runs runs_;
 };
 

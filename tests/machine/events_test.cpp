@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "hardware/hex.h"
 #include "machine/events/events.h"
 #include "rig.h"
 
@@ -50,6 +51,45 @@ TEST(EventStream, ASubscriberMayEndItsOwnSubscriptionWhileServed) {
     events.publish(machine::RunStarted{Axis::Main, 0, {}, {}});
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(events.wanted<machine::RunStarted>());
+}
+
+// A batch holds the bus transactions until any other event is told, a subscription begins or
+// ends, or the machine's handler ends; each comes with its own time.
+TEST(EventStream, BusTransactionsComeInBatchesBeforeAnyOtherEvent) {
+    test_support::BusRig b;
+    EventStream events(b.bus);
+    std::vector<std::string> seen;
+    machine::Subscription batches = events.subscribe_batches([&](std::span<const machine::TimedTransaction> batch) {
+        std::string text = "batch";
+        for (const machine::TimedTransaction& t : batch)
+            text += " " + hardware::hex_byte(t.bus.value) + " at " + std::to_string(t.at.count());
+        seen.push_back(text);
+    });
+    machine::Subscription started = events.subscribe<machine::RunStarted>(
+        [&](const machine::RunStarted&, platform::Duration) { seen.push_back("started"); });
+    EXPECT_TRUE(events.wanted<machine::BusTransaction>());
+    hardware::Byte value = 0x10;
+    const auto bus = [&] {
+        b.clock.spend(std::chrono::nanoseconds(1));
+        events.publish(machine::BusTransaction{{hardware::BusEventKind::Status, 0, value++}});
+    };
+    bus();
+    bus();
+    events.publish(machine::RunStarted{Axis::Main, 0, {}, {}});
+    bus();
+    machine::Subscription at_once = events.subscribe<machine::BusTransaction>(
+        [&](const machine::BusTransaction& t, platform::Duration) { seen.push_back("at once " + hardware::hex_byte(t.bus.value)); });
+    bus();  // with someone who takes each at once
+    at_once = {};
+    bus();
+    events.flush();
+    events.flush();  // nothing more
+    bus();
+    batches = {};
+    EXPECT_FALSE(events.wanted<machine::BusTransaction>());
+    bus();  // nobody wants it
+    EXPECT_EQ(seen, (std::vector<std::string>{"batch 10 at 1 11 at 2", "started", "batch 12 at 3", "batch 13 at 4",
+                                              "at once 13", "batch 14 at 5", "batch 15 at 6"}));
 }
 
 TEST(EventStream, TheBusIsSealedWhileAnEventIsDelivered) {
@@ -162,28 +202,39 @@ TEST(MachineEvents, RunsTellTheirStartStrokesAndWhyTheyEnd) {
     }
 }
 
+// Told at once or in batches: the same transactions, each output switched after the same ones.
 TEST(MachineEvents, BusTransactionsAndOutputsAsTheTraceShowsThem) {
-    SimRig r;
-    r.machine.show(Window::Traj_form);
-    std::vector<hardware::BusEvent> seen;
-    std::vector<std::string> outputs;
-    auto bus = r.machine.events().subscribe<machine::BusTransaction>(
-        [&](const machine::BusTransaction& t, platform::Duration) { seen.push_back(t.bus); });
-    auto switched = r.machine.events().subscribe<machine::OutputSwitched>(
-        [&](const machine::OutputSwitched& o, platform::Duration) {
+    const auto session = [](bool batched) {
+        SimRig r;
+        r.machine.show(Window::Traj_form);
+        std::vector<hardware::BusEvent> seen;
+        std::vector<std::string> outputs;
+        machine::EventStream& events = r.machine.events();
+        auto bus = batched ? events.subscribe_batches([&](std::span<const machine::TimedTransaction> batch) {
+            for (const machine::TimedTransaction& t : batch) seen.push_back(t.bus);
+        })
+                           : events.subscribe<machine::BusTransaction>(
+                                 [&](const machine::BusTransaction& t, platform::Duration) { seen.push_back(t.bus); });
+        auto switched = events.subscribe<machine::OutputSwitched>([&](const machine::OutputSwitched& o, platform::Duration) {
             outputs.push_back(std::string(o.output == machine::Output::Abrasive_Valve ? "valve" : "drive") +
-                              (o.on ? " on" : " off") + (o.by_hand.empty() ? "" : " by " + o.by_hand));
+                              (o.on ? " on" : " off") + (o.by_hand.empty() ? "" : " by " + o.by_hand) + " after " +
+                              std::to_string(seen.size()));
         });
-    const std::size_t at = r.mark();
-    for (const char* control : {"Apply_Abrasive", "Run_Rotary_Drive", "Run_Main", "Apply_Abrasive"})
-        ASSERT_TRUE(r.machine.click(Window::Traj_form, control));
-    r.run_for(500ms);
-    // The exit sequence switches the drive off itself, though a click asked for it.
-    r.machine.click(Window::Traj_form, "Exit");
-    EXPECT_EQ(seen, hardware::decode(r.trace_since(at)));
-    EXPECT_EQ(outputs, (std::vector<std::string>{"valve on by Traj_form.Apply_Abrasive",
-                                                 "drive on by Traj_form.Run_Rotary_Drive",
-                                                 "valve off by Traj_form.Apply_Abrasive", "drive off"}));
+        const std::size_t at = r.mark();
+        for (const char* control : {"Apply_Abrasive", "Run_Rotary_Drive", "Run_Main", "Apply_Abrasive"})
+            EXPECT_TRUE(r.machine.click(Window::Traj_form, control));
+        r.run_for(500ms);
+        // The exit sequence switches the drive off itself, though a click asked for it.
+        r.machine.click(Window::Traj_form, "Exit");
+        EXPECT_EQ(seen, hardware::decode(r.trace_since(at))) << batched;
+        return outputs;
+    };
+    const std::vector<std::string> at_once = session(false);
+    const std::vector<std::string> words{"valve on by Traj_form.Apply_Abrasive", "drive on by Traj_form.Run_Rotary_Drive",
+                                         "valve off by Traj_form.Apply_Abrasive", "drive off"};
+    ASSERT_EQ(at_once.size(), words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) EXPECT_EQ(at_once[i].substr(0, words[i].size()), words[i]);
+    EXPECT_EQ(session(true), at_once);
 }
 
 // While nobody wants the bus transactions the publisher looks only at the accesses that

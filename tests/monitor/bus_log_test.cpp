@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "controller/commands.h"
 #include "monitor/bus_log.h"
 
@@ -39,6 +41,13 @@ TEST(BusLog, KeepsTheNewestEntriesUpToItsCapacity) {
     EXPECT_EQ(log.entry(14999), nullptr);
     EXPECT_EQ(log.entry(15000)->time, 15000us);
     EXPECT_EQ(log.entry(25000), nullptr);
+    // Oldest first all the way round, and a repeated status read still counts into the newest.
+    EXPECT_EQ(std::adjacent_find(log.entries().begin(), log.entries().end(),
+                                 [](const auto& a, const auto& b) { return b.time != a.time + 1us; }),
+              log.entries().end());
+    for (int i = 0; i < 2; ++i) log.add(25000us, {Kind::Status, 0, 0x84});
+    EXPECT_EQ(log.entries().back().count, 2u);
+    EXPECT_EQ(log.entries().front().time, 15001us);
 }
 
 }  // namespace

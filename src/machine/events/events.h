@@ -14,9 +14,11 @@
 #include <functional>
 #include <list>
 #include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "controller/defaults.h"
 #include "hardware/axis.h"
@@ -191,6 +193,12 @@ struct Event {
     EventKind what;
 };
 
+// A bus transaction and its time, as a batch of them hands it on.
+struct TimedTransaction {
+    platform::Duration at;
+    hardware::BusEvent bus;
+};
+
 class EventStream;
 
 // Ends its subscription when destroyed (or when another subscription is moved in).
@@ -224,9 +232,17 @@ public:
         return add(index_of<Kind>(), [h = std::move(handler)](const Event& e) { h(std::get<Kind>(e.what), e.at); });
     }
 
+    // The bus transactions alone, a batch at a time: those since the last batch, handed on
+    // before any other event is delivered, when a subscription begins or ends, and when the
+    // machine's handler ends (flush()). For a subscriber that needs each in the stream's order
+    // but not at the port access that made it.
+    [[nodiscard]] Subscription subscribe_batches(std::function<void(std::span<const TimedTransaction>)> handler);
+
     // Whether anyone listens to this kind (publishers may skip building costly events).
     template <class Kind>
     bool wanted() const {
+        if constexpr (std::is_same_v<Kind, BusTransaction>)
+            if (!batched_.empty()) return true;
         return !lists_[index_of<Kind>()].empty();
     }
     // Built and time-stamped only when someone listens to its kind.
@@ -236,14 +252,26 @@ public:
         if (lists_[kind].empty()) return;
         deliver(kind, Event{bus_.now(), std::move(what)});
     }
-    // While someone watches the bus a transaction comes every few port accesses: they all
-    // go out in one event kept for them, with only its time and transaction changed.
+    // While someone watches the bus a transaction comes every few port accesses: it joins the
+    // batch, and goes out to those who take it at once in one event kept for them all, with only
+    // its time and transaction changed.
     void publish(const BusTransaction& what) {
         const std::size_t kind = index_of<BusTransaction>();
-        if (lists_[kind].empty()) return;
-        bus_event_.at = bus_.now();
+        const bool at_once = !lists_[kind].empty();
+        if (!at_once && batched_.empty()) return;
+        const platform::Duration at = bus_.now();
+        if (!batched_.empty()) {
+            batch_.push_back({at, what.bus});
+            if (batch_.size() >= batch_limit) flush();
+        }
+        if (!at_once) return;
+        bus_event_.at = at;
         *std::get_if<BusTransaction>(&bus_event_.what) = what;
         deliver(kind, bus_event_);
+    }
+    // Hands on the batch of bus transactions (see subscribe_batches).
+    void flush() {
+        if (!batch_.empty()) deliver_batch();
     }
     // Called whenever a subscription began or ended (one callback; empty to stop).
     void on_subscriptions_changed(std::function<void()> changed) { changed_ = std::move(changed); }
@@ -252,10 +280,15 @@ public:
 
 private:
     friend class Subscription;
+    template <class Handler>
     struct Entry {
         unsigned id;
-        std::function<void(const Event&)> handler;  // empty once unsubscribed during a delivery
+        Handler handler;  // empty once unsubscribed during a delivery
     };
+    using EventEntry = Entry<std::function<void(const Event&)>>;
+    using BatchEntry = Entry<std::function<void(std::span<const TimedTransaction>)>>;
+    // A batch is handed on at the latest when it is this long, within a long handler.
+    static constexpr std::size_t batch_limit = 4096;
     static constexpr std::size_t kinds = std::variant_size_v<EventKind>;
     template <class Kind, class... All>
     static constexpr std::size_t position(std::variant<All...>*) {
@@ -271,11 +304,22 @@ private:
         return i;
     }
     void deliver(std::size_t kind, const Event& event);
+    void deliver_batch();
+    void sweep();
     Subscription add(std::size_t kind, std::function<void(const Event&)> handler);
     void remove(unsigned id);
+    // Calls `f` with each list of entries.
+    template <class F>
+    void each_list(F f) {
+        for (std::list<EventEntry>& list : lists_) f(list);
+        f(batched_);
+    }
 
     hardware::Bus& bus_;
-    std::array<std::list<Entry>, kinds> lists_;
+    std::array<std::list<EventEntry>, kinds> lists_;
+    std::list<BatchEntry> batched_;
+    std::vector<TimedTransaction> batch_;    // since the last batch was handed on
+    std::vector<TimedTransaction> sending_;  // the batch being handed on
     unsigned next_id_ = 1;
     int delivering_ = 0;
     bool emptied_ = false;  // an entry was emptied during a delivery and waits to be dropped
