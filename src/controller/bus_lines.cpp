@@ -206,7 +206,7 @@ std::optional<std::int32_t> BusLine::value() const {
 
 void BusReader::flush() {
     if (!open_) return;
-    const BusLine line{BusLine::Kind::Command, open_->chip, open_->code, open_->written, open_->read};
+    const BusLine line{BusLine::Kind::Command, static_cast<std::int8_t>(open_->chip), open_->code, open_->written, open_->read};
     open_.reset();
     hand_on(line);
 }
@@ -227,14 +227,14 @@ void BusReader::read(const BusEvent& e) {
                 return;
             }
             flush();
-            BusLine data{BusLine::Kind::Data, e.chip, e.value};
+            BusLine data{BusLine::Kind::Data, static_cast<std::int8_t>(e.chip), e.value};
             (written ? data.written : data.read).push_back(e.value);
             hand_on(data);
             return;
         }
         case BusEventKind::Status:  // not the chip taking a command's words (take())
             flush();
-            hand_on({BusLine::Kind::Status, e.chip, e.value});
+            hand_on({BusLine::Kind::Status, static_cast<std::int8_t>(e.chip), e.value});
             return;
         case BusEventKind::Reset:
             flush();

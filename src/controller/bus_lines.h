@@ -35,9 +35,10 @@ struct LineBytes {
 // Kept as the bytes themselves: a run makes millions of lines and shows a few, so the
 // words are made only when asked for.
 struct BusLine {
-    enum class Kind { Command, Status, Aux, Reset, Data };
+    // Bytes, so that a log's entry of a line with its time and count takes 48 bytes.
+    enum class Kind : std::uint8_t { Command, Status, Aux, Reset, Data };
     Kind kind;
-    int chip;  // -1 for the auxiliary port and the common reset
+    std::int8_t chip;  // -1 for the auxiliary port and the common reset
     // The byte itself for status reads, auxiliary writes and data lines, the command code for commands.
     Byte code = 0;
     // A command's data written and read after it; a data line's byte is in the one it went.

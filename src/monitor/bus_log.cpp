@@ -13,7 +13,7 @@ void BusLog::add(platform::Duration time, const controller::BusLine& line, bool 
     }
     if (ring_.size() < capacity_) {
         newest_ = ring_.size();
-        ring_.emplace_back(time, line, 1u, timed_out);  // made in place: no copy read back from the stack
+        ring_.emplace_back(time, line, timed_out, 1u);  // made in place: no copy read back from the stack
         return;
     }
     newest_ = oldest_;

@@ -15,8 +15,8 @@ namespace monitor {
 struct BusEntry {
     platform::Duration time;  // of the first access the line stands for
     controller::BusLine line;
-    unsigned count = 1;        // status reads folded into this entry
     bool timed_out = false;    // a busy wait of this chip gave up before this line
+    unsigned count = 1;        // status reads folded into this entry
 };
 
 class BusLog;

@@ -33,7 +33,7 @@ TEST(BusLog, RepeatedStatusReadsFoldIntoOneLineWithACount) {
 
 TEST(BusLog, KeepsTheNewestEntriesUpToItsCapacity) {
     BusLog log;
-    for (int i = 0; i < 25000; ++i) log.add(std::chrono::microseconds(i), {Kind::Command, i % 2, controller::code::STT});
+    for (int i = 0; i < 25000; ++i) log.add(std::chrono::microseconds(i), {Kind::Command, static_cast<std::int8_t>(i % 2), controller::code::STT});
     ASSERT_EQ(log.entries().size(), BusLog::default_capacity);
     EXPECT_EQ(log.entries().front().time, 15000us);
     EXPECT_EQ(log.entries().back().time, 24999us);
