@@ -5,21 +5,19 @@ namespace monitor {
 void BusLog::add(platform::Duration time, const controller::BusLine& line, bool timed_out) {
     ++changes_;
     if (line.kind == controller::BusLine::Kind::Status && !timed_out && !ring_.empty()) {
-        BusEntry& last = ring_[newest_];
+        BusEntry& last = ring_[oldest_ == 0 ? ring_.size() - 1 : oldest_ - 1];
         if (last.line == line) {
             ++last.count;
             return;
         }
     }
     if (ring_.size() < capacity_) {
-        newest_ = ring_.size();
         ring_.emplace_back(time, line, timed_out, 1u);  // made in place: no copy read back from the stack
         return;
     }
-    newest_ = oldest_;
+    BusEntry& e = ring_[oldest_];
     if (++oldest_ == capacity_) oldest_ = 0;
     ++dropped_;
-    BusEntry& e = ring_[newest_];
     e.time = time;
     e.line = line;
     e.count = 1;

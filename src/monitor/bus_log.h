@@ -92,8 +92,7 @@ private:
     std::size_t capacity_;
     // A ring: a run adds a line every few port accesses, and the newest takes the oldest's place.
     std::vector<BusEntry> ring_;
-    std::size_t oldest_ = 0;  // their places in the ring
-    std::size_t newest_ = 0;
+    std::size_t oldest_ = 0;  // its place in the ring; the newest is just before it
     std::uint64_t changes_ = 0;
     std::uint64_t dropped_ = 0;
     const BusEntry& at(std::size_t i) const { return ring_[(oldest_ + i) % ring_.size()]; }
